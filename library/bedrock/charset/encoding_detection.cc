@@ -279,20 +279,36 @@ bool IsKnownWordOfAny(std::u16string_view word, std::string_view language,
                      [word](std::string_view near) { return IsKnownWord(word, near); });
 }
 
-// How many of the words of `text` that differ from those of `other`, a reading of the same bytes
-// one character a unit too, read as no word of `language`, that of `text`, or its signs as no
-// language sets them (SetAsNoLanguage). A word that holds a letter beyond ASCII is no word where
-// it is of another script than most of the letters of the text ("Х great" where `other` reads
-// "• great"), or where it is none of the commonest of the language ("Johnís" for "John’s", "cittą"
-// for "città"); a letter alone, as the language of a short text is a guess, where it is a word of
-// no language ("à" is French) or a capital within a sentence ("Open Š 99" for "Open © 99"). A word
-// of ASCII letters alone is left out: it reads alike in every encoding weighed, so it tells none of
-// them. A word of one of `also` (the languages that the rest of the text may be of) is one of
-// `language`'s; where `words` is kInAnyLanguage, a word of many letters is one of no language's
-// only, as a letter alone is. Its signs are judged in `language` alone: a clitic of a language
-// that a short rest may be of would make a word of what the bytes of a letter read ("Araucan’a",
-// as Occitan writes "’a").
+// How words are judged: as words of a language, that of the reading, or of any, as the language of
+// a short text is a guess.
 enum class WordsJudged { kInLanguage, kInAnyLanguage };
+
+// Whether the letters of `text` over [start, end), a word that holds a letter beyond ASCII, are no
+// word that a reader takes: of another script than `script`, that of most of the letters of the
+// text ("Х great" where another reading reads "• great"), or none of the commonest words of
+// `language` or of one of `also`, the languages that the rest of the text may be of ("Johnís" for
+// "John’s", "cittą" for "città"), or of any language's where `words` is kInAnyLanguage; a letter
+// alone, as the language of a short text is a guess, where it is a word of no language ("à" is
+// French) or a capital within a sentence ("Open Š 99" for "Open © 99"). A word of ASCII letters
+// alone is none such: it reads alike in every encoding weighed, so it tells none of them.
+bool IsNoWord(std::u16string_view text, size_t start, size_t end, UScriptCode script,
+              std::string_view language, WordsJudged words,
+              std::span<const std::string_view> also = {}) {
+  const std::u16string_view word = text.substr(start, end - start);
+  if (std::none_of(word.begin(), word.end(), [](char16_t c) { return c >= 0x80; })) return false;
+  if (ScriptOf(word) != script) return true;
+  if (word.size() > 1) {
+    return words == WordsJudged::kInLanguage ? !IsKnownWordOfAny(word, language, also)
+                                             : !IsWordOfSomeLanguage(word);
+  }
+  return !IsWordOfSomeLanguage(word) || (u_isupper(word[0]) && !StartsSentence(text, start));
+}
+
+// How many of the words of `text` that differ from those of `other`, a reading of the same bytes
+// one character a unit too, are no words of `language`, that of `text` (IsNoWord), or set its
+// signs as no language sets them (SetAsNoLanguage). Its signs are judged in `language` alone: a
+// clitic of a language that a short rest may be of would make a word of what the bytes of a letter
+// read ("Araucan’a", as Occitan writes "’a").
 int64_t WordsOfNoLanguage(std::u16string_view text, std::u16string_view other,
                           std::string_view language, WordsJudged words = WordsJudged::kInLanguage,
                           std::span<const std::string_view> also = {}) {
@@ -308,19 +324,10 @@ int64_t WordsOfNoLanguage(std::u16string_view text, std::u16string_view other,
     }
     size_t end = i;
     bool differs = false;
-    bool beyond_ascii = false;
     for (; end < text.size() && IsLetter(text[end]); ++end) {
       differs = differs || text[end] != other[end];
-      beyond_ascii = beyond_ascii || text[end] >= 0x80;
     }
-    const std::u16string_view word = text.substr(i, end - i);
-    found +=
-        differs && beyond_ascii &&
-        (ScriptOf(word) != script ||
-         (word.size() > 1
-              ? !(words == WordsJudged::kInLanguage ? IsKnownWordOfAny(word, language, also)
-                                                    : IsWordOfSomeLanguage(word))
-              : !IsWordOfSomeLanguage(word) || (u_isupper(word[0]) && !StartsSentence(text, i))));
+    found += differs && IsNoWord(text, i, end, script, language, words, also);
     i = end;
   }
   return found;
@@ -403,13 +410,17 @@ AlikeRest AlikeRestOf(const Reading& reading, const Reading& other) {
   return rest;
 }
 
-// The language of the rest of the text of `reading`, a reading of the bytes that `other` reads one
-// character a unit too (AlikeRestOf); none where the rest holds fewer than kLettersOfLanguage
-// letters, too few to tell its language.
-std::optional<std::string_view> LanguageOfRest(const Reading& reading, const Reading& other) {
-  const AlikeRest rest = AlikeRestOf(reading, other);
+// The likeliest language of `rest`; none where it holds fewer than kLettersOfLanguage letters, too
+// few to tell its language.
+std::optional<std::string_view> LanguageOf(const AlikeRest& rest) {
   if (rest.letters < kLettersOfLanguage) return std::nullopt;
   return LikelihoodOf(rest.text).language;
+}
+
+// The language of the rest of the text of `reading`, a reading of the bytes that `other` reads one
+// character a unit too (AlikeRestOf, LanguageOf).
+std::optional<std::string_view> LanguageOfRest(const Reading& reading, const Reading& other) {
+  return LanguageOf(AlikeRestOf(reading, other));
 }
 
 // Whether the letters that `other` reads where `reading` reads others, both readings of the same
@@ -432,8 +443,8 @@ bool ReadsLettersOfNoLanguage(const Reading& reading, const Reading& other) {
   }
   if (rest.words.empty() || letters == 0) return false;
   const int64_t least = letters * kLettersApart;
-  if (rest.letters >= kLettersOfLanguage &&
-      LettersApartIn(reading, other, LikelihoodOf(rest.text).language).apart >= least) {
+  if (const std::optional<std::string_view> language = LanguageOf(rest);
+      language && LettersApartIn(reading, other, *language).apart >= least) {
     return true;
   }
   bool told = false;
@@ -710,9 +721,8 @@ bool ReadsAsWords(std::u16string_view text) {
       }
       continue;
     }
-    UErrorCode status = U_ZERO_ERROR;
-    const UScriptCode script = uscript_getScript(c, &status);
-    if (U_FAILURE(status) || script == USCRIPT_COMMON || script == USCRIPT_INHERITED) continue;
+    const UScriptCode script = ScriptOf(text.substr(i, 1));
+    if (script == USCRIPT_COMMON) continue;
     if (word_script != USCRIPT_COMMON && script != word_script) return false;
     word_script = script;
   }
@@ -821,9 +831,9 @@ bool HoldsMarkWithoutBase(std::u16string_view text) {
   std::optional<SymbolClass> before = SymbolClass::kSpace;
   bool found = false;
   lexconv::UtfForEach(text, [&](char32_t c) {
-    found = found || ((U_GET_GC_MASK(c) & U_GC_M_MASK) != 0 &&
-                      (before == SymbolClass::kSpace || before == SymbolClass::kAsciiSign ||
-                       before == SymbolClass::kJunk));
+    found =
+        found || (IsMark(c) && (before == SymbolClass::kSpace ||
+                                before == SymbolClass::kAsciiSign || before == SymbolClass::kJunk));
     before = ClassOf(c);
   });
   return found;
@@ -1056,11 +1066,10 @@ struct WordsOfReading {
   UScriptCode script;
 };
 
-// How many words of `reading` are no word of any language, a capital alone within a sentence, or
-// of another script than most of its letters ("Domanió", the "б" of windows-1251 for an Icelandic
-// "á"), where one of `near`, readings of the same bytes, reads a word over the same bytes
-// (ReadsWordOver) or a word of the language of the rest of its line (ReadsWordOfItsLanguageAt). A
-// word is judged in every language as the language of a short text is a guess.
+// How many words of `reading` are no words, judged in every language (IsNoWord: "Domanió", the "б"
+// of windows-1251 for an Icelandic "á"), where one of `near`, readings of the same bytes, reads a
+// word over the same bytes (ReadsWordOver) or a word of the language of the rest of its line
+// (ReadsWordOfItsLanguageAt).
 int64_t WordsReadOtherwise(const WordsOfReading& reading, const std::vector<WordsOfReading>& near,
                            TextSyntax syntax) {
   const std::u16string_view text = reading.text;
@@ -1071,11 +1080,8 @@ int64_t WordsReadOtherwise(const WordsOfReading& reading, const std::vector<Word
                                        [](char16_t c) { return !IsLetter(c); });
     const size_t end = static_cast<size_t>(word_end - text.begin());
     const std::u16string_view word = text.substr(i, end - i);
-    const bool beyond_ascii =
-        std::any_of(word.begin(), word.end(), [](char16_t c) { return c >= 0x80; });
     const bool no_word =
-        beyond_ascii && (ScriptOf(word) != reading.script || !IsWordOfSomeLanguage(word) ||
-                         (word.size() == 1 && u_isupper(word[0]) && !StartsSentence(text, i)));
+        IsNoWord(text, i, end, reading.script, reading.language, WordsJudged::kInAnyLanguage);
     found += no_word && std::any_of(near.begin(), near.end(), [&](const WordsOfReading& other) {
                const std::u16string_view over = other.text.substr(i, end - i);
                return other.text.data() != text.data() && over != word &&
