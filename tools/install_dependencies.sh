@@ -99,6 +99,20 @@ packages=(
   libreoffice-l10n-nl
   libreoffice-l10n-pt
   libreoffice-l10n-sv
+  # Word lists of the languages of the short Western lines (Icelandic's as the stems of its spell
+  # dictionary), whose everyday words beyond ASCII tools/language_model.py adds to the words that
+  # its tables know
+  hunspell-is
+  wbrazilian
+  wdanish
+  wdutch
+  wfrench
+  witalian
+  wngerman
+  wnorwegian
+  wportuguese
+  wspanish
+  wswedish
 )
 
 missing=()

@@ -20,13 +20,22 @@ and its MAX_PAIRS commonest pairs; every cost is -log2 of a probability in 1/SCA
 too, as hashes, its commonest words that hold a letter beyond ASCII (MAX_WORDS) and the clitics
 that an apostrophe joins to its words, by which the weighing and the judgement of a doubt tell a
 reading of words ("città", "John’s") from one of none ("cittą", "Johnís"), and what a word of none
-costs, learnt from how often the words of the help are none of them.
+costs, learnt from how often the words of the help are none of them. The words of a language that
+has a word list (WORD_LISTS) are known beside: every word of its list that holds a letter beyond
+ASCII ("øl", "blåbær", "ruïne", which the catalogs never write), as a word of the language but of
+no frequency.
+
+Which corpus each table comes from: the letters, the pairs, the cases and the commonest words from
+the system's message catalogs; the classes' costs of typography from those catalogs and
+LibreOffice's interface, and the signs' costs from those and LibreOffice's translated help; the
+letters that a language's prose writes and the cost of a word of no language from the help; the
+known words beyond the catalogs' from the word lists. No test draws its texts from the word lists.
 
     tools/language_model.py
 
-Running it again on the same catalogs and help writes the same bytes; without the help or
-LibreOffice's interface it writes nothing. To add a language, name its catalogs'
-folder in LANGUAGES and run it again."""
+Running it again on the same catalogs, help and word lists writes the same bytes; without the
+help, LibreOffice's interface or one of the word lists it writes nothing. To add a language, name
+its catalogs' folder in LANGUAGES (and its word list in WORD_LISTS) and run it again."""
 
 import collections
 import gettext
@@ -125,16 +134,35 @@ UNSEEN_PER_KEPT = 4
 MAX_PAIRS = 1000
 # The words of each language that hold a letter beyond ASCII, which alone read otherwise in the
 # encodings of the Western languages: its MAX_WORDS commonest in its catalogs, each kept as
-# WORD_HASH_BITS bits of its hash beside the number of its language, so that among 3,000 words a
-# word of no language is taken for one about once in 5,000 looks.
+# 32 bits of its hash beside the number of its language, so that a word of no language is taken for
+# one of a language of 100,000 words about once in 40,000 looks, and for one of any of them about
+# once in 4,000.
 MAX_WORDS = 3000
+# The word lists of the languages that Debian has one of (the packages that
+# tools/install_dependencies.sh installs: wdanish, wngerman, wspanish, ...), one word a line, by
+# the catalogs' folder of their language, with the encoding each is written in. Icelandic's is the
+# stems of its spell dictionary (hunspell-is), a word and its flags after a "/" a line, below a line
+# of their count. Every word of a list is kept, each once: a list tells no frequency.
+WORD_LISTS = {
+    "da": ("/usr/share/dict/danish", "utf-8"),
+    "de": ("/usr/share/dict/ngerman", "utf-8"),
+    "es": ("/usr/share/dict/spanish", "utf-8"),
+    "fr": ("/usr/share/dict/french", "utf-8"),
+    "is": ("/usr/share/hunspell/is_IS.dic", "utf-8"),
+    "it": ("/usr/share/dict/italian", "utf-8"),
+    "nb": ("/usr/share/dict/bokmaal", "latin-1"),
+    "nl": ("/usr/share/dict/dutch", "utf-8"),
+    "nn": ("/usr/share/dict/nynorsk", "latin-1"),
+    "pt": ("/usr/share/dict/portuguese", "utf-8"),
+    "pt_BR": ("/usr/share/dict/brazilian", "utf-8"),
+    "sv": ("/usr/share/dict/swedish", "latin-1"),
+}
 # And the clitics that an apostrophe joins to its words, with the apostrophe ("’s" and "’t" of
 # English, "l’" and "qu’" of French): those of at least ELISION_SHARE of its apostrophes between
 # letters and seen MIN_ELISIONS times. The rarer ones are mostly names and the odd quoted word
 # ("Araucan’a" reads as the "qu’a" of French or the "’a" of Occitan otherwise).
 ELISION_SHARE = 0.01
 MIN_ELISIONS = 5
-WORD_HASH_BITS = 24
 SCALE = 16
 # A sign beyond ASCII (a quotation mark, a dash, the euro sign) of a page of 256 code points in
 # which the texts of the languages of a language's script (that of most of its letters) write fewer
@@ -296,12 +324,28 @@ def elisions(text):
 
 def word_hash(word):
     """The hash of a row of symbols, as language_model.cc computes it: FNV-1a of 32 bits over the
-    bytes of each symbol, lowest first, its top WORD_HASH_BITS bits."""
+    bytes of each symbol, lowest first."""
     h = 0x811C9DC5
     for s in word:
         for shift in (0, 8, 16, 24):
             h = ((h ^ ((s >> shift) & 0xFF)) * 0x01000193) & 0xFFFFFFFF
-    return h >> (32 - WORD_HASH_BITS)
+    return h
+
+
+def listed_words(language):
+    """The words beyond ASCII of the word list of `language` (WORD_LISTS), each as its row of
+    symbols, sorted; None where the list is not installed, an empty list where it has none."""
+    if language not in WORD_LISTS:
+        return []
+    path, encoding = WORD_LISTS[language]
+    try:
+        lines = pathlib.Path(path).read_text(encoding=encoding).splitlines()
+    except OSError:
+        return None
+    if path.endswith(".dic"):
+        lines = [line.split("/")[0] for line in lines[1:]]
+    return sorted({word for line in lines
+                   for word in words_beyond_ascii(unicodedata.normalize("NFC", line))})
 
 
 def sign_pages(text):
@@ -592,6 +636,26 @@ def keyed_table(key_type, keys_name, starts_name, weights_name, by_key, key_text
             wrapped(f"{{{i}, {c}}}," for i, c in weights), "};"]
 
 
+def word_table(known_words, commonest, help):
+    """The C++ lines of the words known, `known_words` being (hash, number of the language) each:
+    sorted, each as the low 16 bits of its hash and its language, after where the words of each
+    value of the hash's high 16 bits start; and the cost of a word of no language, by how often the
+    words of the help are none of the catalogs' commonest (the hashes `commonest`). The word lists
+    are left out of that count: they are of the languages of the help alone, whose words they
+    would make known as those of no other language are."""
+    known_words = sorted(known_words)
+    starts = [0] * ((1 << 16) + 1)
+    for h, _ in known_words:
+        starts[(h >> 16) + 1] += 1
+    starts = list(itertools.accumulate(starts))
+    return ["constexpr uint32_t kWordStarts[] = {", wrapped(f"{n}," for n in starts), "};",
+            "constexpr uint16_t kWordLows[] = {",
+            wrapped(f"0x{h & 0xFFFF:X}," for h, _ in known_words), "};",
+            "constexpr uint8_t kWordLanguages[] = {", wrapped(f"{i}," for _, i in known_words),
+            "};", "constexpr int16_t kWordOfNoLanguageCost = "
+            f"{word_of_no_language_cost(help, commonest)};"]
+
+
 def wrapped(items, indent="    "):
     lines, line = [], indent
     for item in items:
@@ -634,6 +698,10 @@ def main():
     help_costs = help_sign_costs(help)
     known_signs, (class_costs, unwritten_class_costs) = written_signs(
         known_scripts, texts_of, first, help)
+    missing = [WORD_LISTS[n][0] for n in names if listed_words(n) is None]
+    if missing:
+        sys.exit(f"the word lists {', '.join(missing)} are not installed: install them "
+                 "(tools/install_dependencies.sh); no tables written")
     models, within_costs = [], []
     for texts, (*_, script, _, _, _, _, _) in zip(texts_of, first):
         models.append(model(texts, {s: n / symbols_of_script[script]
@@ -690,12 +758,9 @@ def main():
             "constexpr uint32_t kSignPageStarts[] = {", wrapped(f"{n}," for n in starts), "};",
             "constexpr uint8_t kSignPageLanguages[] = {",
             wrapped(f"{i}," for p in pages for i in by_page[p]), "};"]
-    # Each word as its hash's bits above the number of its language, sorted.
-    known_words = sorted({(word_hash(w) << 8) | index
-                          for index, m in enumerate(models) for w in m[-1]})
-    out += ["constexpr uint32_t kWords[] = {", wrapped(f"0x{k:X}," for k in known_words), "};"]
-    out.append("constexpr int16_t kWordOfNoLanguageCost = "
-               f"{word_of_no_language_cost(help, {k >> 8 for k in known_words})};")
+    commonest = {(word_hash(w), index) for index, m in enumerate(models) for w in m[-1]}
+    out += word_table(commonest | {(word_hash(w), index) for index, n in enumerate(names)
+                                   for w in listed_words(n)}, {h for h, _ in commonest}, help)
     # Each letter that the help of a language writes as the letter above the number of the
     # language, sorted, and the numbers of the languages whose help there is.
     prose = {names.index(language): letters for language, letters in prose_letters(help).items()

@@ -186,17 +186,15 @@ std::u16string_view Composed(std::u16string_view text, std::u16string& composed)
   return composed;
 }
 
-// The bits of a word's hash that kWords keeps above its language's number, as
-// tools/language_model.py computes them: FNV-1a over the four bytes of each symbol, lowest first.
-constexpr int kWordHashBits = 24;
-
 }  // namespace
 
 namespace {
 
-// The entries of kWords of the hash of `word`, none where it holds no letter beyond ASCII nor an
-// apostrophe.
-std::span<const uint32_t> WordEntries(std::u16string_view word) {
+// The languages in kWordLanguages of the words known of the hash of `word`, none where it holds no
+// letter beyond ASCII nor an apostrophe. The hash is tools/language_model.py's: FNV-1a over the
+// four bytes of each symbol, lowest first; its high 16 bits tell where in kWordLows its low ones
+// are sought.
+std::span<const uint8_t> WordLanguages(std::u16string_view word) {
   std::u16string composed;
   word = Composed(word, composed);
   uint32_t hash = 0x811C9DC5;
@@ -213,10 +211,12 @@ std::span<const uint32_t> WordEntries(std::u16string_view word) {
     }
   }
   if (!listed) return {};
-  const uint32_t key = (hash >> (32 - kWordHashBits)) << 8;
-  const auto* first = std::lower_bound(std::begin(kWords), std::end(kWords), key);
-  const auto* last = std::upper_bound(first, std::end(kWords), key | 0xFF);
-  return {first, last};
+  const uint32_t high = hash >> 16;
+  const auto* begin = std::begin(kWordLows) + kWordStarts[high];
+  const auto [first, last] = std::equal_range(begin, std::begin(kWordLows) + kWordStarts[high + 1],
+                                              static_cast<uint16_t>(hash & 0xFFFF));
+  return {std::begin(kWordLanguages) + (first - std::begin(kWordLows)),
+          static_cast<size_t>(last - first)};
 }
 
 // The index in kLanguageRows of the language of `name`, none where the tables do not know it.
@@ -232,12 +232,11 @@ std::optional<size_t> LanguageIndex(std::string_view name) {
 bool IsKnownWord(std::u16string_view word, std::string_view language) {
   const std::optional<size_t> index = LanguageIndex(language);
   if (!index) return false;
-  const std::span<const uint32_t> entries = WordEntries(word);
-  return std::any_of(entries.begin(), entries.end(),
-                     [&index](uint32_t entry) { return (entry & 0xFF) == *index; });
+  const std::span<const uint8_t> languages = WordLanguages(word);
+  return std::find(languages.begin(), languages.end(), *index) != languages.end();
 }
 
-bool IsWordOfSomeLanguage(std::u16string_view word) { return !WordEntries(word).empty(); }
+bool IsWordOfSomeLanguage(std::u16string_view word) { return !WordLanguages(word).empty(); }
 
 namespace {
 
@@ -489,11 +488,11 @@ std::optional<Likelihood> LikelihoodAs(std::u16string_view text, std::string_vie
 }
 
 bool IsWordOfLanguageOf(std::u16string_view word, std::u16string_view text, int64_t near) {
-  const std::span<const uint32_t> entries = WordEntries(word);
-  if (entries.empty()) return false;
+  const std::span<const uint8_t> languages = WordLanguages(word);
+  if (languages.empty()) return false;
   const int64_t least = TextLikelihood(text, std::nullopt).cost;
-  return std::any_of(entries.begin(), entries.end(), [&](uint32_t entry) {
-    return TextLikelihood(text, entry & 0xFF).cost <= least + near;
+  return std::any_of(languages.begin(), languages.end(), [&](uint8_t language) {
+    return TextLikelihood(text, language).cost <= least + near;
   });
 }
 

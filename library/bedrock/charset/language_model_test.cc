@@ -169,12 +169,27 @@ TEST(LanguageModelTest, KnowsTheCommonestWordsBeyondAsciiAndClitics) {
       {u"’a", "fr", false},       // too rare a clitic to tell one
       {u"city", "en_GB", false},  // a word of ASCII alone is never listed
       {u"città", "no such language", false},
+      // The words of a language's word list that its catalogs never write, and the readings of
+      // their bytes in other encodings
+      {u"øl", "da", true},
+      {u"blåbær", "nb", true},
+      {u"ruïne", "nl", true},
+      {u"ruļne", "nl", false},
+      {u"käse", "de", true},
+      {u"kćse", "de", false},
+      {u"élève", "fr", true},
+      {u"élčve", "fr", false},
+      {u"señor", "es", true},
+      {u"seńor", "es", false},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(IsKnownWord(c.word, c.language), c.known) << *lexconv::UtfConv<char>(c.word);
   }
   EXPECT_TRUE(IsWordOfSomeLanguage(u"à"));
   EXPECT_FALSE(IsWordOfSomeLanguage(u"cittą"));
+  for (std::u16string_view rival : {u"ruļne", u"kćse", u"élčve", u"seńor"}) {
+    EXPECT_FALSE(IsWordOfSomeLanguage(rival)) << *lexconv::UtfConv<char>(rival);
+  }
 }
 
 // A text weighed as a named language costs what it costs there, which is its likeliest cost under
