@@ -424,14 +424,6 @@ PENDING = {
     'an Italian capital before a trademark sign, markdown',
     'an Italian capital before a trademark sign, page',
     'an Italian capital before a trademark sign, text',
-    # Undeclared, the "‡" after a word reads as likely as the Mac letter: the guess does not yet
-    # weigh a sign that ends a word where another reading reads the letter that ends it.
-    'a Portuguese word of Mac Roman under a declaration of windows-1252, csv',
-    'a Portuguese word of Mac Roman under a declaration of windows-1252, markdown',
-    'a Portuguese word of Mac Roman under a declaration of windows-1252, text',
-    'a Portuguese word of Mac Central European under a declaration of windows-1250, csv',
-    'a Portuguese word of Mac Central European under a declaration of windows-1250, markdown',
-    'a Portuguese word of Mac Central European under a declaration of windows-1250, text',
 }
 
 

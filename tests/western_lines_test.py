@@ -36,10 +36,9 @@ LINES_PER_LANGUAGE = 40
 MOST_WARNED = 0.02
 # The languages of the fixed seed of which the guess reads fewer lines right than a detector does,
 # and whether more right readings than MOST_WARNED are warned of, or right declarations followed
-# with a warning: the model tells the letters of near encodings apart by less than the margin of a
-# doubt, and a short line's words tell its language too little.
+# with a warning: neither, now.
 PENDING_BELOW_DETECTORS = set()
-PENDING_WARNINGS = True
+PENDING_WARNINGS = False
 
 # language: everyday words, of which the lines are made
 WORDS = {
