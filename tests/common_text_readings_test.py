@@ -355,6 +355,9 @@ CASES = {
                                                             "windows-1252", RIGHT),
     "marks on letters and a sign in UTF-8": (["Cafe\u0301 cre\u0300me \u2267\u0338 5"], "utf-8",
                                              None, QUIET),
+    # A variation selector and an enclosing mark need no letter to bear them: the keycaps of emoji.
+    "emoji keycaps in UTF-8": (["Press #\ufe0f\u20e3 to call, *\ufe0f\u20e3 to end \u203c\ufe0f"],
+                               "utf-8", None, QUIET),
     # Bytes of windows-1252 that are well-formed UTF-8 as well: a capital standing as a word before
     # a sign of 0x80-0xBF, which UTF-8 reads as a letter that the language of the words beside it
     # never writes (the "ș" of Romanian amid Italian, the "ə" of IPA amid Portuguese). UTF-8 is

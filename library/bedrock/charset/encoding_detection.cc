@@ -88,6 +88,14 @@ bool IsSymbolOrNumber(char32_t c) {
 
 bool IsMark(char32_t c) { return (U_GET_GC_MASK(c) & U_GC_M_MASK) != 0; }
 
+// Whether `c` is a mark that bears on a letter before it: a combining mark but a variation
+// selector, which selects the form of whatever stands before it (the emoji of "‼️"), and an
+// enclosing mark, which encloses whatever does (the keycap "#️⃣").
+bool NeedsBase(char32_t c) {
+  return (U_GET_GC_MASK(c) & (U_GC_MN_MASK | U_GC_MC_MASK)) != 0 &&
+         !u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_VARIATION_SELECTOR);
+}
+
 // Whether `c`, a character that is no letter, bears a mark after it: a symbol beyond ASCII ("≧̸"),
 // a digit, a no-break space that shows a mark alone, or a joiner of the scripts of India.
 bool BearsMark(char32_t c) {
@@ -117,7 +125,10 @@ bool HoldsSignsAmongLetters(std::u16string_view text) {
   for (size_t i = 0; i < size; ++i) {
     const char32_t c = characters[i];
     if (IsMark(c)) {
-      if (i == 0 || (!IsLetter(characters[i - 1]) && !BearsMark(characters[i - 1]))) return true;
+      if (NeedsBase(c) &&
+          (i == 0 || (!IsLetter(characters[i - 1]) && !BearsMark(characters[i - 1])))) {
+        return true;
+      }
       continue;
     }
     if (IsLetter(c)) {
@@ -826,14 +837,15 @@ std::string RivalOfUtf8(std::string_view part, bool whole, TextSyntax syntax) {
 // space, a control or a sign of ASCII (the ">" of a tag), as no language writes one: the bytes
 // CD 92 of windows-1252's "Í’s." are the well-formed UTF-8 of U+0352, a mark that would then start
 // the text. A mark may bear on a letter, a digit or a sign beyond ASCII ("≧̸"), and one shown alone
-// stands on a no-break space or a dotted circle.
+// stands on a no-break space or a dotted circle; a variation selector or an enclosing mark needs
+// no base (NeedsBase).
 bool HoldsMarkWithoutBase(std::u16string_view text) {
   std::optional<SymbolClass> before = SymbolClass::kSpace;
   bool found = false;
   lexconv::UtfForEach(text, [&](char32_t c) {
-    found =
-        found || (IsMark(c) && (before == SymbolClass::kSpace ||
-                                before == SymbolClass::kAsciiSign || before == SymbolClass::kJunk));
+    found = found ||
+            (NeedsBase(c) && (before == SymbolClass::kSpace || before == SymbolClass::kAsciiSign ||
+                              before == SymbolClass::kJunk));
     before = ClassOf(c);
   });
   return found;
