@@ -1,0 +1,783 @@
+#include "bedrock/charset/reading_judges.h"
+
+#include <unicode/uchar.h>
+#include <unicode/uscript.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <iterator>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "bedrock/charset/encoding_detection_internal.h"
+#include "bedrock/charset/encoding_labels.h"
+#include "bedrock/charset/language_model.h"
+#include "bedrock/charset/no_text.h"
+#include "bedrock/charset/unicode_forms.h"
+#include "bedrock/lexconv/utf.h"
+#include "bedrock/logging/log.h"
+#include "bedrock/strings/ascii.h"
+
+namespace brevane::docs::charset {
+
+bool ReadsOtherwiseThanDeclared(std::u16string_view own, std::u16string_view other) {
+  if (own.size() != other.size()) return false;
+  for (size_t i = 0; i < own.size(); ++i) {
+    if (own[i] == other[i]) continue;
+    if (IsLetter(own[i]) && !IsLetter(other[i])) return true;
+    if (own[i] == u'\u2019' && i > 0 && i + 1 < own.size() && IsLetter(own[i - 1]) &&
+        IsLetter(own[i + 1]) && IsLetter(other[i])) {
+      return true;
+    }
+  }
+  return false;
+}
+
+bool ReadsLetterForUnread(std::u16string_view own, std::u16string_view other) {
+  if (own.size() != other.size()) return false;
+  for (size_t i = 0; i < own.size(); ++i) {
+    if (own[i] >= 0x80 && IsJunk(own[i]) && IsLetter(other[i])) return true;
+  }
+  return false;
+}
+
+namespace {
+
+// Whether `c` is a sign beyond ASCII that stands apart from the letters of words: punctuation, a
+// symbol, a number but a digit or a format character, but an apostrophe or a quotation mark, which
+// join or quote words.
+bool IsSignBeyondAscii(char32_t c) {
+  if (c < 0x80 || u_charType(static_cast<UChar32>(c)) == U_DECIMAL_DIGIT_NUMBER) return false;
+  const std::optional<SymbolClass> sign = ClassOf(c);
+  return sign == SymbolClass::kPunctuation || sign == SymbolClass::kSymbol ||
+         sign == SymbolClass::kNumber || sign == SymbolClass::kFormat;
+}
+
+bool IsSymbolOrNumber(char32_t c) {
+  const std::optional<SymbolClass> sign = ClassOf(c);
+  return sign == SymbolClass::kSymbol || sign == SymbolClass::kNumber;
+}
+
+bool IsMark(char32_t c) { return (U_GET_GC_MASK(c) & U_GC_M_MASK) != 0; }
+
+// Whether `c` is a mark that bears on a letter before it: a combining mark but a variation
+// selector, which selects the form of whatever stands before it (the emoji of "‼️"), and an
+// enclosing mark, which encloses whatever does (the keycap "#️⃣").
+bool NeedsBase(char32_t c) {
+  return (U_GET_GC_MASK(c) & (U_GC_MN_MASK | U_GC_MC_MASK)) != 0 &&
+         !u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_VARIATION_SELECTOR);
+}
+
+// Whether `c`, a character that is no letter, bears a mark after it: a symbol beyond ASCII ("≧̸"),
+// a digit, a no-break space that shows a mark alone, or a joiner of the scripts of India.
+bool BearsMark(char32_t c) {
+  const std::optional<SymbolClass> sign = ClassOf(c);
+  return sign == SymbolClass::kSymbol || sign == SymbolClass::kDigit ||
+         sign == SymbolClass::kNumber || sign == SymbolClass::kOtherSpace ||
+         sign == SymbolClass::kFormat;
+}
+
+// Whether `text` sets signs beyond ASCII (IsSignBeyondAscii) among its letters as no language
+// does, as the bytes of one encoding read in another, and random bytes, do; the message catalogs
+// of all the languages of the tables, 1.2 million texts, write each of these but in a few dozen
+// texts, cut or misread ones mostly:
+//   - a run of them between two letters that holds a symbol or a number ("escribi√≥", UTF-8 read
+//     as Mac Roman; "ври²Ъ");
+//   - a run of two or more of them but format characters, not all alike ("⋯⋯" is an ellipsis of
+//     Chinese), that holds a symbol or a number, beside a letter ("ы▓╢", "м╠┬┐");
+//   - a letter alone between two of them, of which one is a symbol or a number ("¨ה¹");
+//   - a mark that follows what bears none: a space, a sign of ASCII or a sign beyond it but those
+//     of BearsMark ("‰ْ").
+bool HoldsSignsAmongLetters(std::u16string_view text) {
+  std::vector<char32_t> characters;
+  characters.reserve(text.size());
+  lexconv::UtfForEach(text, [&](char32_t c) { characters.push_back(c); });
+  const size_t size = characters.size();
+  const auto letter_at = [&](size_t i) { return i < size && IsLetter(characters[i]); };
+  for (size_t i = 0; i < size; ++i) {
+    const char32_t c = characters[i];
+    if (IsMark(c)) {
+      if (NeedsBase(c) &&
+          (i == 0 || (!IsLetter(characters[i - 1]) && !BearsMark(characters[i - 1])))) {
+        return true;
+      }
+      continue;
+    }
+    if (IsLetter(c)) {
+      size_t end = i + 1;
+      while (end < size && IsMark(characters[end])) ++end;
+      if (i > 0 && end < size && IsSignBeyondAscii(characters[i - 1]) &&
+          IsSignBeyondAscii(characters[end]) &&
+          (IsSymbolOrNumber(characters[i - 1]) || IsSymbolOrNumber(characters[end]))) {
+        return true;
+      }
+      continue;
+    }
+    if (!IsSignBeyondAscii(c)) continue;
+    size_t end = i;
+    bool symbol = false;
+    bool unlike = false;
+    std::optional<char32_t> first;
+    for (; end < size && IsSignBeyondAscii(characters[end]); ++end) {
+      const char32_t sign = characters[end];
+      symbol = symbol || IsSymbolOrNumber(sign);
+      if (ClassOf(sign) == SymbolClass::kFormat) continue;
+      unlike = unlike || (first && *first != sign);
+      first = first.value_or(sign);
+    }
+    const bool after = i > 0 && letter_at(i - 1);
+    if (symbol && ((after && letter_at(end)) || (unlike && (after || letter_at(end))))) {
+      return true;
+    }
+    i = end - 1;
+  }
+  return false;
+}
+
+// Whether `c` is a space, of ASCII or beyond it.
+bool IsSpace(char16_t c) {
+  const std::optional<SymbolClass> sign = ClassOf(c);
+  return sign == SymbolClass::kSpace || sign == SymbolClass::kOtherSpace;
+}
+
+// Whether `c` is a sign that a reader sees: no letter, space, format character or junk.
+bool IsSeenSign(char16_t c) {
+  const std::optional<SymbolClass> sign = ClassOf(c);
+  return sign && !IsSpace(c) && sign != SymbolClass::kFormat && sign != SymbolClass::kJunk;
+}
+
+}  // namespace
+
+bool DiffersInSignsAlone(std::u16string_view text, std::u16string_view other) {
+  if (text.size() != other.size()) return false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != other[i] && !(IsSeenSign(text[i]) && IsSeenSign(other[i]))) return false;
+  }
+  return true;
+}
+
+UScriptCode ScriptOf(std::u16string_view word) {
+  for (const char16_t c : word) {
+    UErrorCode status = U_ZERO_ERROR;
+    const UScriptCode script = uscript_getScript(c, &status);
+    if (U_SUCCESS(status) && script != USCRIPT_COMMON && script != USCRIPT_INHERITED) return script;
+  }
+  return USCRIPT_COMMON;
+}
+
+UScriptCode ScriptOfMostLetters(std::u16string_view text) {
+  std::vector<std::pair<UScriptCode, int64_t>> counts;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (OpensTag(text, i)) {
+      i = std::min(text.find(u'>', i), text.size());
+      continue;
+    }
+    const char16_t c = text[i];
+    if (!IsLetter(c)) continue;
+    const UScriptCode script = ScriptOf(std::u16string_view(&c, 1));
+    const auto found = std::find_if(counts.begin(), counts.end(),
+                                    [script](const auto& count) { return count.first == script; });
+    if (found == counts.end()) {
+      counts.emplace_back(script, 1);
+    } else {
+      ++found->second;
+    }
+  }
+  const auto most =
+      std::max_element(counts.begin(), counts.end(),
+                       [](const auto& a, const auto& b) { return a.second < b.second; });
+  return most == counts.end() ? USCRIPT_COMMON : most->first;
+}
+
+namespace {
+
+// Whether the word at `at` of `text` starts a sentence: nothing but spaces and quotation marks
+// stand between it and the start of the text, a line's end, the end of a sentence or a page's tag
+// (a paragraph's start).
+bool StartsSentence(std::u16string_view text, size_t at) {
+  while (at > 0 &&
+         (ClassOf(text[at - 1]) == SymbolClass::kSpace ||
+          ClassOf(text[at - 1]) == SymbolClass::kQuotation) &&
+         text[at - 1] != u'\n') {
+    --at;
+  }
+  return at == 0 || text[at - 1] == u'\n' || text[at - 1] == u'.' || text[at - 1] == u'!' ||
+         text[at - 1] == u'?' || text[at - 1] == u'\u2026' || text[at - 1] == u'>';
+}
+
+// Whether the sign at `at` of `text`, an apostrophe between two letters, joins a clitic to a word
+// as `language` does ("John’s", "l’été"): the shorter of the parts that it joins is one of the
+// language's. Where the letters of another reading run on through it ("Johnís", or "Araucanía" of
+// Mac Roman for the "Araucan’a" of windows-1252), that tells whether the apostrophe is one.
+bool JoinsAsWritten(std::u16string_view text, size_t at, std::string_view language) {
+  size_t start = at;
+  while (start > 0 && IsLetter(text[start - 1])) --start;
+  size_t end = at + 1;
+  while (end < text.size() && IsLetter(text[end])) ++end;
+  const size_t before = at - start;
+  const size_t after = end - at - 1;
+  if (before == after) return false;
+  return IsKnownWord(before < after ? text.substr(start, before + 1) : text.substr(at, after + 1),
+                     language);
+}
+
+// Whether `c` is a sign that typography sets right after a name: the trademark, service mark and
+// registered signs ("Thunderbird™").
+constexpr bool IsMarkOfName(char16_t c) {
+  return c == u'\u2122' || c == u'\u2120' || c == u'\u00AE';
+}
+
+}  // namespace
+
+bool SetAsNoLanguage(std::u16string_view text, size_t at, std::string_view language,
+                     bool for_letter) {
+  const bool before = at + 1 < text.size() && IsLetter(text[at + 1]);
+  const bool after = at > 0 && IsLetter(text[at - 1]);
+  const std::optional<SymbolClass> sign = ClassOf(text[at]);
+  if (sign == SymbolClass::kApostrophe) {
+    return for_letter &&
+           (before && after ? !JoinsAsWritten(text, at, language) : !before && !after);
+  }
+  if (before && after) return true;
+  if (!for_letter) return false;
+  // The trademark and registered signs follow the name that they mark.
+  if (after && IsMarkOfName(text[at])) return false;
+  return ((before || after) && (sign == SymbolClass::kSymbol || sign == SymbolClass::kFormat)) ||
+         (before && sign == SymbolClass::kPunctuation);
+}
+
+namespace {
+
+// Whether `word` is one of the commonest words of `language` or of one of `also` (IsKnownWord).
+bool IsKnownWordOfAny(std::u16string_view word, std::string_view language,
+                      std::span<const std::string_view> also) {
+  return IsKnownWord(word, language) ||
+         std::any_of(also.begin(), also.end(),
+                     [word](std::string_view near) { return IsKnownWord(word, near); });
+}
+
+}  // namespace
+
+bool IsNoWord(std::u16string_view text, size_t start, size_t end, UScriptCode script,
+              std::string_view language, WordsJudged words,
+              std::span<const std::string_view> also) {
+  const std::u16string_view word = text.substr(start, end - start);
+  if (std::none_of(word.begin(), word.end(), [](char16_t c) { return c >= 0x80; })) return false;
+  if (ScriptOf(word) != script) return true;
+  if (word.size() > 1) {
+    return words == WordsJudged::kInLanguage ? !IsKnownWordOfAny(word, language, also)
+                                             : !IsWordOfSomeLanguage(word);
+  }
+  return !IsWordOfSomeLanguage(word) || (u_isupper(word[0]) && !StartsSentence(text, start));
+}
+
+namespace {
+
+// How many of the words of `text` that differ from those of `other`, a reading of the same bytes
+// one character a unit too, are no words of `language`, that of `text` (IsNoWord), or set its
+// signs as no language sets them (SetAsNoLanguage). Its signs are judged in `language` alone: a
+// clitic of a language that a short rest may be of would make a word of what the bytes of a letter
+// read ("Araucan’a", as Occitan writes "’a").
+int64_t WordsOfNoLanguage(std::u16string_view text, std::u16string_view other,
+                          std::string_view language, WordsJudged words = WordsJudged::kInLanguage,
+                          std::span<const std::string_view> also = {}) {
+  const UScriptCode script = ScriptOfMostLetters(text);
+  int64_t found = 0;
+  for (size_t i = 0; i < text.size();) {
+    if (!IsLetter(text[i])) {
+      if (text[i] != other[i]) {
+        found += SetAsNoLanguage(text, i, language, IsLetter(other[i]));
+      }
+      ++i;
+      continue;
+    }
+    size_t end = i;
+    bool differs = false;
+    for (; end < text.size() && IsLetter(text[end]); ++end) {
+      differs = differs || text[end] != other[end];
+    }
+    found += differs && IsNoWord(text, i, end, script, language, words, also);
+    i = end;
+  }
+  return found;
+}
+
+// How the letters that one reading reads where another of the same bytes reads others weigh in a
+// language: how much more the other's cost than the one's, and whether the language writes any of
+// either.
+struct LettersApart {
+  int64_t apart = 0;
+  bool written = false;
+};
+
+LettersApart LettersApartIn(const Reading& reading, const Reading& other,
+                            std::string_view language) {
+  LettersApart found;
+  for (size_t i = 0; i < reading.text.size(); ++i) {
+    if (reading.text[i] == other.text[i] || !IsLetter(reading.text[i]) ||
+        !IsLetter(other.text[i])) {
+      continue;
+    }
+    found.apart += LetterCost(other.text[i], language) - LetterCost(reading.text[i], language);
+    found.written = found.written || WritesLetter(other.text[i], language) ||
+                    WritesLetter(reading.text[i], language);
+  }
+  return found;
+}
+
+// The rest of the text of `reading`, a reading of the bytes that `other` reads one character a unit
+// too, where the two read alike: the text with its words where they differ and a page's tags left
+// out, its words alone (each followed by a space), and how many letters they hold.
+struct AlikeRest {
+  std::u16string text;
+  std::u16string words;
+  int64_t letters = 0;
+};
+
+AlikeRest AlikeRestOf(const Reading& reading, const Reading& other) {
+  AlikeRest rest{.text = reading.text};
+  std::u16string& text = rest.text;
+  for (size_t i = 0; i < text.size();) {
+    if (OpensTag(text, i)) {
+      // A page's tags are no language's text.
+      const size_t end = std::min(text.find(u'>', i), text.size() - 1) + 1;
+      std::fill(text.begin() + static_cast<ptrdiff_t>(i),
+                text.begin() + static_cast<ptrdiff_t>(end), u' ');
+      i = end;
+      continue;
+    }
+    if (!IsLetter(text[i])) {
+      ++i;
+      continue;
+    }
+    size_t end = i;
+    bool differs = false;
+    for (; end < text.size() && IsLetter(text[end]); ++end) {
+      differs = differs || reading.text[end] != other.text[end];
+    }
+    if (differs) {
+      std::fill(text.begin() + static_cast<ptrdiff_t>(i),
+                text.begin() + static_cast<ptrdiff_t>(end), u' ');
+    } else {
+      rest.words.append(text, i, end - i);
+      rest.words.push_back(u' ');
+      rest.letters += static_cast<int64_t>(end - i);
+    }
+    i = end;
+  }
+  return rest;
+}
+
+// The likeliest language of `rest`; none where it holds fewer than kLettersOfLanguage letters, too
+// few to tell its language.
+std::optional<std::string_view> LanguageOf(const AlikeRest& rest) {
+  if (rest.letters < kLettersOfLanguage) return std::nullopt;
+  return LikelihoodOf(rest.text).language;
+}
+
+// The language of the rest of the text of `reading`, a reading of the bytes that `other` reads one
+// character a unit too (AlikeRestOf, LanguageOf).
+std::optional<std::string_view> LanguageOfRest(const Reading& reading, const Reading& other) {
+  return LanguageOf(AlikeRestOf(reading, other));
+}
+
+// Whether the letters that `other` reads where `reading` reads others, both readings of the same
+// bytes one character a unit, cost more by kLettersApart a letter in the language of the rest of
+// the text (AlikeRestOf): the "ļ" of "ruļne" amid Dutch words, where `reading` reads the "ï" of
+// "ruïne" and neither is a word that the tables hold. Where the rest holds kLettersOfLanguage
+// letters, its likeliest language tells so; else, or where that one does not, every language that
+// its words may be of (LanguagesNear, their signs left out, as the signs of typography tell the
+// program that set a text more than its language) and that writes any of the letters of either
+// reading must, as for "ruļne" in "De €12 vandaag is ruïne", too short to tell Dutch from its
+// neighbours. None where the rest holds no letter, or where a language that it may be of writes
+// the rival's letters about as often: "prisen" alone may be Danish, so that the "rødgrød" of
+// windows-1257 stays a doubt of the "rždgržd" of ISO-8859-15.
+bool ReadsLettersOfNoLanguage(const Reading& reading, const Reading& other) {
+  const AlikeRest rest = AlikeRestOf(reading, other);
+  int64_t letters = 0;
+  for (size_t i = 0; i < reading.text.size(); ++i) {
+    letters +=
+        reading.text[i] != other.text[i] && IsLetter(reading.text[i]) && IsLetter(other.text[i]);
+  }
+  if (rest.words.empty() || letters == 0) return false;
+  const int64_t least = letters * kLettersApart;
+  if (const std::optional<std::string_view> language = LanguageOf(rest);
+      language && LettersApartIn(reading, other, *language).apart >= least) {
+    return true;
+  }
+  bool told = false;
+  for (const std::string_view language : LanguagesNear(rest.words, kLanguagesNear)) {
+    const LettersApart apart = LettersApartIn(reading, other, language);
+    if (!apart.written) continue;
+    if (apart.apart < least) return false;
+    told = true;
+  }
+  return told;
+}
+
+}  // namespace
+
+bool ReadsAsManyWords(const Reading& reading, const Reading& other) {
+  if (reading.text.size() != other.text.size()) return true;
+  const AlikeRest rest = AlikeRestOf(reading, other);
+  const std::vector<std::string_view> near = rest.words.empty()
+                                                 ? std::vector<std::string_view>{}
+                                                 : LanguagesNear(rest.words, kLanguagesNear);
+  const int64_t others = WordsOfNoLanguage(other.text, reading.text, other.likelihood.language,
+                                           WordsJudged::kInLanguage, near);
+  const int64_t own = WordsOfNoLanguage(reading.text, other.text, reading.likelihood.language,
+                                        WordsJudged::kInLanguage, near);
+  if (others != own || own == 0) return others <= own;
+  return !ReadsLettersOfNoLanguage(reading, other);
+}
+
+namespace {
+
+// Whether `text` and `other`, readings of the same bytes, read the same letters, in the same order:
+// where they differ, each reads a sign ("20 € the" and the "20 § the" of Mac Cyrillic, "1500°." and
+// the "1500｡." of Shift_JIS, whose sign is of two bytes).
+bool ReadsSameLetters(std::u16string_view text, std::u16string_view other) {
+  const auto letters = [](std::u16string_view of) {
+    std::u16string found;
+    std::copy_if(of.begin(), of.end(), std::back_inserter(found),
+                 [](char16_t c) { return IsLetter(c); });
+    return found;
+  };
+  return letters(text) == letters(other);
+}
+
+// Whether `own` reads a sign where `other`, a reading of the same bytes one character a unit too,
+// reads a letter, beside a letter of its own, as the bytes of a letter read in another encoding do
+// ("fa³szywego", "¾ádný", "anular‡"), but for a sign that typography sets there: the apostrophe
+// that joins a clitic of `language`, that of `own` ("John’s"), and the trademark after a name
+// ("Vi™").
+bool ReadsSignForLetter(std::u16string_view own, std::u16string_view other,
+                        std::string_view language) {
+  for (size_t i = 0; i < own.size(); ++i) {
+    if (IsLetter(own[i]) || !IsLetter(other[i])) continue;
+    const bool after = i > 0 && IsLetter(own[i - 1]);
+    const bool before = i + 1 < own.size() && IsLetter(own[i + 1]);
+    if (!after && !before) continue;
+    if (ClassOf(own[i]) == SymbolClass::kApostrophe && after && before &&
+        JoinsAsWritten(own, i, language)) {
+      continue;
+    }
+    if (after && !before && IsMarkOfName(own[i])) continue;
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool ReadsLettersOfOtherProse(const Reading& reading, const Reading& other) {
+  if (reading.text.size() != other.text.size()) return false;
+  const std::optional<std::string_view> language = LanguageOfRest(reading, other);
+  if (!language) return false;
+  bool unwritten = false;
+  for (size_t i = 0; i < reading.text.size(); ++i) {
+    const char16_t own = reading.text[i];
+    const char16_t others = other.text[i];
+    if (own == others || !IsLetter(own) || !IsLetter(others)) continue;
+    const std::optional<bool> writes = WritesInProse(own, *language);
+    if (!writes || !WritesInProse(others, *language).value_or(false)) return false;
+    unwritten = unwritten || !*writes;
+  }
+  return unwritten;
+}
+
+namespace {
+
+// The bullets that start a list's item: that of typography and its white and triangular forms.
+constexpr std::u16string_view kBullets = u"\u2022\u25E6\u2023\u2043";
+
+}  // namespace
+
+bool ReadsBulletOtherwise(std::u16string_view own, std::u16string_view other) {
+  for (size_t i = 0; i + 2 < own.size(); ++i) {
+    if (own[i] == other[i] || kBullets.find(other[i]) == std::u16string_view::npos ||
+        kBullets.find(own[i]) != std::u16string_view::npos ||
+        ClassOf(other[i + 1]) != SymbolClass::kSpace || !IsLetter(other[i + 2])) {
+      continue;
+    }
+    size_t start = i;
+    while (start > 0 && (other[start - 1] == u' ' || other[start - 1] == u'\t')) --start;
+    if (start == 0 || other[start - 1] == u'\n' || other[start - 1] == u'>') return true;
+  }
+  return false;
+}
+
+bool ReadsSignForWordsEnd(const Reading& own, const Reading& other) {
+  const std::u16string_view text = own.text;
+  std::optional<std::string_view> language;
+  for (size_t i = 1; i < text.size(); ++i) {
+    const std::optional<SymbolClass> sign = ClassOf(text[i]);
+    if (text[i] < 0x80 || !u_islower(text[i - 1]) || !u_islower(other.text[i]) ||
+        (i + 1 < text.size() && IsLetter(other.text[i + 1])) ||
+        (sign != SymbolClass::kSymbol && sign != SymbolClass::kPunctuation) ||
+        u_charType(text[i]) == U_DASH_PUNCTUATION || text[i] == u'\u2026' ||
+        IsMarkOfName(text[i])) {
+      continue;
+    }
+    if (!language) language = LanguageOfRest(own, other);
+    if (!language) return false;
+    if (WritesLetter(other.text[i], *language)) return true;
+  }
+  return false;
+}
+
+bool DoubtsDeclared(const Reading& own, const Reading& other) {
+  const int64_t other_cost = other.likelihood.cost - other.prior;
+  if (ReadsSameLetters(own.text, other.text)) {
+    return other_cost + kSignsNear <= own.likelihood.cost;
+  }
+  if (own.text.size() != other.text.size()) return true;
+  if (ReadsLettersOfOtherProse(other, own)) return false;
+  const int64_t others = WordsOfNoLanguage(other.text, own.text, other.likelihood.language);
+  const int64_t owns =
+      WordsOfNoLanguage(own.text, other.text, own.likelihood.language, WordsJudged::kInAnyLanguage);
+  if (others != owns) return others < owns;
+  if (other_cost + kSignsNear <= own.likelihood.cost ||
+      ReadsSignForLetter(own.text, other.text, own.likelihood.language)) {
+    return true;
+  }
+  return LanguageOfRest(own, other) && !ReadsLettersOfNoLanguage(own, other);
+}
+
+namespace {
+
+// The quotation marks of typography and those that close what each opens, as languages write them:
+// "“…”" and "„…“" or "„…”", "«…»" and "»…«", "”…”" and "»…»" in Swedish and Finnish.
+struct QuotationMates {
+  char16_t mark;
+  std::u16string_view mates;
+};
+constexpr QuotationMates kQuotationMates[] = {
+    {u'\u201C', u"\u201D\u201E"}, {u'\u201D', u"\u201C\u201D\u201E"},
+    {u'\u201E', u"\u201C\u201D"}, {u'\u2018', u"\u2019\u201A"},
+    {u'\u201A', u"\u2018\u2019"}, {u'\u00AB', u"\u00BB"},
+    {u'\u00BB', u"\u00AB\u00BB"}, {u'\u2039', u"\u203A"},
+    {u'\u203A', u"\u2039\u203A"},
+};
+
+// Whether `text` holds a quotation mark of typography whose mate it does not hold, as the bytes of
+// a letter read in another encoding do ("„окумент" for "Документ", the "„ara" of ISO-8859-16 for
+// the "ċara" of ISO-8859-14). A mark that is its own mate ("”") needs another of itself, and a mark
+// first set right after a letter or a digit closes a quotation, which a mate before it opened
+// ("1500” o 1500”" of ISO-8859-13 for the degrees "1500° o 1500°" of Mac Roman).
+bool HoldsLoneQuotationMark(std::u16string_view text) {
+  return std::any_of(
+      std::begin(kQuotationMates), std::end(kQuotationMates),
+      [text](const QuotationMates& quotation) {
+        const size_t at = text.find(quotation.mark);
+        if (at == std::u16string_view::npos) return false;
+        const bool closes = at > 0 && (IsLetter(text[at - 1]) || IsAsciiDigit(text[at - 1]));
+        for (const char16_t mate : quotation.mates) {
+          if (mate != quotation.mark) {
+            if (text.find(mate, 0) < (closes ? at : text.size())) return false;
+          } else if (!closes && text.find(mate, at + 1) != std::u16string_view::npos) {
+            return false;
+          }
+        }
+        return true;
+      });
+}
+
+// Whether `text` holds a capital beyond ASCII right after a small letter, as a byte of a sign read
+// in another encoding does ("rødgrød…" of Mac Roman is the "rædgrædÉ" of ISO-8859-13); the
+// languages write capitals within a word seldom, and those of ASCII mostly ("iPhone").
+bool HoldsCapitalWithinWord(std::u16string_view text) {
+  for (size_t i = 1; i < text.size(); ++i) {
+    if (text[i] >= 0x80 && u_isupper(text[i]) && u_islower(text[i - 1])) return true;
+  }
+  return false;
+}
+
+// Whether `text` holds a sign of typography where the languages set none, as the byte of a letter
+// read in another encoding does: the apostrophe of typography after a space, the start or a page's
+// tag that starts no word nor number ("1500 ’ verzonden" where Mac Cyrillic reads "1500 €
+// verzonden", "12 ’?" for "12 €?"; "’tis" and "’90s" start one) or that starts a number that no
+// letter ends ("Aberto ’5" where Mac Cyrillic reads "Aberto €5"), a low quotation mark before a
+// space or the end, which opens nothing ("I „ i" where Mac Roman reads "I • i", "20” „ we" for
+// "20° • we"), a sign of mathematics that ends a word, with nothing after it to weigh ("New×" of
+// ISO-8859-8 where Mac Roman reads "New™"), or an inverted question or exclamation mark before
+// what is no word ("¿ 250" where KOI8-R reads "© 250").
+bool HoldsStraySign(std::u16string_view text) {
+  const auto apart = [text](size_t i) { return i >= text.size() || IsSpace(text[i]); };
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == u'\u2019' && (i == 0 || apart(i - 1) || text[i - 1] == u'>')) {
+      size_t end = i + 1;
+      while (end < text.size() && IsAsciiDigit(text[end])) ++end;
+      if (!(i + 1 < text.size() && IsLetter(text[i + 1])) &&
+          (end == i + 1 || end == text.size() || !IsLetter(text[end]))) {
+        return true;
+      }
+    }
+    if ((text[i] == u'\u201E' || text[i] == u'\u201A') && apart(i + 1)) return true;
+    if (text[i] >= 0x80 && u_charType(text[i]) == U_MATH_SYMBOL && i > 0 && IsLetter(text[i - 1]) &&
+        (i + 1 == text.size() || !(IsLetter(text[i + 1]) || IsAsciiDigit(text[i + 1])))) {
+      return true;
+    }
+    if ((text[i] == u'\u00BF' || text[i] == u'\u00A1') &&
+        (i + 1 == text.size() ||
+         !(IsLetter(text[i + 1]) || ClassOf(text[i + 1]) == SymbolClass::kQuotation))) {
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+bool SetsSignsAsWritten(std::u16string_view text) {
+  return !HoldsSignsAmongLetters(text) && !HoldsCapitalWithinWord(text) && !HoldsStraySign(text) &&
+         !HoldsLoneQuotationMark(text);
+}
+
+bool ReadsAsWords(std::u16string_view text) {
+  if (!SetsSignsAsWritten(text)) return false;
+  UScriptCode word_script = USCRIPT_COMMON;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char16_t c = text[i];
+    if (!IsLetter(c)) {
+      word_script = USCRIPT_COMMON;
+      if (IsAsciiDigit(c) &&
+          ((i > 0 && text[i - 1] >= 0x80 && u_hasBinaryProperty(text[i - 1], UCHAR_CASED)) ||
+           (i + 1 < text.size() && text[i + 1] >= 0x80 &&
+            u_hasBinaryProperty(text[i + 1], UCHAR_CASED)))) {
+        return false;
+      }
+      continue;
+    }
+    const UScriptCode script = ScriptOf(text.substr(i, 1));
+    if (script == USCRIPT_COMMON) continue;
+    if (word_script != USCRIPT_COMMON && script != word_script) return false;
+    word_script = script;
+  }
+  return true;
+}
+
+bool ReadsAsLanguage(const Reading& reading) {
+  return reading.likelihood.KnownShare() >= kCoherentShare && reading.likelihood.Usual() &&
+         SetsSignsAsWritten(reading.text);
+}
+
+namespace {
+
+// How many letters beyond ASCII that its language does not write the UTF-8 reading of a text of
+// one byte a character holds at most where the text is well-formed UTF-8 by chance: its bytes
+// beyond ASCII are so only in pairs of a capital and a sign after it ("È™"), which texts write
+// seldom, where UTF-8 of several scripts (a Latin text that quotes Japanese) holds many such
+// letters.
+constexpr int64_t kMostLettersByChance = 8;
+// How many letters beyond ASCII the UTF-8 reading of a text may hold for it to be weighed at all:
+// of more, either its language writes all but kMostLettersByChance of them, and it reads as that
+// language, or it holds more letters that its language does not write than chance gives.
+constexpr int64_t kMostLettersWeighed = 80;
+static_assert(kMostLettersByChance <= (1 - kCoherentShare) * kMostLettersWeighed + 1e-9);
+
+}  // namespace
+
+std::u16string RestOf(std::u16string_view text) {
+  std::u16string rest(text);
+  std::replace_if(rest.begin(), rest.end(), [](char16_t c) { return c >= 0x80; }, u' ');
+  return rest;
+}
+
+std::string RivalOfUtf8(std::string_view part, bool whole, TextSyntax syntax) {
+  std::string kept;
+  const std::u16string decoded =
+      lexconv::ToU16String(WithoutCutSequence(WithoutStrayControls(part, kept), whole));
+  std::u16string buffer;
+  const std::u16string_view shown = ShownText(decoded, syntax, buffer);
+  // Counted before the model weighs the text, as most UTF-8 holds many letters beyond ASCII.
+  if (std::count_if(shown.begin(), shown.end(),
+                    [](char16_t c) { return c >= 0x80 && IsLetter(c); }) >= kMostLettersWeighed) {
+    return {};
+  }
+  const Likelihood own = LikelihoodOf(shown);
+  if (own.letters_beyond_ascii == 0 ||
+      own.letters_beyond_ascii - own.known_beyond_ascii > kMostLettersByChance) {
+    return {};
+  }
+  // The UTF-8 reading reads as a language that writes its letters, where they are more than a text
+  // that is UTF-8 by chance holds, or where the words beside them read as that language too; a
+  // letter or two beside no word tells no language by itself.
+  const bool own_letters = own.KnownShare() >= kCoherentShare;
+  if (own_letters && own.letters_beyond_ascii > kMostLettersByChance) return {};
+  const std::u16string rest = RestOf(shown);
+  const int64_t rest_cost = LikelihoodOf(rest).cost;
+  const bool rest_has_letters =
+      std::any_of(rest.begin(), rest.end(), [](char16_t c) { return IsAsciiAlpha(c); });
+  if (const std::optional<Likelihood> rest_as_own = LikelihoodAs(rest, own.language);
+      own_letters && rest_has_letters && rest_as_own &&
+      rest_as_own->cost <= rest_cost + kRestNear) {
+    return {};
+  }
+  for (const Reading& reading : WeighedReadings(part, whole, syntax)) {
+    if (reading.encoding == kUtf8 || reading.likelihood.letters_beyond_ascii == 0 ||
+        !ReadsAsLanguage(reading) ||
+        reading.likelihood.cost - reading.prior >= own.cost + kFarLessLikely) {
+      continue;
+    }
+    const std::string_view language = reading.likelihood.language;
+    const std::optional<Likelihood> utf8 = LikelihoodAs(shown, language);
+    const std::optional<Likelihood> rest_as = LikelihoodAs(rest, language);
+    if (!utf8 || !rest_as) continue;
+    if (utf8->known_beyond_ascii < utf8->letters_beyond_ascii &&
+        rest_as->cost <= rest_cost + kRestNear) {
+      return reading.encoding;
+    }
+  }
+  return {};
+}
+
+namespace {
+
+// Whether `text` holds a combining mark with nothing before it to bear it, at its start or after a
+// space, a control or a sign of ASCII (the ">" of a tag), as no language writes one: the bytes
+// CD 92 of windows-1252's "Í’s." are the well-formed UTF-8 of U+0352, a mark that would then start
+// the text. A mark may bear on a letter, a digit or a sign beyond ASCII ("≧̸"), and one shown alone
+// stands on a no-break space or a dotted circle; a variation selector or an enclosing mark needs
+// no base (NeedsBase).
+bool HoldsMarkWithoutBase(std::u16string_view text) {
+  std::optional<SymbolClass> before = SymbolClass::kSpace;
+  bool found = false;
+  lexconv::UtfForEach(text, [&](char32_t c) {
+    found = found ||
+            (NeedsBase(c) && (before == SymbolClass::kSpace || before == SymbolClass::kAsciiSign ||
+                              before == SymbolClass::kJunk));
+    before = ClassOf(c);
+  });
+  return found;
+}
+
+// The planes of Unicode that no version assigns a character of, 4 to 13: UTF-8 that holds one is
+// bytes of another encoding that are well-formed UTF-8 by chance (F2 8F 9E BC, U+8F7BC), where
+// another unassigned code point may be a character newer than ICU's tables.
+constexpr char32_t kFirstUnassignedPlane = 0x40000;
+constexpr char32_t kLastUnassignedPlane = 0xDFFFF;
+
+// Whether `text` holds a code point of the planes that no version of Unicode assigns.
+bool HoldsUnassignedPlane(std::u16string_view text) {
+  bool found = false;
+  lexconv::UtfForEach(text, [&](char32_t c) {
+    found = found || (c >= kFirstUnassignedPlane && c <= kLastUnassignedPlane);
+  });
+  return found;
+}
+
+}  // namespace
+
+bool Utf8ReadsAsNoText(std::string_view bytes) {
+  const std::string_view start =
+      WithoutCutSequence(bytes.substr(0, std::min(bytes.size(), kWeighedSize)), false);
+  const std::u16string text = lexconv::ToU16String(start);
+  return HoldsMarkWithoutBase(text) || HoldsUnassignedPlane(text);
+}
+
+}  // namespace brevane::docs::charset

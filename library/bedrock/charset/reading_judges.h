@@ -1,0 +1,173 @@
+// The judges of how a reading of a text's bytes reads: whether its words are words of a language,
+// whether it sets its signs and capitals as languages set them, and how two readings of the same
+// bytes differ (in letters, in signs alone, in words). The guess and the judgement of declarations
+// in encoding_detection.cc ask them.
+#pragma once
+
+#include <unicode/uscript.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "bedrock/charset/encoding_detection_internal.h"
+#include "bedrock/charset/language_model.h"
+
+namespace brevane::docs::charset {
+
+// Whether `other`, a reading of the bytes that `own` reads one character a byte too, reads them
+// otherwise where a declaration is not given up for it: a letter where `own` reads the apostrophe
+// of typography between two letters, as that apostrophe is the byte of a letter in other encodings
+// ("Don’t" of windows-1252 is the "Donít" of Mac Central European); or a sign where `own` reads a
+// letter, as the bytes of a wrong encoding read letters as signs far more often than the reverse
+// ("nº" of ISO-8859-15 is the "n؛" of windows-1256).
+bool ReadsOtherwiseThanDeclared(std::u16string_view own, std::u16string_view other);
+
+// Whether `other`, a reading of the bytes that `own` reads one character a byte too, reads a letter
+// for a byte that `own` does not read (a character that no text holds).
+bool ReadsLetterForUnread(std::u16string_view own, std::u16string_view other);
+
+// Whether `other`, a reading of the bytes that `text` reads one character a unit too, differs from
+// it in signs alone ("¤20" for "€20", "≥" for "™"), so that it reads the same words. One that reads
+// a letter or a space where `text` reads a sign (the no-break space that IBM866 reads for the "€"
+// of Mac Cyrillic, which leaves the sign out), or that is of another length, whose characters do
+// not stand for the same bytes, reads otherwise.
+bool DiffersInSignsAlone(std::u16string_view text, std::u16string_view other);
+
+// The script of the first letter of `word` that has one of its own, USCRIPT_COMMON where none has.
+UScriptCode ScriptOf(std::u16string_view word);
+
+// The script of most of the letters of `text` but those of a page's tags, USCRIPT_COMMON where it
+// holds none.
+UScriptCode ScriptOfMostLetters(std::u16string_view text);
+
+// Whether the sign at `at` of `text` stands where `language` sets none, as the byte of a letter
+// read in another encoding does, where `for_letter` (another reading reads a letter there): an
+// apostrophe that joins no clitic ("Araucan’a") or stands apart from every letter ("12 ’?"), a
+// symbol or a format character beside a letter ("anular‡", "´emaitilainen", "Pardubick\u200E"),
+// or punctuation that starts a word ("•ардверскиот"). Any sign between two letters but an
+// apostrophe ("Zvo‹na") stands so.
+bool SetAsNoLanguage(std::u16string_view text, size_t at, std::string_view language,
+                     bool for_letter);
+
+// How words are judged: as words of a language, that of the reading, or of any, as the language of
+// a short text is a guess.
+enum class WordsJudged { kInLanguage, kInAnyLanguage };
+
+// Whether the letters of `text` over [start, end), a word that holds a letter beyond ASCII, are no
+// word that a reader takes: of another script than `script`, that of most of the letters of the
+// text ("Х great" where another reading reads "• great"), or none of the commonest words of
+// `language` or of one of `also`, the languages that the rest of the text may be of ("Johnís" for
+// "John’s", "cittą" for "città"), or of any language's where `words` is kInAnyLanguage; a letter
+// alone, as the language of a short text is a guess, where it is a word of no language ("à" is
+// French) or a capital within a sentence ("Open Š 99" for "Open © 99"). A word of ASCII letters
+// alone is none such: it reads alike in every encoding weighed, so it tells none of them.
+bool IsNoWord(std::u16string_view text, size_t start, size_t end, UScriptCode script,
+              std::string_view language, WordsJudged words,
+              std::span<const std::string_view> also = {});
+
+// Where two readings read alike many words of no language, the rival's letters that cost this much
+// more a letter in the language of the rest of the text read as none of its words. The rest's
+// likeliest language tells it where the rest holds kLettersOfLanguage letters; else each language
+// in which the rest's words cost at most kLanguagesNear more than in their likeliest one may be
+// theirs: the Maltese words of "Polinesja ... Gżejjer Cook" read 4 to 8 bits likelier as Polish
+// (the more on a page, with its title) than as Maltese, and Polish writes the "ć" that ISO-8859-2
+// reads for the "ċ" of their "Franċiża".
+constexpr int64_t kLettersApart = 4 * kCostScale;
+constexpr int64_t kLettersOfLanguage = 12;
+constexpr int64_t kLanguagesNear = 8 * kCostScale;
+
+// Whether `other`, a reading of the bytes that `reading` reads, reads where they differ as many
+// words as `reading` does (WordsOfNoLanguage): the "Itís Johnís" of Mac Central European, two words
+// of no language, is no rival of the "It’s John’s" of windows-1252, nor "Quió" of "Qui—", nor the
+// "cittą" of windows-1257 of the Italian "città"; where the two read alike many words of no
+// language, each is, but where the rival's letters are none of the rest of the text's language
+// (ReadsLettersOfNoLanguage). The words of each are judged in its own language and in those that
+// the words that the two read alike may be of, as a short line is often weighed likeliest as
+// another language than its own ("Amanhã obrigado 20° hoje" as Crimean Tatar, where "Amanhã" is a
+// word of Portuguese and the "Amanhć" of windows-1250 none). Readings of other lengths, whose
+// characters do not stand for the same bytes, are rivals.
+bool ReadsAsManyWords(const Reading& reading, const Reading& other);
+
+// Whether `reading`, a reading of the bytes that `other` reads one character a unit too, reads,
+// where the two read other letters, a letter that the language of the rest of the text never
+// writes in its prose (WritesInProse) and `other` none such: the "cošperatieve" of windows-1252
+// amid Dutch words, where Mac Roman reads the "coöperatieve" that Dutch writes. None where the rest
+// tells no language (LanguageOfRest), or one of which there is no such prose.
+bool ReadsLettersOfOtherProse(const Reading& reading, const Reading& other);
+
+// Whether `own` reads, where `other`, a reading of the same bytes one character a unit too, reads a
+// bullet that starts a line's item (a bullet before a space and a word, first of its line or of a
+// page's paragraph), a sign that starts no list: KOI8-R's "∙" for the "•" of windows-1251, the "¥"
+// of windows-1252 for that of Mac Roman.
+bool ReadsBulletOtherwise(std::u16string_view own, std::u16string_view other);
+
+// Whether `own`, a reading of the bytes that `other` reads one character a unit too, sets a sign
+// beyond ASCII right after a word's small letters where `other` reads a small letter that ends the
+// word, one that the language of the rest of the text writes (LanguageOfRest): the "‡" of
+// windows-1252 in "solicitar‡" amid Portuguese words, for the "solicitará" of Mac Roman. Not the
+// signs that typography sets after a word: the ellipsis and dashes, an apostrophe or a quotation
+// mark, the trademark after a name.
+bool ReadsSignForWordsEnd(const Reading& own, const Reading& other);
+
+// Whether `other`, a reading of the bytes that `own`, the declared one, reads, whose text is
+// likelier, the priors aside, and reads as words, is a doubt of the declaration. Where it reads
+// other signs alone, where its text is likelier by kSignsNear at least, as the model weighs the
+// signs of a class alike (the "¤20" of windows-1252 under its declaration is 10 bits less likely
+// than the "€20" of ISO-8859-15, the "€99" of ISO-8859-15 as likely as the "§99" of Mac Cyrillic).
+// Where it reads other letters, where it reads fewer words of no language (WordsOfNoLanguage) than
+// the declared reading, whose words are judged in every language, as the language of a short text
+// is a guess ("città" is Italian where the model takes "“città”?" for Catalan); or as many, where
+// its text is likelier by kSignsNear, where the declared reading reads a sign for its letter
+// (ReadsSignForLetter), or where the rest of the text tells a language that writes its letters
+// (ReadsLettersOfNoLanguage), as the declared "şi" of ISO-8859-2 in a Romanian text whose "și" is
+// of ISO-8859-16. Elsewhere the declaration tells the encoding where the words do not: "hjærnet"
+// is no likelier a word than "hjørnet", nor "Į" than "Á".
+bool DoubtsDeclared(const Reading& own, const Reading& other);
+
+// Whether `text` sets its signs and capitals as the languages write them: no signs among letters
+// as none sets them, no capital beyond ASCII within a word, no stray sign, and a mate for each
+// quotation mark that it opens or closes.
+bool SetsSignsAsWritten(std::u16string_view text);
+
+// Whether `text` reads as words that a reader would take: it sets its signs and capitals as
+// written, no word mixes letters of two scripts ("pleaseб"), and no letter beyond ASCII with a
+// case stands against a digit ("ё20" where windows-1252 reads "£20"; "1º" has no case).
+bool ReadsAsWords(std::u16string_view text);
+
+// Whether a reading reads as a language's text: its language writes its letters, it costs no more
+// than that language's texts do (bytes of one encoding read in another, or random bytes, cost
+// more), and it sets its signs and capitals as written.
+bool ReadsAsLanguage(const Reading& reading);
+
+// How much likelier the rest of a text (its characters of ASCII) may read in another language than
+// in a language for the rest to read as that language. A word or two of a language read nearly as
+// likely in a near one (Italian and Portuguese words beside a capital of their own, on the text and
+// page roads, read at most 4 bits less likely in their language than in the likeliest one), but
+// four words of English ("The code is here") read 6.7 bits likelier than in any other language.
+constexpr int64_t kRestNear = 4 * kCostScale;
+
+// `text` with a space in place of each character beyond ASCII: what every reading of its bytes in
+// an encoding that reads ASCII as ASCII reads alike.
+std::u16string RestOf(std::u16string_view text);
+
+// The encoding of a reading of well-formed UTF-8 `part` in one byte a character that reads as the
+// language of the rest of the text, where the UTF-8 reading sets a letter that that language never
+// writes and does not read as a language of its own whose words the rest reads as: the bytes of a
+// capital of windows-1252 standing as a word before a sign of 0x80-0xBF are well-formed UTF-8 of
+// a letter of another block (the Italian "È— aperto" is the "ȗ aperto" of Latin Extended-B, the
+// Portuguese "É™ obrigado." the "ə obrigado." of IPA). Empty where none does so: where the reading
+// in one byte a character reads letters that the language of the rest does not write either (the
+// UTF-8 "The code is ș here" is the "È™" of windows-1252 amid English), or where the UTF-8
+// reading's letters are all of the language of its words ("Ședința de mâine"). Weighed on the part
+// of the text that the readings weigh.
+std::string RivalOfUtf8(std::string_view part, bool whole, TextSyntax syntax);
+
+// Whether well-formed UTF-8 `bytes` read as no language's text, so that the single-byte readings
+// are weighed in its place: only its start is looked at, as a longer text that is well-formed UTF-8
+// is one.
+bool Utf8ReadsAsNoText(std::string_view bytes);
+
+}  // namespace brevane::docs::charset
