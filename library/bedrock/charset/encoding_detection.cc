@@ -195,17 +195,14 @@ bool ReadsWordOver(std::u16string_view text, size_t start, size_t end, std::stri
       ++i;
       continue;
     }
-    size_t run_start = i;
-    while (run_start > 0 && IsLetter(text[run_start - 1])) --run_start;
-    size_t run_end = i;
-    while (run_end < text.size() && IsLetter(text[run_end])) ++run_end;
-    const std::u16string_view run = text.substr(run_start, run_end - run_start);
+    const LetterRun letters = LetterRunAt(text, i);
+    const std::u16string_view run = letters.Of(text);
     const bool beyond_ascii =
         std::any_of(run.begin(), run.end(), [](char16_t c) { return c >= 0x80; });
     if (beyond_ascii && (run.size() > 1 || ScriptOf(run) != script || !IsWordOfSomeLanguage(run))) {
       return false;
     }
-    i = run_end;
+    i = letters.end;
   }
   return true;
 }
@@ -219,10 +216,7 @@ bool ReadsWordOver(std::u16string_view text, size_t start, size_t end, std::stri
 // windows-1256 is no word of a line of Hebrew letters alone).
 bool ReadsWordOfItsLanguageAt(std::u16string_view text, size_t start, size_t end,
                               TextSyntax syntax) {
-  if ((start > 0 && IsLetter(text[start - 1])) || (end < text.size() && IsLetter(text[end])) ||
-      !std::all_of(text.begin() + static_cast<std::ptrdiff_t>(start),
-                   text.begin() + static_cast<std::ptrdiff_t>(end),
-                   [](char16_t c) { return IsLetter(c); })) {
+  if (const LetterRun run = LetterRunAt(text, start); run.start != start || run.end != end) {
     return false;
   }
   const std::u16string_view word = text.substr(start, end - start);
@@ -253,22 +247,16 @@ int64_t WordsReadOtherwise(const WordsOfReading& reading, const std::vector<Word
                            TextSyntax syntax) {
   const std::u16string_view text = reading.text;
   int64_t found = 0;
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (!IsLetter(text[i])) continue;
-    const auto word_end = std::find_if(text.begin() + static_cast<std::ptrdiff_t>(i), text.end(),
-                                       [](char16_t c) { return !IsLetter(c); });
-    const size_t end = static_cast<size_t>(word_end - text.begin());
-    const std::u16string_view word = text.substr(i, end - i);
-    const bool no_word =
-        IsNoWord(text, i, end, reading.script, reading.language, WordsJudged::kInAnyLanguage);
-    found += no_word && std::any_of(near.begin(), near.end(), [&](const WordsOfReading& other) {
-               const std::u16string_view over = other.text.substr(i, end - i);
-               return other.text.data() != text.data() && over != word &&
-                      (ReadsWordOver(other.text, i, end, other.language, other.script) ||
-                       ReadsWordOfItsLanguageAt(other.text, i, end, syntax));
-             });
-    i = end;
-  }
+  ForEachLetterRun(text, [&](LetterRun run) {
+    const bool no_word = IsNoWord(text, run.start, run.end, reading.script, reading.language,
+                                  WordsJudged::kInAnyLanguage);
+    found +=
+        no_word && std::any_of(near.begin(), near.end(), [&](const WordsOfReading& other) {
+          return other.text.data() != text.data() && run.Differs(text, other.text) &&
+                 (ReadsWordOver(other.text, run.start, run.end, other.language, other.script) ||
+                  ReadsWordOfItsLanguageAt(other.text, run.start, run.end, syntax));
+        });
+  });
   return found;
 }
 

@@ -214,10 +214,8 @@ bool StartsSentence(std::u16string_view text, size_t at) {
 // language's. Where the letters of another reading run on through it ("Johnís", or "Araucanía" of
 // Mac Roman for the "Araucan’a" of windows-1252), that tells whether the apostrophe is one.
 bool JoinsAsWritten(std::u16string_view text, size_t at, std::string_view language) {
-  size_t start = at;
-  while (start > 0 && IsLetter(text[start - 1])) --start;
-  size_t end = at + 1;
-  while (end < text.size() && IsLetter(text[end])) ++end;
+  const size_t start = LetterRunAt(text, at).start;
+  const size_t end = LetterRunAt(text, at + 1).end;
   const size_t before = at - start;
   const size_t after = end - at - 1;
   if (before == after) return false;
@@ -231,23 +229,46 @@ constexpr bool IsMarkOfName(char16_t c) {
   return c == u'\u2122' || c == u'\u2120' || c == u'\u00AE';
 }
 
+// The letters beside the character at `at` of `text`: whether one stands right before it (it is
+// after a letter), and whether one stands right after it (it is before a letter).
+struct LettersBeside {
+  bool after = false;
+  bool before = false;
+
+  LettersBeside(std::u16string_view text, size_t at)
+      : after(at > 0 && IsLetter(text[at - 1])),
+        before(at + 1 < text.size() && IsLetter(text[at + 1])) {}
+
+  bool Between() const { return after && before; }
+  bool Any() const { return after || before; }
+};
+
+// Whether the sign at `at` of `text`, beside a letter, stands where typography sets it: an
+// apostrophe between two letters that joins a clitic of `language` ("John’s"), or a mark of a name
+// right after one ("Vi™", "Thunderbird™").
+bool SetByTypography(std::u16string_view text, size_t at, LettersBeside beside,
+                     std::string_view language) {
+  if (beside.Between()) {
+    return ClassOf(text[at]) == SymbolClass::kApostrophe && JoinsAsWritten(text, at, language);
+  }
+  return beside.after && IsMarkOfName(text[at]);
+}
+
 }  // namespace
 
 bool SetAsNoLanguage(std::u16string_view text, size_t at, std::string_view language,
                      bool for_letter) {
-  const bool before = at + 1 < text.size() && IsLetter(text[at + 1]);
-  const bool after = at > 0 && IsLetter(text[at - 1]);
+  const LettersBeside beside(text, at);
   const std::optional<SymbolClass> sign = ClassOf(text[at]);
   if (sign == SymbolClass::kApostrophe) {
-    return for_letter &&
-           (before && after ? !JoinsAsWritten(text, at, language) : !before && !after);
+    // An apostrophe is a sign of no language only where another reading reads a letter there.
+    if (!for_letter) return false;
+    return beside.Between() ? !SetByTypography(text, at, beside, language) : !beside.Any();
   }
-  if (before && after) return true;
-  if (!for_letter) return false;
-  // The trademark and registered signs follow the name that they mark.
-  if (after && IsMarkOfName(text[at])) return false;
-  return ((before || after) && (sign == SymbolClass::kSymbol || sign == SymbolClass::kFormat)) ||
-         (before && sign == SymbolClass::kPunctuation);
+  if (beside.Between()) return true;
+  if (!for_letter || SetByTypography(text, at, beside, language)) return false;
+  return (beside.Any() && (sign == SymbolClass::kSymbol || sign == SymbolClass::kFormat)) ||
+         (beside.before && sign == SymbolClass::kPunctuation);
 }
 
 namespace {
@@ -287,22 +308,16 @@ int64_t WordsOfNoLanguage(std::u16string_view text, std::u16string_view other,
                           std::span<const std::string_view> also = {}) {
   const UScriptCode script = ScriptOfMostLetters(text);
   int64_t found = 0;
-  for (size_t i = 0; i < text.size();) {
-    if (!IsLetter(text[i])) {
-      if (text[i] != other[i]) {
-        found += SetAsNoLanguage(text, i, language, IsLetter(other[i]));
-      }
-      ++i;
-      continue;
-    }
-    size_t end = i;
-    bool differs = false;
-    for (; end < text.size() && IsLetter(text[end]); ++end) {
-      differs = differs || text[end] != other[end];
-    }
-    found += differs && IsNoWord(text, i, end, script, language, words, also);
-    i = end;
-  }
+  ForEachLetterRun(
+      text,
+      [&](LetterRun run) {
+        found += run.Differs(text, other) &&
+                 IsNoWord(text, run.start, run.end, script, language, words, also);
+      },
+      [&](size_t at) {
+        if (text[at] != other[at])
+          found += SetAsNoLanguage(text, at, language, IsLetter(other[at]));
+      });
   return found;
 }
 
@@ -314,18 +329,28 @@ struct LettersApart {
   bool written = false;
 };
 
+// Walks the characters where `text` and `other`, readings of the same bytes one character a unit,
+// read other letters: `visit(own, others)` for each, first to last, while it returns true. Whether
+// it went through them all.
+template <typename Visit>
+bool ForEachLetterApart(std::u16string_view text, std::u16string_view other, Visit&& visit) {
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != other[i] && IsLetter(text[i]) && IsLetter(other[i]) &&
+        !visit(text[i], other[i])) {
+      return false;
+    }
+  }
+  return true;
+}
+
 LettersApart LettersApartIn(const Reading& reading, const Reading& other,
                             std::string_view language) {
   LettersApart found;
-  for (size_t i = 0; i < reading.text.size(); ++i) {
-    if (reading.text[i] == other.text[i] || !IsLetter(reading.text[i]) ||
-        !IsLetter(other.text[i])) {
-      continue;
-    }
-    found.apart += LetterCost(other.text[i], language) - LetterCost(reading.text[i], language);
-    found.written = found.written || WritesLetter(other.text[i], language) ||
-                    WritesLetter(reading.text[i], language);
-  }
+  ForEachLetterApart(reading.text, other.text, [&](char16_t own, char16_t others) {
+    found.apart += LetterCost(others, language) - LetterCost(own, language);
+    found.written = found.written || WritesLetter(others, language) || WritesLetter(own, language);
+    return true;
+  });
   return found;
 }
 
@@ -341,34 +366,26 @@ struct AlikeRest {
 AlikeRest AlikeRestOf(const Reading& reading, const Reading& other) {
   AlikeRest rest{.text = reading.text};
   std::u16string& text = rest.text;
-  for (size_t i = 0; i < text.size();) {
-    if (OpensTag(text, i)) {
-      // A page's tags are no language's text.
-      const size_t end = std::min(text.find(u'>', i), text.size() - 1) + 1;
-      std::fill(text.begin() + static_cast<ptrdiff_t>(i),
-                text.begin() + static_cast<ptrdiff_t>(end), u' ');
-      i = end;
-      continue;
-    }
-    if (!IsLetter(text[i])) {
-      ++i;
-      continue;
-    }
-    size_t end = i;
-    bool differs = false;
-    for (; end < text.size() && IsLetter(text[end]); ++end) {
-      differs = differs || reading.text[end] != other.text[end];
-    }
-    if (differs) {
-      std::fill(text.begin() + static_cast<ptrdiff_t>(i),
-                text.begin() + static_cast<ptrdiff_t>(end), u' ');
-    } else {
-      rest.words.append(text, i, end - i);
-      rest.words.push_back(u' ');
-      rest.letters += static_cast<int64_t>(end - i);
-    }
-    i = end;
+  const auto blank = [&text](size_t start, size_t end) {
+    std::fill(text.begin() + static_cast<ptrdiff_t>(start),
+              text.begin() + static_cast<ptrdiff_t>(end), u' ');
+  };
+  // A page's tags are no language's text.
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (!OpensTag(text, i)) continue;
+    const size_t end = std::min(text.find(u'>', i), text.size() - 1) + 1;
+    blank(i, end);
+    i = end - 1;
   }
+  ForEachLetterRun(text, [&](LetterRun run) {
+    if (run.Differs(reading.text, other.text)) {
+      blank(run.start, run.end);
+      return;
+    }
+    rest.words.append(run.Of(text));
+    rest.words.push_back(u' ');
+    rest.letters += static_cast<int64_t>(run.end - run.start);
+  });
   return rest;
 }
 
@@ -399,10 +416,10 @@ std::optional<std::string_view> LanguageOfRest(const Reading& reading, const Rea
 bool ReadsLettersOfNoLanguage(const Reading& reading, const Reading& other) {
   const AlikeRest rest = AlikeRestOf(reading, other);
   int64_t letters = 0;
-  for (size_t i = 0; i < reading.text.size(); ++i) {
-    letters +=
-        reading.text[i] != other.text[i] && IsLetter(reading.text[i]) && IsLetter(other.text[i]);
-  }
+  ForEachLetterApart(reading.text, other.text, [&letters](char16_t, char16_t) {
+    ++letters;
+    return true;
+  });
   if (rest.words.empty() || letters == 0) return false;
   const int64_t least = letters * kLettersApart;
   if (const std::optional<std::string_view> language = LanguageOf(rest);
@@ -459,15 +476,8 @@ bool ReadsSignForLetter(std::u16string_view own, std::u16string_view other,
                         std::string_view language) {
   for (size_t i = 0; i < own.size(); ++i) {
     if (IsLetter(own[i]) || !IsLetter(other[i])) continue;
-    const bool after = i > 0 && IsLetter(own[i - 1]);
-    const bool before = i + 1 < own.size() && IsLetter(own[i + 1]);
-    if (!after && !before) continue;
-    if (ClassOf(own[i]) == SymbolClass::kApostrophe && after && before &&
-        JoinsAsWritten(own, i, language)) {
-      continue;
-    }
-    if (after && !before && IsMarkOfName(own[i])) continue;
-    return true;
+    const LettersBeside beside(own, i);
+    if (beside.Any() && !SetByTypography(own, i, beside, language)) return true;
   }
   return false;
 }
@@ -479,15 +489,14 @@ bool ReadsLettersOfOtherProse(const Reading& reading, const Reading& other) {
   const std::optional<std::string_view> language = LanguageOfRest(reading, other);
   if (!language) return false;
   bool unwritten = false;
-  for (size_t i = 0; i < reading.text.size(); ++i) {
-    const char16_t own = reading.text[i];
-    const char16_t others = other.text[i];
-    if (own == others || !IsLetter(own) || !IsLetter(others)) continue;
-    const std::optional<bool> writes = WritesInProse(own, *language);
-    if (!writes || !WritesInProse(others, *language).value_or(false)) return false;
-    unwritten = unwritten || !*writes;
-  }
-  return unwritten;
+  const bool told =
+      ForEachLetterApart(reading.text, other.text, [&](char16_t own, char16_t others) {
+        const std::optional<bool> writes = WritesInProse(own, *language);
+        if (!writes || !WritesInProse(others, *language).value_or(false)) return false;
+        unwritten = unwritten || !*writes;
+        return true;
+      });
+  return told && unwritten;
 }
 
 namespace {
@@ -609,17 +618,17 @@ bool HoldsCapitalWithinWord(std::u16string_view text) {
 bool HoldsStraySign(std::u16string_view text) {
   const auto apart = [text](size_t i) { return i >= text.size() || IsSpace(text[i]); };
   for (size_t i = 0; i < text.size(); ++i) {
+    const LettersBeside beside(text, i);
     if (text[i] == u'\u2019' && (i == 0 || apart(i - 1) || text[i - 1] == u'>')) {
       size_t end = i + 1;
       while (end < text.size() && IsAsciiDigit(text[end])) ++end;
-      if (!(i + 1 < text.size() && IsLetter(text[i + 1])) &&
-          (end == i + 1 || end == text.size() || !IsLetter(text[end]))) {
+      if (!beside.before && (end == i + 1 || end == text.size() || !IsLetter(text[end]))) {
         return true;
       }
     }
     if ((text[i] == u'\u201E' || text[i] == u'\u201A') && apart(i + 1)) return true;
-    if (text[i] >= 0x80 && u_charType(text[i]) == U_MATH_SYMBOL && i > 0 && IsLetter(text[i - 1]) &&
-        (i + 1 == text.size() || !(IsLetter(text[i + 1]) || IsAsciiDigit(text[i + 1])))) {
+    if (text[i] >= 0x80 && u_charType(text[i]) == U_MATH_SYMBOL && beside.after && !beside.before &&
+        (i + 1 == text.size() || !IsAsciiDigit(text[i + 1]))) {
       return true;
     }
     if ((text[i] == u'\u00BF' || text[i] == u'\u00A1') &&

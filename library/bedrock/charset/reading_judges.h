@@ -17,6 +17,48 @@
 
 namespace brevane::docs::charset {
 
+// A run of letters of a text over [start, end): a word, or the letters of one between its signs.
+struct LetterRun {
+  size_t start = 0;
+  size_t end = 0;
+
+  std::u16string_view Of(std::u16string_view text) const { return text.substr(start, end - start); }
+  // Whether `text` and `other`, readings of the same bytes one character a unit, differ over it.
+  bool Differs(std::u16string_view text, std::u16string_view other) const {
+    return Of(text) != other.substr(start, end - start);
+  }
+};
+
+// The run of letters of `text` that reaches `at`: the letters right before it and those from it on
+// (empty where neither is one; ending at `at` where it holds no letter).
+inline LetterRun LetterRunAt(std::u16string_view text, size_t at) {
+  LetterRun run{at, at};
+  while (run.start > 0 && IsLetter(text[run.start - 1])) --run.start;
+  while (run.end < text.size() && IsLetter(text[run.end])) ++run.end;
+  return run;
+}
+
+// Walks `text` from its start: `on_run(run)` for each run of letters, first to last, and
+// `on_sign(at)` for each character between them.
+template <typename OnRun, typename OnSign>
+void ForEachLetterRun(std::u16string_view text, OnRun&& on_run, OnSign&& on_sign) {
+  for (size_t i = 0; i < text.size();) {
+    if (!IsLetter(text[i])) {
+      on_sign(i);
+      ++i;
+      continue;
+    }
+    const LetterRun run = LetterRunAt(text, i);
+    on_run(run);
+    i = run.end;
+  }
+}
+
+template <typename OnRun>
+void ForEachLetterRun(std::u16string_view text, OnRun&& on_run) {
+  ForEachLetterRun(text, on_run, [](size_t) {});
+}
+
 // Whether `other`, a reading of the bytes that `own` reads one character a byte too, reads them
 // otherwise where a declaration is not given up for it: a letter where `own` reads the apostrophe
 // of typography between two letters, as that apostrophe is the byte of a letter in other encodings
