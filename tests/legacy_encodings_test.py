@@ -169,8 +169,9 @@ def as_csv(rows):
 # A mark or a declaration that the bytes belie: (name, file name, bytes, the lines or fields to
 # find, the start of the one warning of the charset, or None for none). Each text is read in the
 # encoding that fits its bytes; it says that the declaration was given up where that reading would
-# be a guess without it, where a form of the bytes that is not weighed tells it (UTF-8, HZ), and
-# for the mark of UTF-8, which no other encoding's text starts with. Greek reads alike in
+# be a guess without it, where a form of the bytes tells it (UTF-8, HZ) and the declared reading
+# reads as a language's text too, and for the mark of UTF-8, which no other encoding's text starts
+# with. Greek reads alike in
 # windows-1253 and ISO-8859-7.
 FRENCH = ["Une journée d’été au bord de la mer.", "Le café était très bon, la crème aussi."]
 GREEK = ["Το πρωί πήγαμε για ψάρεμα στο λιμάνι.", "Το απόγευμα κοιμηθήκαμε στη σκιά."]
@@ -194,7 +195,12 @@ BELIED = [
     ("utf-8 declared, windows-1253 bytes", "page.html",
      page(GREEK, meta=meta("utf-8")).encode("cp1253"), GREEK, None),
     ("iso-8859-1 declared, utf-8 bytes", "page.html",
-     page(FRENCH, meta=meta("iso-8859-1")).encode(), FRENCH,
+     page(FRENCH, meta=meta("iso-8859-1")).encode(), FRENCH, None),
+    # Bytes of windows-1252 that are well-formed UTF-8 by chance, a capital before a sign, read
+    # as UTF-8 (a letter of Latin Extended-B that no language of the page writes), which the
+    # warning says: the declared reading reads as the rest's language.
+    ("windows-1252 declared, windows-1252 bytes that are utf-8 by chance", "page.html",
+     page(["Il museo È— aperto tutti i giorni."], meta=meta("windows-1252")).encode("cp1252"), [],
      "the text declares windows-1252, but its bytes read better as UTF-8: they are read so"),
     ("shift_jis declared, windows-1253 bytes", "page.html",
      page(GREEK, meta=meta("Shift_JIS")).encode("cp1253"), GREEK, None),
@@ -209,8 +215,7 @@ BELIED = [
      "the text declares windows-1252, but its bytes read better as hz-gb-2312: they are read so"),
     ("gb2312 declared by http-equiv, utf-8 bytes", "page.html",
      page(JAPANESE, meta='<meta http-equiv="content-type" content="text/html; charset=gb2312">')
-     .encode(), JAPANESE,
-     "the text declares GB18030, but its bytes read better as UTF-8: they are read so"),
+     .encode(), JAPANESE, None),
     ("the mark of utf-8, windows-1253 bytes", "text.txt",
      b"\xef\xbb\xbf" + "\n".join(GREEK).encode("cp1253"), GREEK,
      "the text starts with the mark of UTF-8, but its bytes read better as "),

@@ -34,8 +34,8 @@ import unittest
 
 import program
 from catalog_texts_test import as_markdown, mojibake, page, writes
-from legacy_texts import (GIVEN_UP, READ_PARAGRAPHS, Detector, decoded, doubted, encoded,
-                          imported_in_batches, judged, warned, warned_share)
+from legacy_texts import (GIVEN_UP, READ_PARAGRAPHS, Detector, charset_warnings, decoded, doubted,
+                          encoded, imported_in_batches, judged, warned, warned_share)
 
 SEED = int(os.environ.get("MANUAL_TEXTS_SEED", "129"))
 PER_KIND = int(os.environ.get("MANUAL_TEXTS_PER_KIND", "3"))
@@ -267,6 +267,8 @@ def measured(table, trips):
         failures += found_failures
         total_right += right
         readings.append((right, warned(log)))
+        if VERBOSE and right and warned(log):
+            print(f"warned: {name}: {charset_warnings(log)}")
         for kind, key in (("road", road), ("row", row)):
             share = shares[kind][key]
             share[0] += right

@@ -88,6 +88,27 @@ class Declaration {
     return Encoding{std::move(taken), mark_};
   }
 
+  // The declaration given up for `taken`, the encoding that the form of the bytes of `text` tells
+  // (UTF-8 or HZ, whose "~{" is ASCII), whose reading of the part weighed is no guess where the
+  // declared reading reads as no language's text that it is not far less likely than (the bytes of
+  // UTF-8 read in one byte a character: "cafÃ©"), and, of UTF-8, where the same bytes undeclared
+  // read so with no warning (RivalOfUtf8): the windows-1252 "È— aperto" of an Italian page is
+  // well-formed UTF-8 by chance. HZ's must read as a language's text besides, as a text of ASCII
+  // may write "~{" for itself.
+  Encoding GivenUpForForm(std::string taken, std::string_view text, bool whole,
+                          TextSyntax syntax) const {
+    // Most pages of UTF-8 declare it.
+    if (taken == declared_) return Followed();
+    const std::string_view part = WeighedPart(text, whole);
+    const Reading reading = ReadingIn(part, whole, syntax, taken);
+    const Reading own = ReadingIn(part, whole, syntax, declared_);
+    const bool own_reads = own.decodes && ReadsAsLanguage(own) &&
+                           own.likelihood.cost < reading.likelihood.cost + kFarLessLikely;
+    const bool sure = !own_reads && (taken == kUtf8 ? RivalOfUtf8(part, whole, syntax).empty()
+                                                    : ReadsAsLanguage(reading));
+    return GivenUp(std::move(taken), sure);
+  }
+
   // The declaration weighed against the other readings of `part` (step 5); `in_doubt` where the
   // bytes read as another text as well, as Likeliest takes it.
   Encoding Weighed(std::string_view part, bool whole, TextSyntax syntax, bool in_doubt) const {
@@ -419,19 +440,18 @@ Encoding DetectEncoding(std::string_view head, TextSyntax syntax, bool whole) {
   // 3. The escapes of the encodings of seven bits a byte.
   if (std::string seven_bit = SevenBitEncoding(bytes); !seven_bit.empty()) {
     if (!declaration) return Encoding{std::move(seven_bit)};
-    // The designations of ISO-2022 start with ESC, which no text of another encoding writes so;
-    // HZ's "~{" is ASCII.
-    const bool sure = seven_bit.starts_with("iso-2022");
-    return declaration->GivenUp(std::move(seven_bit), sure);
+    // The designations of ISO-2022 start with ESC, which no text of another encoding writes so.
+    if (seven_bit.starts_with("iso-2022")) return declaration->GivenUp(std::move(seven_bit), true);
+    return declaration->GivenUpForForm(std::move(seven_bit), text, whole, syntax);
   }
   // 4. Well-formed UTF-8; ASCII with stray controls is weighed, as UTF-16 may be read so, and so is
   // UTF-8 that reads as no language's text.
   const bool beyond_ascii = HoldsBeyondAscii(bytes);
   const bool utf8_no_text = utf8 && beyond_ascii && Utf8ReadsAsNoText(bytes);
   if (utf8 && !utf8_no_text && (beyond_ascii || (!declaration && bytes.size() == text.size()))) {
-    // A form that is not weighed against the declared reading, which may be right (the
-    // windows-1252 "È™" is UTF-8 by chance).
-    if (declaration) return declaration->GivenUp(std::string(kUtf8), false);
+    // A form that is not weighed against the declared reading's likelihood alone, as it may be
+    // right (the windows-1252 "È™" is UTF-8 by chance).
+    if (declaration) return declaration->GivenUpForForm(std::string(kUtf8), text, whole, syntax);
     bool part_whole = whole;
     const std::string_view part = WeighedPart(text, part_whole);
     if (const std::string rival = beyond_ascii ? RivalOfUtf8(part, part_whole, syntax) : "";

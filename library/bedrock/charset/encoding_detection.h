@@ -27,9 +27,11 @@
 //      less likely by their prior (kRarerEncoding); windows-1252 where none reads them.
 //
 // A warning says that a declaration was not followed, naming both encodings, where the reading
-// taken in its place would be a guess at step 6, or is told by a form that is not weighed (UTF-8,
-// HZ; the designations of ISO-2022 are sure), or where the declaration is the mark of UTF-8 (a
-// declaration given up for a reading that step 6 takes without a doubt is said in a debug line);
+// taken in its place would be a guess at step 6, or is told by a form (UTF-8, HZ; the designations
+// of ISO-2022 are sure) where the declared reading reads as a language's text not far less likely,
+// where UTF-8 would be a guess without the declaration, or where HZ's reading does not read as
+// one, or where the declaration is the mark of UTF-8 (a declaration given up for a reading that is
+// no doubt is said in a debug line);
 // that a declaration followed may misread the letters, where another reading's text is likelier
 // than its own (the priors aside), reads as words and reads other letters as fewer words of no
 // language (or as many, and the rest of the text tells a language that writes them) or other signs
