@@ -253,6 +253,18 @@ CASES = {
     "a copyright sign before a number": (["Open © 99 open!"], "cp1252", None, QUIET),
     "a euro sign among English words": (
         ["John account total account please account 20 € the account!"], "cp1252", None, QUIET),
+    # A letter alone where the likeliest reading reads a sign beside a number, which no language
+    # that the rest of the line may be of writes alone: the "Š" of ISO-8859-2 and the "İ" of
+    # ISO-8859-3 for a copyright sign that starts a line, the Lithuanian "ą" of windows-1257 for a
+    # French "à".
+    "a copyright sign that starts an English line": (["© 12 we thanks order report please"],
+                                                     "cp1252", None, QUIET),
+    "a copyright sign that starts a German line": (["© 5 Preis Tür geöffnet der danke?"],
+                                                   "cp1252", None, QUIET),
+    "a copyright sign that starts a French line of ISO-8859-15": (["© 99 ouverts?"],
+                                                                  "iso8859_15", None, QUIET),
+    "a French line with a copyright sign and a letter alone": (["Prix™ merci © 250 est à"],
+                                                               "cp1252", None, QUIET),
     "an Icelandic line with a copyright sign under its declaration": (
         ["© 99 við!"], "cp1252", "windows-1252", QUIET),
     # A right declaration is followed without a word where its rivals read only other signs.

@@ -8,7 +8,8 @@ Undeclared, through the text road, the program must read as many of each languag
 of two independent charset detectors (uchardet, which the program links, and chardet) does, and
 misread none without a warning; under its page's own declaration every line must read right with
 no warning. Of the right readings at most MOST_WARNED are warned. The lines are drawn with a fixed
-seed; WESTERN_LINES_SEED draws others, WESTERN_LINES_VERBOSE=1 names each line misread.
+seed; WESTERN_LINES_SEED draws others, WESTERN_LINES_VERBOSE=1 names each line misread and each
+right reading warned of, with its warnings.
 
 What the guess does not hold yet on the fixed seed is named in PENDING_BELOW_DETECTORS and
 PENDING_WARNINGS: a pending rule that holds fails the test until it is taken out, so that they
@@ -28,7 +29,8 @@ import unittest
 import chardet
 
 import program
-from legacy_texts import READ_PARAGRAPHS, Detector, decoded, imported_in_batches, warned
+from legacy_texts import (READ_PARAGRAPHS, Detector, charset_warnings, decoded,
+                          imported_in_batches, warned)
 
 SEED = int(os.environ.get("WESTERN_LINES_SEED", "136"))
 LINES_PER_LANGUAGE = 40
@@ -196,6 +198,8 @@ class WesternLinesTest(unittest.TestCase):
                 failures.append(f"{name}: misread without a warning as {paragraphs}")
             elif not read_right and verbose:
                 print(f"{name}: misread as {paragraphs}")
+            elif was_warned and verbose:
+                print(f"{name}: warned: {' | '.join(charset_warnings(log))}")
         print(f"\nseed {SEED}: right undeclared readings of each language "
               "(program, uchardet, chardet, of)")
         below = set()

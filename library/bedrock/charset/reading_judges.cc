@@ -293,7 +293,14 @@ bool IsNoWord(std::u16string_view text, size_t start, size_t end, UScriptCode sc
     return words == WordsJudged::kInLanguage ? !IsKnownWordOfAny(word, language, also)
                                              : !IsWordOfSomeLanguage(word);
   }
-  return !IsWordOfSomeLanguage(word) || (u_isupper(word[0]) && !StartsSentence(text, start));
+  // A letter alone weighs most in choosing the language of its own reading, which writes it, so
+  // that it tells nothing of it there: the languages that the rest of the text may be of tell it.
+  const bool known =
+      words == WordsJudged::kInLanguage && !also.empty()
+          ? std::any_of(also.begin(), also.end(),
+                        [&](std::string_view near) { return IsKnownWord(word, near); })
+          : IsWordOfSomeLanguage(word);
+  return !known || (u_isupper(word[0]) && !StartsSentence(text, start));
 }
 
 namespace {

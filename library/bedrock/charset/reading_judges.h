@@ -103,9 +103,12 @@ enum class WordsJudged { kInLanguage, kInAnyLanguage };
 // text ("Х great" where another reading reads "• great"), or none of the commonest words of
 // `language` or of one of `also`, the languages that the rest of the text may be of ("Johnís" for
 // "John’s", "cittą" for "città"), or of any language's where `words` is kInAnyLanguage; a letter
-// alone, as the language of a short text is a guess, where it is a word of no language ("à" is
-// French) or a capital within a sentence ("Open Š 99" for "Open © 99"). A word of ASCII letters
-// alone is none such: it reads alike in every encoding weighed, so it tells none of them.
+// alone where it is a word of none of `also` (of no language where `also` is empty or `words`
+// kInAnyLanguage: "à" is French), as a letter alone makes its reading's language the one that
+// writes it, or a capital within a sentence ("Open Š 99" for "Open © 99"): the "Š" of ISO-8859-2
+// for the copyright sign of "© 5 Preis Tür geöffnet" is a word of Slovene, none of the languages
+// of "Preis Tür geöffnet". A word of ASCII letters alone is none such: it reads alike in every
+// encoding weighed, so it tells none of them.
 bool IsNoWord(std::u16string_view text, size_t start, size_t end, UScriptCode script,
               std::string_view language, WordsJudged words,
               std::span<const std::string_view> also = {});
