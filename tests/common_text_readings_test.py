@@ -424,6 +424,14 @@ CASES = {
 LETTERS = [chr(c) for c in range(0x80, 0x530) if unicodedata.category(chr(c)).startswith("L")]
 CASES.update({f"U+{ord(letter):04X} alone in UTF-8": ([f"The code is {letter} here"], "utf-8",
                                                       None, RIGHT) for letter in LETTERS})
+# Each sign of windows-1252 beyond ASCII, of 0x80-0x9F and of Latin-1, before a number in a
+# sentence, and the copyright sign alone.
+SIGNS = [c for c in bytes(range(0x80, 0xC0)).decode("cp1252", errors="ignore") + "×÷"
+         if not unicodedata.category(c).startswith("L")]
+CASES.update({f"the sign {sign} before a number": ([f"The total is {sign}250 and rising."],
+                                                      "cp1252", None, RIGHT_OR_WARNED)
+              for sign in SIGNS})
+CASES["a copyright sign alone"] = (["©"], "cp1252", None, RIGHT_OR_WARNED)
 
 # The rows that the guess still misreads.
 PENDING = {
@@ -439,6 +447,10 @@ PENDING = {
     'an Italian capital before a trademark sign, markdown',
     'an Italian capital before a trademark sign, page',
     'an Italian capital before a trademark sign, text',
+    # A sign before a number read as another sign, with no word: "≤250" (a Mac or DOS page) for
+    # "˜250", "¶250" for "¦250", "©250" for "¿250".
+    *(f"the sign {sign} before a number, {road}" for sign in "˜¦¿"
+      for road in ("text", "markdown", "page", "csv")),
 }
 
 

@@ -30,7 +30,7 @@ import chardet
 
 import program
 from legacy_texts import (READ_PARAGRAPHS, Detector, charset_warnings, decoded,
-                          imported_in_batches, warned)
+                          imported_in_batches, warned, warned_share)
 
 SEED = int(os.environ.get("WESTERN_LINES_SEED", "136"))
 LINES_PER_LANGUAGE = 40
@@ -176,6 +176,7 @@ class WesternLinesTest(unittest.TestCase):
         undeclared = collections.Counter()
         failures = []
         right_readings = warned_right = declared_warned = 0
+        undeclared_readings = []  # (right, warned) of each
         for (language, codec, line, road, _, data), (log, path) in zip(table, trips):
             paragraphs = [normal(p) for p in next(found)] if path else []
             read_right = normal(line) in paragraphs
@@ -190,6 +191,7 @@ class WesternLinesTest(unittest.TestCase):
                 continue
             undeclared[language] += 1
             right[language] += read_right
+            undeclared_readings.append((read_right, was_warned))
             text = data.rstrip(b"\n")
             uchardet_right[language] += detected_right(detector.name(text), text, line)
             chardet_right[language] += detected_right(chardet.detect(text)["encoding"], text,
@@ -209,7 +211,8 @@ class WesternLinesTest(unittest.TestCase):
             if right[language] < max(uchardet_right[language], chardet_right[language]):
                 below.add(language)
         print(f"  right readings warned: {warned_right} of {right_readings}, "
-              f"right declarations warned: {declared_warned}")
+              f"right declarations warned: {declared_warned}; "
+              + warned_share(undeclared_readings, "undeclared right readings warned"))
         fixed = os.environ.get("WESTERN_LINES_SEED") is None
         pending = PENDING_BELOW_DETECTORS if fixed else set()
         failures += [f"{language} reads fewer right than a detector" for language in below - pending]
