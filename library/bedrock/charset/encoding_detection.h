@@ -24,7 +24,7 @@
 //   6. the likeliest reading, by the language model (language_model.h), among those of the
 //      encodings that the README lists that read every byte (encoding_weighing.cc), with UTF-8
 //      whose stray bytes read as windows-1252 and UTF-16 without NULs among them, the rarer ones
-//      less likely by their prior (kRarerEncoding); windows-1252 where none reads them.
+//      less likely by their prior (EncodingPriors); windows-1252 where none reads them.
 //
 // A warning says that a declaration was not followed, naming both encodings, where the reading
 // taken in its place would be a guess at step 6, or is told by a form (UTF-8, HZ; the designations

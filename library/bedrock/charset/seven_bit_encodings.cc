@@ -1,5 +1,6 @@
 // Step 3 of the detection (see encoding_detection.h): the encodings of seven bits a byte, told by
-// their escapes.
+// their escapes; and the end of a text's first bytes that cuts a UTF-8 sequence short, which the
+// telling of UTF-8 and the weighing leave aside.
 
 #include <algorithm>
 #include <string>
