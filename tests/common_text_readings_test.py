@@ -415,6 +415,10 @@ CASES = {
                           "cp037", None, WARNED),
     "French of EBCDIC": (["La réunion est reportée à jeudi à dix heures."], "cp500", None,
                          WARNED),
+    "Hebrew of a DOS code page": (["שלום, מה שלומך היום? הפגישה מחר בבוקר."], "cp862", None,
+                                  WARNED),
+    "Ukrainian of a DOS code page": (["Доброго ранку, як справи сьогодні? Зустріч завтра."],
+                                     "cp1125", None, RIGHT_OR_WARNED),
     "NULs inside characters of UTF-8": (["Grüße aus Köln, café crème und Bücher für später."],
                                         "utf-8+nul", None, RIGHT),
     "NULs inside characters of Shift_JIS": (["日本語のテキストです。東京都に住んでいます。"],
@@ -447,6 +451,10 @@ PENDING = {
     'an Italian capital before a trademark sign, markdown',
     'an Italian capital before a trademark sign, page',
     'an Italian capital before a trademark sign, text',
+    # Hebrew of CP862 reads as capitals of IBM866 ("ЩМЕН, ОД ЩМЕОК"), Ukrainian of CP1125 as
+    # IBM866 with "ў" for "і", with no word.
+    *(f"{name} of a DOS code page, {road}" for name in ("Hebrew", "Ukrainian")
+      for road in ("text", "markdown", "page", "csv")),
     # A sign before a number read as another sign, with no word: "≤250" (a Mac or DOS page) for
     # "˜250", "¶250" for "¦250", "©250" for "¿250".
     *(f"the sign {sign} before a number, {road}" for sign in "˜¦¿"
