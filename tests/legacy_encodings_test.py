@@ -178,6 +178,7 @@ GREEK = ["Το πρωί πήγαμε για ψάρεμα στο λιμάνι.", 
 JAPANESE = ["朝は市場で新鮮な魚を買いました。", "午後は友達と公園を散歩しました。"]
 CHINESE = ["我们在北京工作和学习。", "天气很暖和。"]
 MACEDONIAN = ["Не можам да го запишам заглавието"]
+CHINESE_WITH_TAG_START = "记住要设置权限或者掩码来阻止其它用户对未加密文件的读取。"
 
 
 def page(lines, head="", meta=""):
@@ -213,6 +214,10 @@ BELIED = [
     ("windows-1252 declared, hz bytes", "page.html",
      page(CHINESE, meta=meta("windows-1252")).encode("hz"), CHINESE,
      "the text declares windows-1252, but its bytes read better as hz-gb-2312: they are read so"),
+    # HZ's bytes of "记住" hold a "<", which the declared reading would read as the start of a tag.
+    ("gb18030 declared, hz bytes that hold a tag's start", "page.html",
+     page([CHINESE_WITH_TAG_START], meta=meta("gb18030")).encode("hz"), [CHINESE_WITH_TAG_START],
+     None),
     ("gb2312 declared by http-equiv, utf-8 bytes", "page.html",
      page(JAPANESE, meta='<meta http-equiv="content-type" content="text/html; charset=gb2312">')
      .encode(), JAPANESE, None),

@@ -100,8 +100,12 @@ class Declaration {
     // Most pages of UTF-8 declare it.
     if (taken == declared_) return Followed();
     const std::string_view part = WeighedPart(text, whole);
-    const Reading reading = ReadingIn(part, whole, syntax, taken);
-    const Reading own = ReadingIn(part, whole, syntax, declared_);
+    // HZ's bytes of two-byte characters are ASCII, and a "<" among them would read as a tag in the
+    // declared reading, leaving out of its weighing what it misreads: both are weighed with their
+    // tags, which read alike in both but for those.
+    const TextSyntax weighed_as = taken == kUtf8 ? syntax : TextSyntax::kPlain;
+    const Reading reading = ReadingIn(part, whole, weighed_as, taken);
+    const Reading own = ReadingIn(part, whole, weighed_as, declared_);
     const bool own_reads = own.decodes && ReadsAsLanguage(own) &&
                            own.likelihood.cost < reading.likelihood.cost + kFarLessLikely;
     const bool sure = !own_reads && (taken == kUtf8 ? RivalOfUtf8(part, whole, syntax).empty()
