@@ -94,10 +94,10 @@ bool ReadsControlsApart(UConverter* converter) {
   return !ReadsWideUnicode(converter) && ucnv_getMaxCharSize(converter) > 1;
 }
 
-// Whether `byte` is a stray control that a character of such an encoding may hold between its
+// Whether `c` is a stray control that a character of such an encoding may hold between its
 // bytes (a NUL that a copy brought in): every C0 control but tab, the line and page ends and the
 // escape and shifts of the encodings of seven bits a byte.
-constexpr bool IsStrayControlByte(char c) {
+constexpr bool IsControlWithinCharacter(char c) {
   const auto byte = static_cast<unsigned char>(c);
   return byte < 0x20 && !(byte >= '\t' && byte <= '\r') && byte != 0x0E && byte != 0x0F &&
          byte != 0x1B;
@@ -450,9 +450,9 @@ void TextDecoder::Decode(std::string_view bytes, bool last, std::u16string& out)
   std::string_view read = bytes;
   strays_->left_out.clear();
   if (converter_ != nullptr && ReadsControlsApart(converter_.get()) &&
-      std::ranges::any_of(bytes, [](char c) { return IsStrayControlByte(c); })) {
+      std::ranges::any_of(bytes, [](char c) { return IsControlWithinCharacter(c); })) {
     for (size_t at = 0; at < bytes.size(); ++at) {
-      if (IsStrayControlByte(bytes[at])) {
+      if (IsControlWithinCharacter(bytes[at])) {
         strays_->left_out.push_back(static_cast<int64_t>(at));
       } else {
         kept += bytes[at];
