@@ -183,6 +183,11 @@ CASES = {
     "a bullet before a word": (["The John today great today • file total team?"], "cp1252",
                                None, QUIET),
     "an ellipsis of Mac Roman": (["New…"], "mac_roman", None, QUIET),
+    # An ellipsis of Mac Roman after a word that windows-1252 reads with a capital after its small
+    # letters, as no word is written ("OpinÉ", though "opiné" is French).
+    "an ellipsis of Mac Roman after small letters": (["Opin…?"], "mac_roman", None, QUIET),
+    # The future of a Spanish verb, which a rival of Mac Central European reads as no word ("Irť").
+    "the future of a Spanish verb": (["Iré abierto £12!"], "cp1252", None, QUIET),
     "quotation marks of ISO-8859-13": (["Coöperatie één “open” café."], "iso8859_13", None,
                                        QUIET),
     # Lines misread in signs alone, which a reader would not take: the "×" of ISO-8859-8 ending a
@@ -373,8 +378,9 @@ CASES = {
     # Bytes of windows-1252 that are well-formed UTF-8 as well: a capital standing as a word before
     # a sign of 0x80-0xBF, which UTF-8 reads as a letter that the language of the words beside it
     # never writes (the "ș" of Romanian amid Italian, the "ə" of IPA amid Portuguese). UTF-8 is
-    # read, with the warning; a letter of UTF-8 that the language of its words writes, or one whose
-    # windows-1252 reading that language does not write either, is read without a word.
+    # read, with the warning, also where the words read as a language that writes the letter of
+    # UTF-8 as well ("Riunione" as Sardinian); a letter of UTF-8 amid words of its language alone,
+    # or one whose windows-1252 reading that language does not write either, is read without one.
     "an Italian capital before a trademark sign": (["Riunione È™"], "cp1252", None,
                                                    RIGHT_OR_WARNED),
     "an Italian capital before a dash": (["È— aperto"], "cp1252", None, RIGHT_OR_WARNED),
@@ -446,11 +452,6 @@ PENDING = {
     'a Dutch line with an Icelandic place name, csv',
     'a Dutch line with an Icelandic place name, markdown',
     'a Dutch line with an Icelandic place name, text',
-    # "Riunione" reads as Sardinian as well as Italian, and Sardinian writes "ș".
-    'an Italian capital before a trademark sign, csv',
-    'an Italian capital before a trademark sign, markdown',
-    'an Italian capital before a trademark sign, page',
-    'an Italian capital before a trademark sign, text',
     # Hebrew of CP862 reads as capitals of IBM866 ("ЩМЕН, ОД ЩМЕОК"), Ukrainian of CP1125 as
     # IBM866 with "ў" for "і", with no word.
     *(f"{name} of a DOS code page, {road}" for name in ("Hebrew", "Ukrainian")

@@ -100,8 +100,9 @@ packages=(
   libreoffice-l10n-pt
   libreoffice-l10n-sv
   # Word lists of the languages of the short Western lines (Icelandic's as the stems of its spell
-  # dictionary), whose everyday words beyond ASCII tools/language_model.py adds to the words that
-  # its tables know
+  # dictionary, Spanish's with the forms that its spell dictionary makes by its affixes), whose
+  # everyday words beyond ASCII tools/language_model.py adds to the words that its tables know
+  hunspell-es
   hunspell-is
   wbrazilian
   wdanish

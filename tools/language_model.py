@@ -22,14 +22,15 @@ that an apostrophe joins to its words, by which the weighing and the judgement o
 reading of words ("città", "John’s") from one of none ("cittą", "Johnís"), and what a word of none
 costs, learnt from how often the words of the help are none of them. The words of a language that
 has a word list (WORD_LISTS) are known beside: every word of its list that holds a letter beyond
-ASCII ("øl", "blåbær", "ruïne", which the catalogs never write), as a word of the language but of
-no frequency.
+ASCII ("øl", "blåbær", "ruïne", which the catalogs never write), and of a spell dictionary every
+form that its affix rules make (AFFIXED_DICTIONARIES: "iré", "habló"), as a word of the language
+but of no frequency.
 
 Which corpus each table comes from: the letters, the pairs, the cases and the commonest words from
 the system's message catalogs; the classes' costs of typography from those catalogs and
 LibreOffice's interface, and the signs' costs from those and LibreOffice's translated help; the
 letters that a language's prose writes and the cost of a word of no language from the help; the
-known words beyond the catalogs' from the word lists. No test draws its texts from the word lists.
+known words beyond the catalogs' from the word lists and spell dictionaries. No test draws its texts from the word lists.
 
     tools/language_model.py
 
@@ -157,6 +158,11 @@ WORD_LISTS = {
     "pt_BR": ("/usr/share/dict/brazilian", "utf-8"),
     "sv": ("/usr/share/dict/swedish", "latin-1"),
 }
+# The spell dictionaries whose words are known with every form that the rules of their affix files
+# make of them, beside a language's list (its .dic and .aff by the path without their suffix):
+# Spanish's list holds a verb in its infinitive alone ("ir", "hablar"), where its spell dictionary
+# (hunspell-es) gives "hablar" the rules that make "hablaré" and "habló" of it, and lists "iré".
+AFFIXED_DICTIONARIES = {"es": "/usr/share/hunspell/es_ES"}
 # And the clitics that an apostrophe joins to its words, with the apostrophe ("’s" and "’t" of
 # English, "l’" and "qu’" of French): those of at least ELISION_SHARE of its apostrophes between
 # letters and seen MIN_ELISIONS times. The rarer ones are mostly names and the odd quoted word
@@ -340,12 +346,62 @@ def listed_words(language):
     path, encoding = WORD_LISTS[language]
     try:
         lines = pathlib.Path(path).read_text(encoding=encoding).splitlines()
+        if path.endswith(".dic"):
+            lines = [line.split("/")[0] for line in lines[1:]]
+        if language in AFFIXED_DICTIONARIES:
+            lines += affixed_forms(AFFIXED_DICTIONARIES[language])
     except OSError:
         return None
-    if path.endswith(".dic"):
-        lines = [line.split("/")[0] for line in lines[1:]]
     return sorted({word for line in lines
                    for word in words_beyond_ascii(unicodedata.normalize("NFC", line))})
+
+
+def affixed_forms(stem):
+    """Every word of the spell dictionary `stem`.dic (UTF-8, a flag a character) with every form
+    that the rules of `stem`.aff make of it: each suffix whose flag the word bears and whose
+    condition its end meets, then the suffixes that a suffix's rule names after its "/" on what it
+    made, and each prefix on the word and, where both allow it, on what a suffix made."""
+    rules = collections.defaultdict(list)
+    cross = {}
+    for line in pathlib.Path(stem + ".aff").read_text(encoding="utf-8").splitlines():
+        fields = line.split()
+        if len(fields) < 4 or fields[0] not in ("SFX", "PFX"):
+            continue
+        kind, flag = fields[0], fields[1]
+        if len(fields) == 4 and fields[2] in "YN" and fields[3].isdigit():
+            cross[flag] = fields[2] == "Y"
+            continue
+        strip = "" if fields[2] == "0" else fields[2]
+        add, _, then = fields[3].partition("/")
+        condition = fields[4] if len(fields) > 4 else "."
+        rules[flag].append((kind, strip, "" if add == "0" else add, then,
+                            re.compile(condition + "$" if kind == "SFX" else "^" + condition)))
+
+    def suffixed(word, flags):
+        for flag in flags:
+            for kind, strip, add, then, condition in rules.get(flag, ()):
+                if kind == "SFX" and word.endswith(strip) and condition.search(word):
+                    yield flag, word[:len(word) - len(strip)] + add, then
+
+    forms = []
+    lines = pathlib.Path(stem + ".dic").read_text(encoding="utf-8").splitlines()[1:]
+    for line in lines:
+        word, _, flags = line.strip().partition("/")
+        flags = flags.split()[0] if flags else ""
+        made = list(suffixed(word, flags))
+        forms.append(word)
+        for _, form, then in made:
+            forms.append(form)
+            forms += [again for _, again, _ in suffixed(form, then)]
+        for flag in flags:
+            for kind, strip, add, _, condition in rules.get(flag, ()):
+                if kind != "PFX":
+                    continue
+                bases = [word] + [form for suffix, form, _ in made
+                                  if cross.get(suffix) and cross.get(flag)]
+                forms += [add + base[len(strip):] for base in bases
+                          if base.startswith(strip) and condition.search(base)]
+    return forms
 
 
 def sign_pages(text):
@@ -698,7 +754,8 @@ def main():
     help_costs = help_sign_costs(help)
     known_signs, (class_costs, unwritten_class_costs) = written_signs(
         known_scripts, texts_of, first, help)
-    missing = [WORD_LISTS[n][0] for n in names if listed_words(n) is None]
+    missing = [(AFFIXED_DICTIONARIES[n] + ".dic" if n in AFFIXED_DICTIONARIES else
+                WORD_LISTS[n][0]) for n in names if listed_words(n) is None]
     if missing:
         sys.exit(f"the word lists {', '.join(missing)} are not installed: install them "
                  "(tools/install_dependencies.sh); no tables written")

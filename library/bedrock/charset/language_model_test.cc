@@ -181,6 +181,12 @@ TEST(LanguageModelTest, KnowsTheCommonestWordsBeyondAsciiAndClitics) {
       {u"élčve", "fr", false},
       {u"señor", "es", true},
       {u"seńor", "es", false},
+      // The forms that the affixes of a spell dictionary make of its words: the future and the
+      // past of a verb, which the word list keeps in the infinitive alone
+      {u"iré", "es", true},
+      {u"hablaré", "es", true},
+      {u"habló", "es", true},
+      {u"irť", "es", false},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(IsKnownWord(c.word, c.language), c.known) << *lexconv::UtfConv<char>(c.word);

@@ -281,6 +281,18 @@ bool IsKnownWordOfAny(std::u16string_view word, std::string_view language,
                      [word](std::string_view near) { return IsKnownWord(word, near); });
 }
 
+// Whether `word` sets a capital beyond ASCII after two small letters ("OpinÉ"), which no word
+// does: a word is written in small letters, with a capital first or in capitals, and the prefixes
+// of Irish before a capital are of one small letter before a vowel ("hÉireann", "nÓg").
+bool SetsCapitalAfterSmallLetters(std::u16string_view word) {
+  int64_t small = 0;
+  for (const char16_t c : word) {
+    if (c >= 0x80 && u_isupper(c) && small >= 2) return true;
+    small = u_islower(c) ? small + 1 : 0;
+  }
+  return false;
+}
+
 }  // namespace
 
 bool IsNoWord(std::u16string_view text, size_t start, size_t end, UScriptCode script,
@@ -288,7 +300,7 @@ bool IsNoWord(std::u16string_view text, size_t start, size_t end, UScriptCode sc
               std::span<const std::string_view> also) {
   const std::u16string_view word = text.substr(start, end - start);
   if (std::none_of(word.begin(), word.end(), [](char16_t c) { return c >= 0x80; })) return false;
-  if (ScriptOf(word) != script) return true;
+  if (ScriptOf(word) != script || SetsCapitalAfterSmallLetters(word)) return true;
   if (word.size() > 1) {
     return words == WordsJudged::kInLanguage ? !IsKnownWordOfAny(word, language, also)
                                              : !IsWordOfSomeLanguage(word);
@@ -721,19 +733,15 @@ std::string RivalOfUtf8(std::string_view part, bool whole, TextSyntax syntax) {
     return {};
   }
   // The UTF-8 reading reads as a language that writes its letters, where they are more than a text
-  // that is UTF-8 by chance holds, or where the words beside them read as that language too; a
-  // letter or two beside no word tells no language by itself.
-  const bool own_letters = own.KnownShare() >= kCoherentShare;
-  if (own_letters && own.letters_beyond_ascii > kMostLettersByChance) return {};
-  const std::u16string rest = RestOf(shown);
-  const int64_t rest_cost = LikelihoodOf(rest).cost;
-  const bool rest_has_letters =
-      std::any_of(rest.begin(), rest.end(), [](char16_t c) { return IsAsciiAlpha(c); });
-  if (const std::optional<Likelihood> rest_as_own = LikelihoodAs(rest, own.language);
-      own_letters && rest_has_letters && rest_as_own &&
-      rest_as_own->cost <= rest_cost + kRestNear) {
+  // that is UTF-8 by chance holds. Fewer tell no language by themselves, nor do the words beside
+  // them where they read as nearly as well as the language of another reading, which writes that
+  // reading's letters and not the UTF-8 reading's: "Riunione" reads as Sardinian, which writes the
+  // "ș" of "Riunione ș", and as Italian, which writes the "È" of "Riunione È™" of windows-1252.
+  if (own.KnownShare() >= kCoherentShare && own.letters_beyond_ascii > kMostLettersByChance) {
     return {};
   }
+  const std::u16string rest = RestOf(shown);
+  const int64_t rest_cost = LikelihoodOf(rest).cost;
   for (const Reading& reading : WeighedReadings(part, whole, syntax)) {
     if (reading.encoding == kUtf8 || reading.likelihood.letters_beyond_ascii == 0 ||
         !ReadsAsLanguage(reading) ||

@@ -107,8 +107,10 @@ enum class WordsJudged { kInLanguage, kInAnyLanguage };
 // kInAnyLanguage: "à" is French), as a letter alone makes its reading's language the one that
 // writes it, or a capital within a sentence ("Open Š 99" for "Open © 99"): the "Š" of ISO-8859-2
 // for the copyright sign of "© 5 Preis Tür geöffnet" is a word of Slovene, none of the languages
-// of "Preis Tür geöffnet". A word of ASCII letters alone is none such: it reads alike in every
-// encoding weighed, so it tells none of them.
+// of "Preis Tür geöffnet"; a word that sets a capital beyond ASCII after two small letters, as no
+// word is written ("OpinÉ" for "Opin…", where the French "opiné" is a word; the Irish "hÉireann"
+// starts with one small letter). A word of ASCII letters alone is none such: it reads alike in
+// every encoding weighed, so it tells none of them.
 bool IsNoWord(std::u16string_view text, size_t start, size_t end, UScriptCode script,
               std::string_view language, WordsJudged words,
               std::span<const std::string_view> also = {});
@@ -200,14 +202,15 @@ std::u16string RestOf(std::u16string_view text);
 
 // The encoding of a reading of well-formed UTF-8 `part` in one byte a character that reads as the
 // language of the rest of the text, where the UTF-8 reading sets a letter that that language never
-// writes and does not read as a language of its own whose words the rest reads as: the bytes of a
-// capital of windows-1252 standing as a word before a sign of 0x80-0xBF are well-formed UTF-8 of
-// a letter of another block (the Italian "È— aperto" is the "ȗ aperto" of Latin Extended-B, the
-// Portuguese "É™ obrigado." the "ə obrigado." of IPA). Empty where none does so: where the reading
-// in one byte a character reads letters that the language of the rest does not write either (the
-// UTF-8 "The code is ș here" is the "È™" of windows-1252 amid English), or where the UTF-8
-// reading's letters are all of the language of its words ("Ședința de mâine"). Weighed on the part
-// of the text that the readings weigh.
+// writes and holds no more letters beyond ASCII than UTF-8 by chance does, or some that its own
+// language does not write: the bytes of a capital of windows-1252 standing as a word before a sign
+// of 0x80-0xBF are well-formed UTF-8 of a letter of another block (the Italian "È— aperto" is the
+// "ȗ aperto" of Latin Extended-B, the Portuguese "É™ obrigado." the "ə obrigado." of IPA, and
+// "Riunione È™" the "Riunione ș" of a language that writes "ș" and reads "Riunione" as well).
+// Empty where none does so: where the reading in one byte a character reads letters that the
+// language of the rest does not write either (the UTF-8 "The code is ș here" is the "È™" of
+// windows-1252 amid English), or where the UTF-8 reading's letters are many and all of the
+// language of its words. Weighed on the part of the text that the readings weigh.
 std::string RivalOfUtf8(std::string_view part, bool whole, TextSyntax syntax);
 
 // Whether well-formed UTF-8 `bytes` read as no language's text, so that the single-byte readings
