@@ -139,11 +139,26 @@ def rendered(path):
     return paragraphs
 
 
+# The bytes in windows-1252 of "Ã" or "Â" and a sign or letter of 0xA0-0xBF or 0x80-0x9F after
+# it: a letter of UTF-8 that a translator read as windows-1252 ("sÃ³lo" for "sólo").
+UTF8_READ_AS_WINDOWS_1252 = re.compile(rb"[\xC2\xC3][\x80-\xBF]")
+
+
+def partly_mojibake(text):
+    """Whether `text` holds letters of UTF-8 read as windows-1252 beside bytes that are no UTF-8,
+    which mojibake misses: a page's "sÃ³lo" beside "especÃficamente", whose soft hyphen (the second
+    byte of "í") the rendering leaves out."""
+    try:
+        return UTF8_READ_AS_WINDOWS_1252.search(text.encode("cp1252")) is not None
+    except UnicodeError:
+        return False
+
+
 def prose(text):
     letters = sum(character.isalpha() for character in text)
     return (PROSE.fullmatch(text) is not None and letters >= 0.6 * len(text)
             and any(ord(character) >= 0x80 for character in text) and "\ufffd" not in text
-            and not mojibake(text))
+            and not mojibake(text) and not partly_mojibake(text))
 
 
 def page_texts(path):
