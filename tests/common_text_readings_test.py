@@ -253,6 +253,23 @@ CASES = {
     "a Swedish word before a dash": (["Har—."], "cp1252", None, RIGHT),
     "an Icelandic capital alone before a dash": (["Á— ‘fundurinn’"], "cp1252", None, RIGHT),
     "an Italian dash of Mac Roman": (["Il –."], "mac_roman", None, RIGHT),
+    # A sign beside a letter where another reading reads a letter of a word, as the bytes of a
+    # letter read in another encoding set one (the Mac Roman "anular·", "citt‡" and "Stra§e", the
+    # "hase³" of windows-1252 for the Polish "haseł", the "²e" of ISO-8859-15 for the Slovene "Če",
+    # the "Caff▐" of KOI8-R), is no word that a reader takes: the letter's reading is read, and
+    # with no word of a doubt.
+    "a Spanish verb of windows-1252": (
+        ["Suministrar un argumento a accessdb anulará este valor predefinido."], "cp1252", None,
+        QUIET),
+    "an Italian word of windows-1252 after a copyright sign": (["Aperto © 5 città!"], "cp1252",
+                                                               None, QUIET),
+    "a Polish word of windows-1250": (["vipw, vigr - edytuj plik haseł, grup lub ich wersji"],
+                                      "cp1250", None, QUIET),
+    "a Slovene capital of ISO-8859-16": (
+        ["Če so podane zastavice -m, -u, -g, -t, ali pa -p, je ustvarjena prazna datoteka."],
+        "iso8859_16", None, QUIET),
+    "a German word of Mac Roman after a bullet": (["• Straße."], "mac_roman", None, RIGHT),
+    "an Italian word of Mac Roman before a trademark": (["Caffè™"], "mac_roman", None, RIGHT),
     # A capital alone within a sentence, which no language writes: the "Š" of ISO-8859-2 for the
     # copyright sign, the "Ç" of CP852 for the euro sign.
     "a copyright sign before a number": (["Open © 99 open!"], "cp1252", None, QUIET),

@@ -267,21 +267,32 @@ struct WordsOfReading {
 // How many words of `reading` are no words, judged in every language (IsNoWord: "Domanió", the "б"
 // of windows-1251 for an Icelandic "á"), where one of `near`, readings of the same bytes, reads a
 // word over the same bytes (ReadsWordOver) or a word of the language of the rest of its line
-// (ReadsWordOfItsLanguageAt).
+// (ReadsWordOfItsLanguageAt); and how many of its signs stand beside a letter where one of them
+// reads a letter of a word (ReadsSignInWordOf: the "citt‡" of Mac Roman for "città", the "Amanh„"
+// of windows-1252 for the "Amanhã" of Mac Roman), each as a word of no language.
 int64_t WordsReadOtherwise(const WordsOfReading& reading, const std::vector<WordsOfReading>& near,
                            TextSyntax syntax) {
   const std::u16string_view text = reading.text;
   int64_t found = 0;
-  ForEachLetterRun(text, [&](LetterRun run) {
-    const bool no_word = IsNoWord(text, run.start, run.end, reading.script, reading.language,
-                                  WordsJudged::kInAnyLanguage);
-    found +=
-        no_word && std::any_of(near.begin(), near.end(), [&](const WordsOfReading& other) {
-          return other.text.data() != text.data() && run.Differs(text, other.text) &&
-                 (ReadsWordOver(other.text, run.start, run.end, other.language, other.script) ||
-                  ReadsWordOfItsLanguageAt(other.text, run.start, run.end, syntax));
-        });
-  });
+  ForEachLetterRun(
+      text,
+      [&](LetterRun run) {
+        const bool no_word = IsNoWord(text, run.start, run.end, reading.script, reading.language,
+                                      WordsJudged::kInAnyLanguage);
+        found +=
+            no_word && std::any_of(near.begin(), near.end(), [&](const WordsOfReading& other) {
+              return other.text.data() != text.data() && run.Differs(text, other.text) &&
+                     (ReadsWordOver(other.text, run.start, run.end, other.language, other.script) ||
+                      ReadsWordOfItsLanguageAt(other.text, run.start, run.end, syntax));
+            });
+      },
+      [&](size_t at) {
+        found +=
+            text[at] >= 0x80 &&
+            std::any_of(near.begin(), near.end(), [&](const WordsOfReading& other) {
+              return other.text.data() != text.data() && ReadsSignInWordOf(text, other.text, at);
+            });
+      });
   return found;
 }
 

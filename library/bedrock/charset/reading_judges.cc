@@ -229,6 +229,12 @@ constexpr bool IsMarkOfName(char16_t c) {
   return c == u'\u2122' || c == u'\u2120' || c == u'\u00AE';
 }
 
+// Whether `c` is a sign that typography sets right after a word: a dash, the ellipsis, or a mark of
+// a name.
+bool IsSetAfterWord(char16_t c) {
+  return u_charType(c) == U_DASH_PUNCTUATION || c == u'\u2026' || IsMarkOfName(c);
+}
+
 // The letters beside the character at `at` of `text`: whether one stands right before it (it is
 // after a letter), and whether one stands right after it (it is before a letter).
 struct LettersBeside {
@@ -269,6 +275,20 @@ bool SetAsNoLanguage(std::u16string_view text, size_t at, std::string_view langu
   if (!for_letter || SetByTypography(text, at, beside, language)) return false;
   return (beside.Any() && (sign == SymbolClass::kSymbol || sign == SymbolClass::kFormat)) ||
          (beside.before && sign == SymbolClass::kPunctuation);
+}
+
+bool ReadsSignInWordOf(std::u16string_view text, std::u16string_view other, size_t at) {
+  const char16_t c = text[at];
+  if (c < 0x80 || c == other[at] || !IsLetter(other[at])) return false;
+  const LettersBeside beside(text, at);
+  if (!beside.Any() || (!beside.before && IsSetAfterWord(c))) return false;
+  const std::optional<SymbolClass> sign = ClassOf(c);
+  const bool opens_after = beside.after && (c == u'\u201E' || c == u'\u201A');
+  if (!opens_after && sign != SymbolClass::kPunctuation && sign != SymbolClass::kNumber &&
+      sign != SymbolClass::kSymbol) {
+    return false;
+  }
+  return IsWordOfSomeLanguage(LetterRunAt(other, at).Of(other));
 }
 
 namespace {
@@ -319,7 +339,8 @@ namespace {
 
 // How many of the words of `text` that differ from those of `other`, a reading of the same bytes
 // one character a unit too, are no words of `language`, that of `text` (IsNoWord), or set its
-// signs as no language sets them (SetAsNoLanguage). Its signs are judged in `language` alone: a
+// signs as no language sets them (SetAsNoLanguage), or where `other` reads a letter of a word
+// (ReadsSignInWordOf). Its signs are judged in `language` alone: a
 // clitic of a language that a short rest may be of would make a word of what the bytes of a letter
 // read ("Araucan’a", as Occitan writes "’a").
 int64_t WordsOfNoLanguage(std::u16string_view text, std::u16string_view other,
@@ -334,8 +355,10 @@ int64_t WordsOfNoLanguage(std::u16string_view text, std::u16string_view other,
                  IsNoWord(text, run.start, run.end, script, language, words, also);
       },
       [&](size_t at) {
-        if (text[at] != other[at])
-          found += SetAsNoLanguage(text, at, language, IsLetter(other[at]));
+        if (text[at] != other[at]) {
+          found += SetAsNoLanguage(text, at, language, IsLetter(other[at])) ||
+                   ReadsSignInWordOf(text, other, at);
+        }
       });
   return found;
 }
@@ -547,8 +570,7 @@ bool ReadsSignForWordsEnd(const Reading& own, const Reading& other) {
     if (text[i] < 0x80 || !u_islower(text[i - 1]) || !u_islower(other.text[i]) ||
         (i + 1 < text.size() && IsLetter(other.text[i + 1])) ||
         (sign != SymbolClass::kSymbol && sign != SymbolClass::kPunctuation) ||
-        u_charType(text[i]) == U_DASH_PUNCTUATION || text[i] == u'\u2026' ||
-        IsMarkOfName(text[i])) {
+        IsSetAfterWord(text[i])) {
       continue;
     }
     if (!language) language = LanguageOfRest(own, other);
