@@ -287,6 +287,12 @@ CASES = {
                                                                   "iso8859_15", None, QUIET),
     "a French line with a copyright sign and a letter alone": (["Prix™ merci © 250 est à"],
                                                                "cp1252", None, QUIET),
+    # A line of one word and signs, whose language the model guesses (Sardinian for "Caffè",
+    # Catalan for "très"): the word is one of some language, where the rival reads none of any.
+    "an Italian word before a trademark sign": (["Caffè™"], "cp1252", None, QUIET),
+    "an Italian word in single quotes": (["‘sarà’?"], "cp1252", None, QUIET),
+    "a French word in quotes": (["“très”."], "cp1252", None, QUIET),
+    "a Norwegian word before a trademark sign": (["Møtet™?"], "cp1252", None, QUIET),
     "an Icelandic line with a copyright sign under its declaration": (
         ["© 99 við!"], "cp1252", "windows-1252", QUIET),
     # A right declaration is followed without a word where its rivals read only other signs.

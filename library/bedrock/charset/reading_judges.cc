@@ -478,6 +478,12 @@ bool ReadsLettersOfNoLanguage(const Reading& reading, const Reading& other) {
   return told;
 }
 
+// How much less likely than a reading a rival must be for words of any language to tell the two
+// apart where they read no word alike: the tables know the commonest words of the catalogs of most
+// languages and few beyond, so that the "דוד" of windows-1255, 1.2 bits less likely, is no word
+// of any where the "مهم" of windows-1256 is one of Persian.
+constexpr int64_t kWordsAloneNear = 4 * kCostScale;
+
 }  // namespace
 
 bool ReadsAsManyWords(const Reading& reading, const Reading& other) {
@@ -486,10 +492,16 @@ bool ReadsAsManyWords(const Reading& reading, const Reading& other) {
   const std::vector<std::string_view> near = rest.words.empty()
                                                  ? std::vector<std::string_view>{}
                                                  : LanguagesNear(rest.words, kLanguagesNear);
-  const int64_t others = WordsOfNoLanguage(other.text, reading.text, other.likelihood.language,
-                                           WordsJudged::kInLanguage, near);
-  const int64_t own = WordsOfNoLanguage(reading.text, other.text, reading.likelihood.language,
-                                        WordsJudged::kInLanguage, near);
+  // A text whose every word differs tells no language but by those words themselves, unless the
+  // two are nearly alike likely (kWordsAloneNear).
+  const WordsJudged judged =
+      rest.words.empty() && other.likelihood.cost - reading.likelihood.cost >= kWordsAloneNear
+          ? WordsJudged::kInAnyLanguage
+          : WordsJudged::kInLanguage;
+  const int64_t others =
+      WordsOfNoLanguage(other.text, reading.text, other.likelihood.language, judged, near);
+  const int64_t own =
+      WordsOfNoLanguage(reading.text, other.text, reading.likelihood.language, judged, near);
   if (others != own || own == 0) return others <= own;
   return !ReadsLettersOfNoLanguage(reading, other);
 }

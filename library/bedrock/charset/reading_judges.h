@@ -145,8 +145,11 @@ constexpr int64_t kLanguagesNear = 8 * kCostScale;
 // (ReadsLettersOfNoLanguage). The words of each are judged in its own language and in those that
 // the words that the two read alike may be of, as a short line is often weighed likeliest as
 // another language than its own ("Amanhã obrigado 20° hoje" as Crimean Tatar, where "Amanhã" is a
-// word of Portuguese and the "Amanhć" of windows-1250 none). Readings of other lengths, whose
-// characters do not stand for the same bytes, are rivals.
+// word of Portuguese and the "Amanhć" of windows-1250 none); in any language where the two read
+// no word alike and the rival is not nearly as likely, as a word and signs alone tell no language
+// ("Caffè™" is weighed likeliest as Sardinian, where "Caffè" is Italian and the "Caffč" of
+// windows-1250 a word of none). Readings of other lengths, whose characters do not stand for the
+// same bytes, are rivals.
 bool ReadsAsManyWords(const Reading& reading, const Reading& other);
 
 // Whether `reading`, a reading of the bytes that `other` reads one character a unit too, reads,
