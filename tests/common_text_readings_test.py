@@ -257,7 +257,7 @@ CASES = {
     # letter read in another encoding set one (the Mac Roman "anular·", "citt‡" and "Stra§e", the
     # "hase³" of windows-1252 for the Polish "haseł", the "²e" of ISO-8859-15 for the Slovene "Če",
     # the "Caff▐" of KOI8-R), is no word that a reader takes: the letter's reading is read, and
-    # with no word of a doubt.
+    # with no word of a doubt, the rarer prior of Mac Roman aside.
     "a Spanish verb of windows-1252": (
         ["Suministrar un argumento a accessdb anulará este valor predefinido."], "cp1252", None,
         QUIET),
@@ -268,6 +268,9 @@ CASES = {
     "a Slovene capital of ISO-8859-16": (
         ["Če so podane zastavice -m, -u, -g, -t, ali pa -p, je ustvarjena prazna datoteka."],
         "iso8859_16", None, QUIET),
+    "a Spanish verb of Mac Roman": (
+        ["Suministrar un argumento a accessdb anulará este valor predefinido."], "mac_roman",
+        None, QUIET),
     "a German word of Mac Roman after a bullet": (["• Straße."], "mac_roman", None, RIGHT),
     "an Italian word of Mac Roman before a trademark": (["Caffè™"], "mac_roman", None, RIGHT),
     # A capital alone within a sentence, which no language writes: the "Š" of ISO-8859-2 for the

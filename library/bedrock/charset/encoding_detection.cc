@@ -268,8 +268,8 @@ struct WordsOfReading {
 // of windows-1251 for an Icelandic "á"), where one of `near`, readings of the same bytes, reads a
 // word over the same bytes (ReadsWordOver) or a word of the language of the rest of its line
 // (ReadsWordOfItsLanguageAt); and how many of its signs stand beside a letter where one of them
-// reads a letter of a word (ReadsSignInWordOf: the "citt‡" of Mac Roman for "città", the "Amanh„"
-// of windows-1252 for the "Amanhã" of Mac Roman), each as a word of no language.
+// reads a letter of a word (ReadsSignInWordOf: the "citt‡" of Mac Roman for "città", the "Stra§e"
+// of windows-1252 for the "Straße" of Mac Roman), each as a word of no language.
 int64_t WordsReadOtherwise(const WordsOfReading& reading, const std::vector<WordsOfReading>& near,
                            TextSyntax syntax) {
   const std::u16string_view text = reading.text;
@@ -332,22 +332,54 @@ int64_t SignsOfClassCost(std::u16string_view text) {
   return cost;
 }
 
-// The likeliest of `readings` (WeighedByWords) where their signs are weighed each by itself too: of
-// the first and those that read the same letters and other signs alone, set as the languages set
-// them, not kSignsNear less likely, which the model weighs by their classes, that whose signs cost
-// least among their classes (SignOfClassCost) beside its cost, the earlier in a tie. The "™" of
-// windows-1252 is likelier than the "≥" of KOI8-R, the "„is“" of ISO-8859-13 than the "¥is´" of
-// windows-1252; the "¿ 5" of windows-1252, a sign where no language sets one, takes the place of
-// no "© 5". What the signs of the texts of the Latin script tell is not taken for a text of
-// another's letters.
-const Reading& LikeliestBySigns(const std::vector<Reading>& readings) {
+// Whether `reading`, a reading of the bytes that `other` reads one character a unit too, reads a
+// letter of a word wherever `other` reads a sign beside letters there (ReadsSignInWordOf), at one
+// place at least, and nowhere the reverse.
+bool ReadsLettersForSigns(std::u16string_view reading, std::u16string_view other) {
+  if (reading.size() != other.size() || reading == other) return false;
+  bool found = false;
+  for (size_t i = 0; i < reading.size(); ++i) {
+    if (reading[i] == other[i]) continue;
+    if (ReadsSignInWordOf(reading, other, i)) return false;
+    found = found || ReadsSignInWordOf(other, reading, i);
+  }
+  return found;
+}
+
+// The first of `readings` (WeighedByWords), or the likeliest of those not far less likely that read
+// a letter of a word where it reads a sign beside letters (ReadsLettersForSigns) and read as words,
+// whose text is likelier than the first's, the priors of their encodings aside: only its rarer
+// prior lost it the choice, and a reader takes the word (the Mac Roman "anulará" for the
+// "anular‡" of windows-1252, whose text is 4 bits less likely and its prior 8 bits likelier).
+const Reading& LikeliestByLetters(const std::vector<Reading>& readings) {
   const Reading& first = readings.front();
-  const UScriptCode script = ScriptOfMostLetters(first.text);
-  if (script != USCRIPT_LATIN && script != USCRIPT_COMMON) return first;
+  for (const Reading& reading : readings) {
+    if (reading.likelihood.cost - first.likelihood.cost >= kFarLessLikely) break;
+    if (reading.likelihood.cost - reading.prior < first.likelihood.cost - first.prior &&
+        ReadsLettersForSigns(reading.text, first.text) && ReadsAsWords(reading.text)) {
+      return reading;
+    }
+  }
+  return first;
+}
+
+// The likeliest of `readings` (WeighedByWords) where their signs are weighed each by itself too: of
+// the first (LikeliestByLetters) and those that read the same letters and other signs alone, set as
+// the languages set them, not kSignsNear less likely, which the model weighs by their classes, that
+// whose signs cost least among their classes (SignOfClassCost) beside its cost, the earlier in a
+// tie. The "™" of windows-1252 is likelier than the "≥" of KOI8-R, the "„is“" of ISO-8859-13 than
+// the "¥is´" of windows-1252; the "¿ 5" of windows-1252, a sign where no language sets one, takes
+// the place of no "© 5". What the signs of the texts of the Latin script tell is not taken for a
+// text of another's letters.
+const Reading& LikeliestBySigns(const std::vector<Reading>& readings) {
+  const UScriptCode script = ScriptOfMostLetters(readings.front().text);
+  if (script != USCRIPT_LATIN && script != USCRIPT_COMMON) return readings.front();
+  const Reading& first = LikeliestByLetters(readings);
   const Reading* best = &first;
   // Weighed where a rival is found, as most texts have none.
   std::optional<int64_t> least;
-  for (auto reading = readings.begin() + 1; reading != readings.end(); ++reading) {
+  for (auto reading = readings.begin(); reading != readings.end(); ++reading) {
+    if (&*reading == &first) continue;
     if (reading->likelihood.cost - first.likelihood.cost >= kSignsNear) break;
     if (!DiffersInSignsAlone(first.text, reading->text) || !SetsSignsAsWritten(reading->text)) {
       continue;
