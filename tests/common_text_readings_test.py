@@ -272,6 +272,13 @@ CASES = {
         ["Suministrar un argumento a accessdb anulará este valor predefinido."], "mac_roman",
         None, QUIET),
     "a German word of Mac Roman after a bullet": (["• Straße."], "mac_roman", None, RIGHT),
+    # A quotation mark right after a letter closes a quotation that a mate before it opened: the
+    # "Cos“" and "amanh‹" of windows-1252 open none, where Mac Roman reads "Così" and "amanhã".
+    "an Italian word of Mac Roman before a price": (["Così £12 oggi aperto"], "mac_roman", None,
+                                                    RIGHT),
+    "a Portuguese word of Mac Roman before a copyright sign": (
+        ["Hoje aberto aqui amanhã © 5 aberto"], "mac_roman", None, RIGHT),
+    "a German quotation of windows-1252": (["„Straße“ ist offen"], "cp1252", None, RIGHT),
     "an Italian word of Mac Roman before a trademark": (["Caffè™"], "mac_roman", None, RIGHT),
     # A capital alone within a sentence, which no language writes: the "Š" of ISO-8859-2 for the
     # copyright sign, the "Ç" of CP852 for the euro sign.

@@ -229,6 +229,32 @@ constexpr bool IsMarkOfName(char16_t c) {
   return c == u'\u2122' || c == u'\u2120' || c == u'\u00AE';
 }
 
+// The quotation marks of typography and those that close what each opens, as languages write them:
+// "“…”" and "„…“" or "„…”", "«…»" and "»…«", "”…”" and "»…»" in Swedish and Finnish.
+struct QuotationMates {
+  char16_t mark;
+  std::u16string_view mates;
+};
+constexpr QuotationMates kQuotationMates[] = {
+    {u'\u201C', u"\u201D\u201E"}, {u'\u201D', u"\u201C\u201D\u201E"},
+    {u'\u201E', u"\u201C\u201D"}, {u'\u2018', u"\u2019\u201A"},
+    {u'\u201A', u"\u2018\u2019"}, {u'\u00AB', u"\u00BB"},
+    {u'\u00BB', u"\u00AB\u00BB"}, {u'\u2039', u"\u203A"},
+    {u'\u203A', u"\u2039\u203A"},
+};
+
+// Whether a mate of the quotation mark at `at` of `text`, but the mark itself, stands before it, to
+// open the quotation that it closes.
+bool OpenedBefore(std::u16string_view text, size_t at) {
+  const auto* quotation =
+      std::find_if(std::begin(kQuotationMates), std::end(kQuotationMates),
+                   [&](const QuotationMates& mates) { return mates.mark == text[at]; });
+  if (quotation == std::end(kQuotationMates)) return false;
+  return std::any_of(quotation->mates.begin(), quotation->mates.end(), [&](char16_t mate) {
+    return mate != text[at] && text.substr(0, at).find(mate) != std::u16string_view::npos;
+  });
+}
+
 // Whether `c` is a sign that typography sets right after a word: a dash, the ellipsis, or a mark of
 // a name.
 bool IsSetAfterWord(char16_t c) {
@@ -283,8 +309,11 @@ bool ReadsSignInWordOf(std::u16string_view text, std::u16string_view other, size
   const LettersBeside beside(text, at);
   if (!beside.Any() || (!beside.before && IsSetAfterWord(c))) return false;
   const std::optional<SymbolClass> sign = ClassOf(c);
-  const bool opens_after = beside.after && (c == u'\u201E' || c == u'\u201A');
-  if (!opens_after && sign != SymbolClass::kPunctuation && sign != SymbolClass::kNumber &&
+  // A low quotation mark opens a quotation, and another closes one that a mate before it opened.
+  const bool quotes_after = beside.after && !beside.before &&
+                            (c == u'\u201E' || c == u'\u201A' ||
+                             (sign == SymbolClass::kQuotation && !OpenedBefore(text, at)));
+  if (!quotes_after && sign != SymbolClass::kPunctuation && sign != SymbolClass::kNumber &&
       sign != SymbolClass::kSymbol) {
     return false;
   }
@@ -612,20 +641,6 @@ bool DoubtsDeclared(const Reading& own, const Reading& other) {
 
 namespace {
 
-// The quotation marks of typography and those that close what each opens, as languages write them:
-// "“…”" and "„…“" or "„…”", "«…»" and "»…«", "”…”" and "»…»" in Swedish and Finnish.
-struct QuotationMates {
-  char16_t mark;
-  std::u16string_view mates;
-};
-constexpr QuotationMates kQuotationMates[] = {
-    {u'\u201C', u"\u201D\u201E"}, {u'\u201D', u"\u201C\u201D\u201E"},
-    {u'\u201E', u"\u201C\u201D"}, {u'\u2018', u"\u2019\u201A"},
-    {u'\u201A', u"\u2018\u2019"}, {u'\u00AB', u"\u00BB"},
-    {u'\u00BB', u"\u00AB\u00BB"}, {u'\u2039', u"\u203A"},
-    {u'\u203A', u"\u2039\u203A"},
-};
-
 // Whether `text` holds a quotation mark of typography whose mate it does not hold, as the bytes of
 // a letter read in another encoding do ("„окумент" for "Документ", the "„ara" of ISO-8859-16 for
 // the "ċara" of ISO-8859-14). A mark that is its own mate ("”") needs another of itself, and a mark
@@ -638,10 +653,10 @@ bool HoldsLoneQuotationMark(std::u16string_view text) {
         const size_t at = text.find(quotation.mark);
         if (at == std::u16string_view::npos) return false;
         const bool closes = at > 0 && (IsLetter(text[at - 1]) || IsAsciiDigit(text[at - 1]));
+        if (closes) return !OpenedBefore(text, at);
         for (const char16_t mate : quotation.mates) {
-          if (mate != quotation.mark) {
-            if (text.find(mate, 0) < (closes ? at : text.size())) return false;
-          } else if (!closes && text.find(mate, at + 1) != std::u16string_view::npos) {
+          if (mate != quotation.mark ? text.find(mate, 0) != std::u16string_view::npos
+                                     : text.find(mate, at + 1) != std::u16string_view::npos) {
             return false;
           }
         }

@@ -98,11 +98,13 @@ bool SetAsNoLanguage(std::u16string_view text, size_t at, std::string_view langu
 // one character a unit too, reads a letter of a word of some language, as the bytes of a letter
 // read in another encoding do and no language sets a sign: punctuation, a number or a symbol after
 // a letter, before one or between two ("citt‡" and "anular·" of Mac Roman for "città" and
-// "anulará", "hase³" of windows-1252 for the Polish "haseł", "²e" for the Slovene "Če"), or a low
-// quotation mark after a letter, which opens a quotation ("Amanh„" for "Amanhã"). Not a sign that
-// typography sets right after a word (a dash, the ellipsis, the trademark after a name), another
-// quotation mark or an apostrophe, which may close a quotation or join a clitic, nor a sign where
-// `other`'s letters make no word ("Müller†" where another reading reads "Müllerá").
+// "anulará", "hase³" of windows-1252 for the Polish "haseł", "²e" for the Slovene "Če"), or a
+// quotation mark after a letter that closes none: a low one, which opens a quotation ("Amanh„" for
+// "Amanhã"), or another that no mate before it opened ("Cos“" and "amanh‹" of windows-1252 for the
+// "così" and "amanhã" of Mac Roman; not the "“" of "„Straße“"). Not a sign that typography sets
+// right after a word (a dash, the ellipsis, the trademark after a name) nor an apostrophe, which
+// may join a clitic, nor a sign where `other`'s letters make no word ("Müller†" where another
+// reading reads "Müllerá").
 bool ReadsSignInWordOf(std::u16string_view text, std::u16string_view other, size_t at);
 
 // How words are judged: as words of a language, that of the reading, or of any, as the language of
