@@ -1,12 +1,13 @@
 """Real sentences that nobody here wrote, the translated messages of the message catalogs that the
-system's packages install, in each legacy encoding that the README lists and languages that it
-writes, as texts of one to three lines: on the text road, as a page without a declaration, under
-its own declaration and under a wrong one of windows-1252, and as Markdown (where a message that
-starts as a list item does, with "- " or "3. ", reads as one), each held to the charset detector
-(uchardet) on the same bytes. On every row (language and encoding) the program must read at least
-as many right as the detector does without a declaration, read right every text under its own
-declaration, and say of every text that it misreads that its encoding was a guess or that the
-page's declaration was not followed or may misread it.
+system's packages install (of the packages that the language tables never learn from, as
+tools/language_model.py holds them out), in each legacy encoding that the README lists and
+languages that it writes, as texts of one to three lines: on the text road, as a page without a
+declaration, under its own declaration and under a wrong one of windows-1252, and as Markdown
+(where a message that starts as a list item does, with "- " or "3. ", reads as one), each held to
+the charset detector (uchardet) on the same bytes. On every row (language and encoding) the
+program must read at least as many right as the detector does without a declaration, read right
+every text under its own declaration, and say of every text that it misreads that its encoding
+was a guess or that the page's declaration was not followed or may misread it.
 
 The messages are drawn with a fixed seed; CATALOG_TEXTS_SEED picks another, CATALOG_TEXTS_PER_ROW
 the number of texts of each row, and CATALOG_TEXTS_VERBOSE=1 prints each row's figures and each
@@ -26,11 +27,16 @@ import shutil
 import subprocess
 import tempfile
 import unicodedata
+import sys
 import unittest
 
 import program
 from legacy_texts import (READ_PARAGRAPHS, Detector, charset_warnings, decoded, encoded,
                           import_and_export, judged, warned, warned_share)
+
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent.parent / "tools"))
+import language_model  # noqa: E402
+from language_model import mojibake  # noqa: E402
 
 SEED = int(os.environ.get("CATALOG_TEXTS_SEED", "114"))
 PER_ROW = int(os.environ.get("CATALOG_TEXTS_PER_ROW", "4"))
@@ -124,33 +130,42 @@ MESSAGE = re.compile(r"[^%$&_<>{}\[\]\\`~|#*=^\x00-\x1f\x7f]{12,90}")
 
 
 
-def mojibake(text):
-    """Whether `text` is UTF-8 that a catalog's translator read as windows-1252 ("geÃ¯nstalleerd"
-    for "geïnstalleerd"): no reader reads its bytes as the catalog spells them."""
-    try:
-        return text.encode("cp1252").decode("utf-8") != text
-    except UnicodeError:
-        return False
+def held_out_catalogs(language):
+    """(the message catalogs of `language` that the language tables never learnt from, those that
+    they learnt from), as tools/language_model.py holds them out."""
+    paths = sorted((LOCALES / language / "LC_MESSAGES").glob("*.mo"))
+    learnt = language_model.catalogs(language, LOCALES)
+    return [path for path in paths if path not in learnt], learnt
 
 
-def catalog_messages(language):
-    """The translated messages of the catalogs of `language`, sorted, each once, but for those that
-    are mojibake."""
-    messages = set()
-    for path in sorted((LOCALES / language / "LC_MESSAGES").glob("*.mo")):
+def catalog_entries(paths):
+    """(source, translation) of each message of the catalogs at `paths`."""
+    for path in paths:
         try:
             with path.open("rb") as file:
                 catalog = gettext.GNUTranslations(file)
         except (OSError, LookupError, UnicodeDecodeError, ValueError):
             continue
-        for source, translated in catalog._catalog.items():
+        yield from catalog._catalog.items()
+
+
+def catalog_messages(language):
+    """The translated messages of the catalogs of `language` that the language tables never learnt
+    from, sorted, each once, but for those that are mojibake and those that a catalog that they
+    learnt from writes too."""
+    def found(paths):
+        messages = set()
+        for source, translated in catalog_entries(paths):
             if not source or not isinstance(translated, str):
                 continue
             text = " ".join(translated.split())
             if (MESSAGE.fullmatch(text) and any(ord(c) >= 0x80 for c in text)
                     and not mojibake(text)):
                 messages.add(unicodedata.normalize("NFC", text))
-    return sorted(messages)
+        return messages
+
+    held_out, learnt = held_out_catalogs(language)
+    return sorted(found(held_out) - found(learnt))
 
 
 def writes(text, encoding):

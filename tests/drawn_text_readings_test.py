@@ -1,6 +1,6 @@
 """Texts drawn at random from the translated messages of the message catalogs that the system's
-packages install (as catalog_texts_test draws them), through the program, for what real texts and
-pages hold: stray NULs and other controls in texts of many encodings, on the text, Markdown and
+packages install (as catalog_texts_test draws them, from the packages that the language tables
+never learn from), through the program, for what real texts and pages hold: stray NULs and other controls in texts of many encodings, on the text, Markdown and
 HTML roads, and sources that are mostly no text; East Asian, Thai and other texts holding words of
 another script (drawn from other catalogs: common words, names of products and formats, accented
 words) under their own declaration by any of the names that pages give it, under a wrong one and
@@ -13,7 +13,6 @@ prints each item's figures."""
 
 import collections
 import concurrent.futures
-import gettext
 import html
 import json
 import os
@@ -26,8 +25,8 @@ import unicodedata
 import unittest
 
 import program
-from catalog_texts_test import (ENCODINGS, LOCALES, MESSAGE, as_markdown, catalog_messages,
-                                writes)
+from catalog_texts_test import (ENCODINGS, LOCALES, MESSAGE, as_markdown, catalog_entries,
+                                catalog_messages, held_out_catalogs, writes)
 from legacy_texts import READ_PARAGRAPHS, WARNINGS, Detector, decoded, encoded, left_out
 from legacy_texts import warned as warned_of_doubt
 from program import EXPORT, IMPORT, JSON, WORD
@@ -164,20 +163,18 @@ class Catalogs:
         return self.messages[language]
 
     def english(self):
-        """The sources of the French catalogs' messages: English sentences written by others."""
+        """The sources of the messages of the French catalogs that the language tables never
+        learnt from: English sentences written by others, but those that the catalogs that they
+        learnt from write too."""
+        def found(paths):
+            sources = (" ".join(source.split()) if isinstance(source, str) else ""
+                       for source, _ in catalog_entries(paths))
+            return {text for text in sources
+                    if MESSAGE.fullmatch(text) and text.isascii() and " " in text}
+
         if "en" not in self.messages:
-            found = set()
-            for path in sorted((LOCALES / "fr" / "LC_MESSAGES").glob("*.mo")):
-                with path.open("rb") as file:
-                    try:
-                        catalog = gettext.GNUTranslations(file)
-                    except (OSError, LookupError, UnicodeDecodeError, ValueError):
-                        continue
-                for source in catalog._catalog:
-                    text = " ".join(source.split()) if isinstance(source, str) else ""
-                    if MESSAGE.fullmatch(text) and text.isascii() and " " in text:
-                        found.add(text)
-            self.messages["en"] = sorted(found)
+            held_out, learnt = held_out_catalogs("fr")
+            self.messages["en"] = sorted(found(held_out) - found(learnt))
         return self.messages["en"]
 
     def word(self, rng, kind):

@@ -134,7 +134,9 @@ GUESS = "a guess that may misread its letters"
 # "gaśa" in ISO-8859-2, "řeka" of Czech in CP852 "ýeka" in windows-1250), so the program may keep
 # the other, and says that it guessed, where the detector's guess of the text's own encoding is
 # right.
-MISREAD = {"Latvian iso8859_4 words", "Czech cp852 words"}
+# So too a line of Arabic in ISO-8859-6, which windows-1256 reads as Persian letters ("متاب" for
+# "كتاب") that its tables, learnt from fewer catalogs as a part is held out, make likelier.
+MISREAD = {"Latvian iso8859_4 words", "Czech cp852 words", "Arabic iso8859_6 line"}
 
 # Pages that declare windows-1252 or ISO-8859-1 over bytes of another encoding, as pages saved
 # again by another program do: (encoding, lines).

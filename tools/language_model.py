@@ -27,10 +27,12 @@ form that its affix rules make (AFFIXED_DICTIONARIES: "iré", "habló"), as a wo
 but of no frequency.
 
 Which corpus each table comes from: the letters, the pairs, the cases and the commonest words from
-the system's message catalogs; the classes' costs of typography from those catalogs and
-LibreOffice's interface, and the signs' costs from those and LibreOffice's translated help; the
-letters that a language's prose writes and the cost of a word of no language from the help; the
-known words beyond the catalogs' from the word lists and spell dictionaries. No test draws its texts from the word lists.
+the system's message catalogs, but those of the packages held out (HELD_OUT_PARTS); the classes'
+costs of typography from those catalogs and LibreOffice's interface, and the signs' costs from those
+and LibreOffice's translated help; the letters that a language's prose writes and the cost of a word
+of no language from the help; the known words beyond the catalogs' from the word lists and spell
+dictionaries. No test draws its texts from the word lists, and the tests that draw texts from the
+system's catalogs draw them from the packages held out.
 
     tools/language_model.py
 
@@ -47,6 +49,7 @@ import pathlib
 import re
 import sys
 import unicodedata
+import zlib
 
 # The catalogs' folders of the languages, in the order of the tables. A language with no catalogs
 # installed is left out, with a word on the standard error.
@@ -61,6 +64,15 @@ LANGUAGES = [
     "zh_TW", "zu",
 ]
 LOCALES = pathlib.Path("/usr/share/locale")
+# The catalogs that the tables never learn from, so that the tests that draw texts from the catalogs
+# read texts that the tables never saw: those of one package in HELD_OUT_PARTS, a package being
+# told by the name of its catalogs up to the first character that is no letter (the "iso" of
+# iso_3166 and iso_639-2, the "gtk" of gtk20 and gtk20-properties, the "wget" of wget-gnulib), and
+# held out where the CRC-32 of that name is 0 modulo HELD_OUT_PARTS. That holds out about a ninth of
+# the messages of the catalogs installed (diffutils, gettext, glib, gstreamer, man-db, python-apt,
+# sed and tar among them). A language whose catalogs are all of packages held out would be learnt
+# from none: its catalogs are learnt then, and no test draws from them.
+HELD_OUT_PARTS = 8
 OUTPUT = pathlib.Path(__file__).resolve().parent.parent / (
     "library/bedrock/charset/language_model_tables.inc")
 
@@ -404,6 +416,22 @@ def affixed_forms(stem):
     return forms
 
 
+# The letters that Unicode wrote with a cedilla before it gave them a comma below (3.0), "ş" and
+# "ș", "ţ" and "ț": a language whose texts write both of a pair writes its words with either, as
+# Romanian's do, whose legacy encodings hold only one of the two (windows-1250 the cedilla,
+# ISO-8859-16 the comma).
+MARK_VARIANTS = {0x15F: 0x219, 0x219: 0x15F, 0x163: 0x21B, 0x21B: 0x163}
+
+
+def mark_variants(words, letters):
+    """The forms of `words` (rows of symbols) with each letter of MARK_VARIANTS that they hold
+    written with its other mark, where `letters` (those that their language keeps) holds both of
+    its pair; a word is known in either form."""
+    both = {a: b for a, b in MARK_VARIANTS.items() if a in letters and b in letters}
+    return sorted({tuple(both.get(s, s) for s in word) for word in words
+                   if any(s in both for s in word)})
+
+
 def sign_pages(text):
     """The pages of 256 code points of the signs of `text` beyond ASCII: its characters beyond it
     of the classes of characters that are no letters, but junk."""
@@ -419,12 +447,32 @@ def mojibake(text):
         return False
 
 
+def package(path):
+    """The package of the message catalog at `path`: its name up to the first character that is no
+    letter, in lowercase ("iso" of iso_3166-1.mo, "linux" of Linux-PAM.mo)."""
+    return re.match(r"[a-z]*", path.stem.lower()).group() or path.stem
+
+
+def held_out(path):
+    """Whether the message catalog at `path` is of a package that the tables never learn from."""
+    return zlib.crc32(package(path).encode()) % HELD_OUT_PARTS == 0
+
+
+def catalogs(language, locales=LOCALES):
+    """The message catalogs of `language` under `locales` that the tables learn from, sorted: under
+    the system's catalogs those of the packages not held out (held_out), or all of them where every
+    one is of a package held out."""
+    paths = sorted((locales / language / "LC_MESSAGES").glob("*.mo"))
+    learnt = [path for path in paths if not held_out(path)] if locales == LOCALES else paths
+    return learnt or paths
+
+
 def messages(language, locales=LOCALES):
-    """The translated messages of the catalogs of `language` under `locales`, each once, sorted. A
-    message left as its source (an untranslated copy of the English) is left out, but where most
-    are so, as in the catalogs of a variant of English."""
+    """The translated messages of the catalogs of `language` under `locales` that the tables learn
+    from (catalogs), each once, sorted. A message left as its source (an untranslated copy of the
+    English) is left out, but where most are so, as in the catalogs of a variant of English."""
     translated, copies = set(), set()
-    for path in sorted((locales / language / "LC_MESSAGES").glob("*.mo")):
+    for path in catalogs(language, locales):
         try:
             with path.open("rb") as file:
                 catalog = gettext.GNUTranslations(file)
@@ -816,8 +864,11 @@ def main():
             "constexpr uint8_t kSignPageLanguages[] = {",
             wrapped(f"{i}," for p in pages for i in by_page[p]), "};"]
     commonest = {(word_hash(w), index) for index, m in enumerate(models) for w in m[-1]}
-    out += word_table(commonest | {(word_hash(w), index) for index, n in enumerate(names)
-                                   for w in listed_words(n)}, {h for h, _ in commonest}, help)
+    variants = {(word_hash(v), index) for index, m in enumerate(models)
+                for v in mark_variants(m[-1], m[0])}
+    out += word_table(commonest | variants | {(word_hash(w), index) for index, n in enumerate(names)
+                                              for w in listed_words(n)},
+                      {h for h, _ in commonest}, help)
     # Each letter that the help of a language writes as the letter above the number of the
     # language, sorted, and the numbers of the languages whose help there is.
     prose = {names.index(language): letters for language, letters in prose_letters(help).items()

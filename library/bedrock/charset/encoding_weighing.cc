@@ -118,10 +118,15 @@ Reading ReadingIn(std::string_view part, bool whole, TextSyntax syntax, std::str
     TextDecoder(encoding).Decode(bytes, whole, reading.text);
     reading.decodes = reading.text.find(u'\uFFFD') == std::u16string::npos;
   }
+  // A unit of UTF-16 of two NULs (the padding of a block) is left out as the NUL bytes of the other
+  // readings are, and costs as each of them does, not as the junk of a language's tables, whose
+  // cost is set by how much text they were learnt from.
+  const int64_t strays = IsWide(encoding) ? std::erase(reading.text, u'\0')
+                                          : static_cast<int64_t>(part.size() - bytes.size());
   reading.holds_junk = HoldsJunk(reading.text, encoding == kUtf8);
   reading.decodes = reading.decodes && !reading.holds_junk;
   reading.likelihood = LikelihoodIn(reading.text, syntax);
-  reading.likelihood.cost += static_cast<int64_t>(part.size() - bytes.size()) * kStrayControl;
+  reading.likelihood.cost += strays * kStrayControl;
   reading.encoding = std::move(encoding);
   return reading;
 }
