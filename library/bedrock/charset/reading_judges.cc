@@ -73,39 +73,91 @@ bool NeedsBase(char32_t c) {
 }
 
 // Whether `c`, a character that is no letter, bears a mark after it: a symbol beyond ASCII ("≧̸"),
-// a digit, a no-break space that shows a mark alone, or a joiner of the scripts of India.
+// a digit, or a no-break space that shows a mark alone.
 bool BearsMark(char32_t c) {
   const std::optional<SymbolClass> sign = ClassOf(c);
   return sign == SymbolClass::kSymbol || sign == SymbolClass::kDigit ||
-         sign == SymbolClass::kNumber || sign == SymbolClass::kOtherSpace ||
-         sign == SymbolClass::kFormat;
+         sign == SymbolClass::kNumber || sign == SymbolClass::kOtherSpace;
+}
+
+// Whether `c` is a mark of the direction of the text that follows it (LRM, RLM, ALM), which a text
+// sets beside a digit, a sign or a word of the other direction, not between two letters.
+bool IsDirectionMark(char32_t c) { return c == 0x200E || c == 0x200F || c == 0x061C; }
+
+// Which way the arms of a box drawing reach that join a vertical line (an arm up or down) to a
+// horizontal one, to its left and to its right, by its name ("BOX DRAWINGS DOUBLE VERTICAL AND
+// RIGHT" reaches right): a table's corner or crossing, which meets the line of the table beside
+// it, not a letter. A title set in a table's frame stands where no arm reaches ("┤Title├").
+struct BoxArms {
+  bool left = false;
+  bool right = false;
+};
+
+constexpr char32_t kFirstBoxDrawing = 0x2500;
+constexpr char32_t kBoxDrawings = 0x80;
+
+BoxArms ArmsOf(char32_t c) {
+  static const std::vector<BoxArms> arms = [] {
+    std::vector<BoxArms> found(kBoxDrawings);
+    for (char32_t drawing = 0; drawing < kBoxDrawings; ++drawing) {
+      char buffer[100];
+      UErrorCode error = U_ZERO_ERROR;
+      const int32_t size = u_charName(static_cast<UChar32>(kFirstBoxDrawing + drawing),
+                                      U_UNICODE_CHAR_NAME, buffer, sizeof buffer, &error);
+      if (U_FAILURE(error)) continue;
+      const std::string_view name(buffer, static_cast<size_t>(size));
+      const auto says = [name](std::string_view word) {
+        return name.find(word) != std::string_view::npos;
+      };
+      const bool vertical = says("UP") || says("DOWN") || says("VERTICAL");
+      found[drawing] = {vertical && (says("LEFT") || says("HORIZONTAL")),
+                        vertical && (says("RIGHT") || says("HORIZONTAL"))};
+    }
+    return found;
+  }();
+  return c >= kFirstBoxDrawing && c < kFirstBoxDrawing + kBoxDrawings ? arms[c - kFirstBoxDrawing]
+                                                                      : BoxArms{};
 }
 
 // Whether `text` sets signs beyond ASCII (IsSignBeyondAscii) among its letters as no language
 // does, as the bytes of one encoding read in another, and random bytes, do; the message catalogs
 // of all the languages of the tables, 1.2 million texts, write each of these but in a few dozen
-// texts, cut or misread ones mostly:
+// texts, cut or misread ones mostly (and LibreOffice's help, none of the last three):
 //   - a run of them between two letters that holds a symbol or a number ("escribi√≥", UTF-8 read
 //     as Mac Roman; "ври²Ъ");
 //   - a run of two or more of them but format characters, not all alike ("⋯⋯" is an ellipsis of
 //     Chinese), that holds a symbol or a number, beside a letter ("ы▓╢", "м╠┬┐");
 //   - a letter alone between two of them, of which one is a symbol or a number ("¨ה¹");
 //   - a mark that follows what bears none: a space, a sign of ASCII or a sign beyond it but those
-//     of BearsMark ("‰ْ").
+//     of BearsMark ("‰ْ"), or a joiner after such a one (the joiners of the scripts of India
+//     pass the mark on to the letter before them; windows-1256 "’", U+200C and a shadda);
+//   - a mark of direction between two letters (IsDirectionMark: windows-1256 "ت", U+200E, "م");
+//   - a box drawing whose arm reaches a letter or a digit beside it (BoxArms: IBM852 ".╠q",
+//     IBM866 "ан╝").
 bool HoldsSignsAmongLetters(std::u16string_view text) {
   std::vector<char32_t> characters;
   characters.reserve(text.size());
   lexconv::UtfForEach(text, [&](char32_t c) { characters.push_back(c); });
   const size_t size = characters.size();
   const auto letter_at = [&](size_t i) { return i < size && IsLetter(characters[i]); };
+  const auto word_at = [&](size_t i) {
+    return i < size && (IsLetter(characters[i]) || u_isdigit(static_cast<UChar32>(characters[i])));
+  };
   for (size_t i = 0; i < size; ++i) {
     const char32_t c = characters[i];
     if (IsMark(c)) {
+      size_t base = i;
+      while (base > 0 && ClassOf(characters[base - 1]) == SymbolClass::kFormat) --base;
       if (NeedsBase(c) &&
-          (i == 0 || (!IsLetter(characters[i - 1]) && !BearsMark(characters[i - 1])))) {
+          (base == 0 || (!IsLetter(characters[base - 1]) && !BearsMark(characters[base - 1])))) {
         return true;
       }
       continue;
+    }
+    if (IsDirectionMark(c) && i > 0 && letter_at(i - 1) && letter_at(i + 1)) return true;
+    if (const BoxArms arms = ArmsOf(c);
+        (arms.left && i > 0 && word_at(i - 1)) || (arms.right && word_at(i + 1))) {
+      return true;
     }
     if (IsLetter(c)) {
       size_t end = i + 1;
