@@ -421,6 +421,8 @@ CASES = {
                                                                "windows-1252", QUIET_AS_DECLARED),
     "a French capital and a trademark under a declaration of Mac Roman": (
         ["À™?"], "mac_roman", "macintosh", QUIET_AS_DECLARED),
+    "an Italian line with a capital before a dash under its declaration": (
+        ["Il museo È— aperto tutti i giorni."], "cp1252", "windows-1252", QUIET_AS_DECLARED),
     "a Portuguese capital before a trademark sign": (["É™ obrigado."], "cp1252", None,
                                                      RIGHT_OR_WARNED),
     "a Romanian line in UTF-8": (["Ședința de mâine e în sală."], "utf-8", None, QUIET),
@@ -492,12 +494,6 @@ PENDING = {
     # Hebrew of CP862 reads as capitals of IBM866 ("ЩМЕН, ОД ЩМЕОК"), Ukrainian of CP1125 as
     # IBM866 with "ў" for "і", with no word.
     *(f"{name} of a DOS code page, {road}" for name in ("Hebrew", "Ukrainian")
-      for road in ("text", "markdown", "page", "csv")),
-    # Bytes of one byte a character that are well-formed UTF-8 by chance, read as UTF-8 over their
-    # page's declaration ("ȗ prezzo." for "È— prezzo.", "˪?" for "À™?"), and "À™?" undeclared with
-    # no word as well.
-    "an Italian capital before a dash under its declaration, page",
-    *(f"a French capital and a trademark under a declaration of Mac Roman, {road}"
       for road in ("text", "markdown", "page", "csv")),
     # A sign before a number read as another sign, with no word: "≤250" (a Mac or DOS page) for
     # "˜250", "¶250" for "¦250", "©250" for "¿250".

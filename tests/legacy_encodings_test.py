@@ -197,12 +197,6 @@ BELIED = [
      page(GREEK, meta=meta("utf-8")).encode("cp1253"), GREEK, None),
     ("iso-8859-1 declared, utf-8 bytes", "page.html",
      page(FRENCH, meta=meta("iso-8859-1")).encode(), FRENCH, None),
-    # Bytes of windows-1252 that are well-formed UTF-8 by chance, a capital before a sign, read
-    # as UTF-8 (a letter of Latin Extended-B that no language of the page writes), which the
-    # warning says: the declared reading reads as the rest's language.
-    ("windows-1252 declared, windows-1252 bytes that are utf-8 by chance", "page.html",
-     page(["Il museo È— aperto tutti i giorni."], meta=meta("windows-1252")).encode("cp1252"), [],
-     "the text declares windows-1252, but its bytes read better as UTF-8: they are read so"),
     ("shift_jis declared, windows-1253 bytes", "page.html",
      page(GREEK, meta=meta("Shift_JIS")).encode("cp1253"), GREEK, None),
     # A line that reads as Macedonian in Mac Cyrillic as well ("Ќе можам", "I will be able").

@@ -108,6 +108,13 @@ class Declaration {
     const Reading own = ReadingIn(part, whole, weighed_as, declared_);
     const bool own_reads = own.decodes && ReadsAsLanguage(own) &&
                            own.likelihood.cost < reading.likelihood.cost + kFarLessLikely;
+    // Bytes of one byte a character may be well-formed UTF-8 by chance: the declaration is followed
+    // where its reading reads as its language as well as the UTF-8 one or better, as the UTF-8
+    // "ȗ prezzo." of the windows-1252 "È— prezzo." reads a letter that no language writes there.
+    if (taken == kUtf8 && own_reads &&
+        (!ReadsAsLanguage(reading) || own.likelihood.cost <= reading.likelihood.cost)) {
+      return Followed();
+    }
     const bool sure = !own_reads && (taken == kUtf8 ? RivalOfUtf8(part, whole, syntax).empty()
                                                     : ReadsAsLanguage(reading));
     return GivenUp(std::move(taken), sure);

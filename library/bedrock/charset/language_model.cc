@@ -278,17 +278,38 @@ std::optional<bool> WritesInProse(char32_t letter, std::string_view language) {
 
 int64_t WordOfNoLanguageCost() { return kWordOfNoLanguageCost; }
 
-int64_t SignOfClassCost(char32_t sign) {
-  if (sign < 0x80) return 0;
+namespace {
+
+// The class of typography of `sign` beyond ASCII (an index of kTypography), and its entry in
+// kSignsOfClass where the texts write it; no class for a letter, a sign of ASCII or another class.
+struct SignOfClass {
+  std::optional<size_t> typography;
+  const SignCost* written = nullptr;
+};
+
+SignOfClass FindSignOfClass(char32_t sign) {
+  if (sign < 0x80) return {};
   const char32_t symbol = SymbolOf(sign);
   const auto* typography = std::find_if(std::begin(kTypography), std::end(kTypography),
                                         [symbol](SymbolClass k) { return symbol == Class(k); });
-  if (typography == std::end(kTypography)) return 0;
+  if (typography == std::end(kTypography)) return {};
   const auto* found = std::lower_bound(std::begin(kSignsOfClass), std::end(kSignsOfClass), sign,
                                        [](const SignCost& a, char32_t b) { return a.sign < b; });
-  return found != std::end(kSignsOfClass) && found->sign == sign
-             ? found->cost
-             : kUnwrittenOfClass[typography - std::begin(kTypography)];
+  return {static_cast<size_t>(typography - std::begin(kTypography)),
+          found != std::end(kSignsOfClass) && found->sign == sign ? found : nullptr};
+}
+
+}  // namespace
+
+int64_t SignOfClassCost(char32_t sign) {
+  const SignOfClass found = FindSignOfClass(sign);
+  if (!found.typography) return 0;
+  return found.written ? found.written->cost : kUnwrittenOfClass[*found.typography];
+}
+
+bool IsUnwrittenSign(char32_t sign) {
+  const SignOfClass found = FindSignOfClass(sign);
+  return found.typography && !found.written;
 }
 
 namespace {

@@ -135,6 +135,10 @@ int64_t WordOfNoLanguageCost();
 // byte, "„" and "“" far less than the "¥" and "´" of windows-1252 for those of ISO-8859-13. 0 for a
 // character of another class.
 int64_t SignOfClassCost(char32_t sign);
+// Whether `sign`, an apostrophe, quotation mark, punctuation or symbol beyond ASCII, is one that
+// the texts of the Latin script do not write (SignOfClassCost gives it its class's cost of a sign
+// unwritten): the "˪" of Bopomofo's tones. False for any other character.
+bool IsUnwrittenSign(char32_t sign);
 
 // How likely a text is to be in an encoding before its letters are weighed, as a cost in
 // 1/kCostScale bits beside its text's: data of tools/language_model.py, which names its source.

@@ -119,6 +119,15 @@ TEST(LanguageModelTest, WeighsEachSignAmongTheSignsOfItsClass) {
   EXPECT_EQ(SignOfClassCost(U'\u00A0'), 0);
   EXPECT_EQ(SignOfClassCost(U'"'), 0);
   EXPECT_GT(SignOfClassCost(U'\u2019'), 0);
+  // Signs that no text writes, as UTF-8 by chance reads them (the "˪" of the Mac Roman "À™"),
+  // against those that texts write, and what is no sign of typography.
+  for (const char32_t unwritten : {U'\u02EA', U'\u02E9'}) {
+    EXPECT_TRUE(IsUnwrittenSign(unwritten)) << static_cast<uint32_t>(unwritten);
+  }
+  for (const char32_t other :
+       {U'\u2122', U'\u2014', U'\u20AC', U'\u00A9', U'\u2019', U'é', U'\u00A0', U'"'}) {
+    EXPECT_FALSE(IsUnwrittenSign(other)) << static_cast<uint32_t>(other);
+  }
 }
 
 TEST(LanguageModelTest, ReadsTheClassesOfCharactersFromOneTable) {

@@ -829,7 +829,15 @@ std::string RivalOfUtf8(std::string_view part, bool whole, TextSyntax syntax) {
     return {};
   }
   const Likelihood own = LikelihoodOf(shown);
-  if (own.letters_beyond_ascii == 0 ||
+  // Of no letter beyond ASCII, the UTF-8 reading is one by chance where its characters beyond
+  // ASCII are few signs that no text writes: the Mac Roman "À™?" is the "˪?" of UTF-8.
+  const auto beyond_ascii =
+      std::count_if(shown.begin(), shown.end(), [](char16_t c) { return c >= 0x80; });
+  const bool unwritten_signs =
+      own.letters_beyond_ascii == 0 && beyond_ascii > 0 && beyond_ascii <= kMostLettersByChance &&
+      std::all_of(shown.begin(), shown.end(),
+                  [](char16_t c) { return c < 0x80 || IsUnwrittenSign(c); });
+  if ((own.letters_beyond_ascii == 0 && !unwritten_signs) ||
       own.letters_beyond_ascii - own.known_beyond_ascii > kMostLettersByChance) {
     return {};
   }
@@ -853,7 +861,7 @@ std::string RivalOfUtf8(std::string_view part, bool whole, TextSyntax syntax) {
     const std::optional<Likelihood> utf8 = LikelihoodAs(shown, language);
     const std::optional<Likelihood> rest_as = LikelihoodAs(rest, language);
     if (!utf8 || !rest_as) continue;
-    if (utf8->known_beyond_ascii < utf8->letters_beyond_ascii &&
+    if ((unwritten_signs || utf8->known_beyond_ascii < utf8->letters_beyond_ascii) &&
         rest_as->cost <= rest_cost + kRestNear) {
       return reading.encoding;
     }
