@@ -423,6 +423,9 @@ CASES = {
         ["À™?"], "mac_roman", "macintosh", QUIET_AS_DECLARED),
     "an Italian line with a capital before a dash under its declaration": (
         ["Il museo È— aperto tutti i giorni."], "cp1252", "windows-1252", QUIET_AS_DECLARED),
+    # UTF-8 reads "Aqui ə", a letter of Azerbaijani, as likely as the declared reading.
+    "a Portuguese capital before a trademark sign under its declaration": (
+        ["Aqui É™"], "cp1252", "windows-1252", QUIET_AS_DECLARED),
     "a Portuguese capital before a trademark sign": (["É™ obrigado."], "cp1252", None,
                                                      RIGHT_OR_WARNED),
     "a Romanian line in UTF-8": (["Ședința de mâine e în sală."], "utf-8", None, QUIET),

@@ -64,6 +64,13 @@ std::vector<Reading> WeighedByWords(std::vector<Reading> readings, TextSyntax sy
 const Reading& LikeliestBySigns(const std::vector<Reading>& readings);
 bool IsGuess(const std::vector<Reading>& readings, const Reading& best);
 
+// Whether `language` writes every letter beyond ASCII of what `text` shows.
+bool WritesEveryLetterOf(std::u16string_view text, TextSyntax syntax, std::string_view language) {
+  std::u16string shown;
+  const std::optional<Likelihood> as = LikelihoodAs(ShownText(text, syntax, shown), language);
+  return as && as->known_beyond_ascii == as->letters_beyond_ascii;
+}
+
 // A declared encoding (or the mark of UTF-8) of `part`, the part weighed of the text after the
 // mark: followed unless the bytes belie it (step 5 of encoding_detection.h), with the warnings
 // that it tells.
@@ -110,9 +117,13 @@ class Declaration {
                            own.likelihood.cost < reading.likelihood.cost + kFarLessLikely;
     // Bytes of one byte a character may be well-formed UTF-8 by chance: the declaration is followed
     // where its reading reads as its language as well as the UTF-8 one or better, as the UTF-8
-    // "ȗ prezzo." of the windows-1252 "È— prezzo." reads a letter that no language writes there.
+    // "ȗ prezzo." of the windows-1252 "È— prezzo." reads a letter that no language writes there,
+    // or where UTF-8 reads a letter that the declared reading's language does not write (the "ə"
+    // of "Aqui ə", the UTF-8 of the windows-1252 "Aqui É™", is Azerbaijani's); where it writes
+    // them ("Ã©" for a lone "é"), the two read as its text alike.
     if (taken == kUtf8 && own_reads &&
-        (!ReadsAsLanguage(reading) || own.likelihood.cost <= reading.likelihood.cost)) {
+        (!ReadsAsLanguage(reading) || own.likelihood.cost <= reading.likelihood.cost ||
+         !WritesEveryLetterOf(reading.text, syntax, own.likelihood.language))) {
       return Followed();
     }
     const bool sure = !own_reads && (taken == kUtf8 ? RivalOfUtf8(part, whole, syntax).empty()
