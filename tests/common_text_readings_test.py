@@ -465,6 +465,9 @@ CASES = {
                          WARNED),
     "Hebrew of a DOS code page": (["שלום, מה שלומך היום? הפגישה מחר בבוקר."], "cp862", None,
                                   WARNED),
+    # Russian set in capitals holds its commonest words, and reads as Russian.
+    "Russian capitals of a DOS code page": (["ВНИМАНИЕ: ОПАСНО ДЛЯ ЖИЗНИ, НЕ ВХОДИТЬ."], "cp866",
+                                            None, QUIET),
     "Ukrainian of a DOS code page": (["Доброго ранку, як справи сьогодні? Зустріч завтра."],
                                      "cp1125", None, RIGHT_OR_WARNED),
     "NULs inside characters of UTF-8": (["Grüße aus Köln, café crème und Bücher für später."],
@@ -494,10 +497,8 @@ PENDING = {
     'a Dutch line with an Icelandic place name, csv',
     'a Dutch line with an Icelandic place name, markdown',
     'a Dutch line with an Icelandic place name, text',
-    # Hebrew of CP862 reads as capitals of IBM866 ("ЩМЕН, ОД ЩМЕОК"), Ukrainian of CP1125 as
-    # IBM866 with "ў" for "і", with no word.
-    *(f"{name} of a DOS code page, {road}" for name in ("Hebrew", "Ukrainian")
-      for road in ("text", "markdown", "page", "csv")),
+    # Ukrainian of CP1125 reads as IBM866 with "ў" for "і", with no word.
+    *(f"Ukrainian of a DOS code page, {road}" for road in ("text", "markdown", "page", "csv")),
     # A sign before a number read as another sign, with no word: "≤250" (a Mac or DOS page) for
     # "˜250", "¶250" for "¦250", "©250" for "¿250".
     *(f"the sign {sign} before a number, {road}" for sign in "˜¦¿"

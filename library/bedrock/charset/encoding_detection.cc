@@ -412,6 +412,34 @@ const Reading& LikeliestBySigns(const std::vector<Reading>& readings) {
   return *best;
 }
 
+// How many words beyond ASCII of two letters or more, each in capitals, a reading must hold for
+// none of them being one of its language's commonest to tell that it does not read as that
+// language: Russian set in capitals (a heading, a warning) holds one of its commonest words ("НЕ",
+// "ДЛЯ") all but always, where the Hebrew of CP862 read as IBM866 ("ЩМЕН, ОД ЩМЕОК ДЙЕН?") holds
+// none. Prose in small letters is left to the model, as the tables' commonest words, learnt from
+// messages of programs, lack much of everyday prose ("сегодня").
+constexpr int kWordsThatTell = 5;
+
+// Whether the words beyond ASCII of `reading` are kWordsThatTell or more, each of capitals alone,
+// and none a word of its language (IsKnownWord): bytes of an encoding that is not weighed, read in
+// one that is.
+bool ReadsNoWordOfItsLanguage(const Reading& reading) {
+  const std::u16string_view text = reading.text;
+  int words = 0;
+  bool against = false;
+  ForEachLetterRun(text, [&](LetterRun run) {
+    const std::u16string_view word = run.Of(text);
+    if (against || word.size() < 2 ||
+        std::none_of(word.begin(), word.end(), [](char16_t c) { return c >= 0x80; })) {
+      return;
+    }
+    ++words;
+    against = !std::all_of(word.begin(), word.end(), [](char16_t c) { return u_isupper(c); }) ||
+              IsKnownWord(word, reading.likelihood.language);
+  });
+  return !against && words >= kWordsThatTell;
+}
+
 // Whether `best`, the likeliest of `readings` (WeighedByWords) by LikeliestBySigns, is a guess:
 // where a reading not far less likely reads other letters and reads as words, as many as the
 // likeliest does, or where the likeliest reading does not read as a language's text. A rival that
@@ -422,7 +450,7 @@ const Reading& LikeliestBySigns(const std::vector<Reading>& readings) {
 // is likelier than the "¥ bedankt" of windows-1252 but for how rare Mac Roman is.
 bool IsGuess(const std::vector<Reading>& readings, const Reading& best) {
   const int64_t best_signs = best.likelihood.cost - best.prior + SignsOfClassCost(best.text);
-  return !ReadsAsLanguage(best) ||
+  return !ReadsAsLanguage(best) || ReadsNoWordOfItsLanguage(best) ||
          std::any_of(readings.begin(), readings.end(), [&](const Reading& reading) {
            if (&reading == &best ||
                reading.likelihood.cost - best.likelihood.cost >= kFarLessLikely ||
