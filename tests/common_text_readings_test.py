@@ -497,8 +497,6 @@ PENDING = {
     'a Dutch line with an Icelandic place name, csv',
     'a Dutch line with an Icelandic place name, markdown',
     'a Dutch line with an Icelandic place name, text',
-    # Ukrainian of CP1125 reads as IBM866 with "ў" for "і", with no word.
-    *(f"Ukrainian of a DOS code page, {road}" for road in ("text", "markdown", "page", "csv")),
     # A sign before a number read as another sign, with no word: "≤250" (a Mac or DOS page) for
     # "˜250", "¶250" for "¦250", "©250" for "¿250".
     *(f"the sign {sign} before a number, {road}" for sign in "˜¦¿"

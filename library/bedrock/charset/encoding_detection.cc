@@ -440,6 +440,34 @@ bool ReadsNoWordOfItsLanguage(const Reading& reading) {
   return !against && words >= kWordsThatTell;
 }
 
+// How many words of no language must set one letter that the reading's language does not write
+// for that letter to be another encoding's: a name of another language sets its own letter once.
+constexpr int kWordsOfOneLetter = 2;
+
+// Whether `reading` sets a letter that its language does not write in kWordsOfOneLetter words or
+// more that are words of no language: the "і" of Ukrainian in CP1125 (0xF6) read as the "ў" of
+// IBM866 ("Зустрўч", "сьогоднў").
+bool MisreadsALetter(const Reading& reading) {
+  const std::u16string_view text = reading.text;
+  const std::string_view language = reading.likelihood.language;
+  std::vector<std::pair<char16_t, int>> counts;
+  bool found = false;
+  ForEachLetterRun(text, [&](LetterRun run) {
+    const std::u16string_view word = run.Of(text);
+    if (found || word.size() < 2) return;
+    const auto unwritten = std::find_if(word.begin(), word.end(), [&](char16_t c) {
+      return c >= 0x80 && !WritesLetter(u_tolower(c), language);
+    });
+    if (unwritten == word.end() || IsWordOfSomeLanguage(word)) return;
+    const char16_t letter = static_cast<char16_t>(u_tolower(*unwritten));
+    auto count = std::find_if(counts.begin(), counts.end(),
+                              [&](const auto& entry) { return entry.first == letter; });
+    if (count == counts.end()) count = counts.insert(counts.end(), {letter, 0});
+    found = ++count->second >= kWordsOfOneLetter;
+  });
+  return found;
+}
+
 // Whether `best`, the likeliest of `readings` (WeighedByWords) by LikeliestBySigns, is a guess:
 // where a reading not far less likely reads other letters and reads as words, as many as the
 // likeliest does, or where the likeliest reading does not read as a language's text. A rival that
@@ -450,7 +478,7 @@ bool ReadsNoWordOfItsLanguage(const Reading& reading) {
 // is likelier than the "¥ bedankt" of windows-1252 but for how rare Mac Roman is.
 bool IsGuess(const std::vector<Reading>& readings, const Reading& best) {
   const int64_t best_signs = best.likelihood.cost - best.prior + SignsOfClassCost(best.text);
-  return !ReadsAsLanguage(best) || ReadsNoWordOfItsLanguage(best) ||
+  return !ReadsAsLanguage(best) || ReadsNoWordOfItsLanguage(best) || MisreadsALetter(best) ||
          std::any_of(readings.begin(), readings.end(), [&](const Reading& reading) {
            if (&reading == &best ||
                reading.likelihood.cost - best.likelihood.cost >= kFarLessLikely ||
