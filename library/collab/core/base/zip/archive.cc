@@ -29,10 +29,12 @@ constexpr Logger kLogger{"ZipFS"};
 // libzip names the levels below 3 and above 7 in an entry's flags, which ReadDeflated leaves clear.
 static_assert(kDeflateLevel >= 3 && kDeflateLevel <= 7);
 
-// libzip's code and its text, which names the system's reason where there is one.
+// libzip's code and its text, which names the system's reason where there is one. Memory that
+// libzip could not get is the job's memory running out, whatever libzip was doing.
 ErrorRef LibzipError(zip_error_t* error) {
   const int code = zip_error_code_zip(error);
   if (code == ZIP_ER_OK) return UnexplainedError();
+  if (code == ZIP_ER_MEMORY) return OutOfMemoryError(zip_error_strerror(error));
   return MakeError(kLibzipErrorBase + code, zip_error_strerror(error));
 }
 
@@ -235,7 +237,10 @@ ErrorOr<Source> Archive::OpenEntry(const FileStatus& entry) {
     if (original.size > limits::kMaxZipEntrySize) return EntryTooLargeError();
     file = zip_fopen_index(handle_, entry.file_id, ZIP_FL_UNCHANGED);
   }
-  if (file == nullptr) return LibzipError(zip_get_error(handle_));
+  if (file == nullptr) {
+    ThrowIfOutOfMemory(handle_);
+    return LibzipError(zip_get_error(handle_));
+  }
   return Source(std::make_shared<ZipInputDevice>(file, original.size));
 }
 

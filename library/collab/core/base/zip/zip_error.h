@@ -6,7 +6,9 @@
 
 namespace brevane::docs::nio::zip {
 
-// What libzip reports has libzip's own code added to this.
+// What libzip reports has libzip's own code added to this, but for its "Malloc failure": memory
+// that libzip could not get, as under a limit on it, fails with OutOfMemoryError's code and
+// libzip's words.
 inline constexpr int kLibzipErrorBase = 10000;
 
 // libzip's "Read error" as it looks at what lies at the archive's path: a part of the path is no

@@ -1,5 +1,7 @@
 #include "collab/ooxml/io/base/open_package.h"
 
+#include <new>
+
 #include "bedrock/error/path_error.h"
 #include "collab/core/base/zip/zip_error.h"
 #include "collab/core/base/zip/zip_file_system.h"
@@ -11,9 +13,11 @@ namespace brevane::docs::ooxml {
 namespace {
 
 // The ZIP layer tells a file that is no archive by its code alone, and one that cannot be opened
-// in libzip's words alone; the person reading the answer is told which file it was.
+// in libzip's words alone; the person reading the answer is told which file it was. Memory that
+// the ZIP layer could not get as it read the package is the job's memory running out.
 ErrorOr<nio::FileSystem> Named(ErrorOr<nio::FileSystem> package, const std::string& path) {
   if (package.ok()) return package;
+  if (package.code() == OutOfMemoryError.code) throw std::bad_alloc();
   if (package.code() == nio::zip::NotAnArchiveError.code) {
     return nio::zip::NotAnArchiveError("{} is no ZIP package, or a truncated one", path);
   }

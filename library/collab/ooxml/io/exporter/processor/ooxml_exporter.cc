@@ -1,6 +1,7 @@
 #include "collab/ooxml/io/exporter/processor/ooxml_exporter.h"
 
 #include <cerrno>
+#include <new>
 #include <utility>
 
 #include "bedrock/error/path_error.h"
@@ -27,8 +28,10 @@ bool RemoveFile(const std::string& path) {
 }
 
 // The failure to save the package at `path`, with its code, for a person: which file the caller
-// asked for (`target`), and why.
+// asked for (`target`), and why. Memory that the ZIP layer could not get as it made or wrote the
+// package is the job's memory running out, answered as such wherever it runs out.
 ErrorRef Unsaved(const std::string& path, const std::string& target, const ErrorRef& failure) {
+  if (failure.code() == OutOfMemoryError.code) throw std::bad_alloc();
   const bool is_folder = nio::GetLocalFileSystem().GetFileStatus(nio::Path(path)).GetOr({}).type ==
                          nio::FileKind::kDirectory;
   std::string reason = is_folder ? "a folder of that name is in the way" : failure->message;
