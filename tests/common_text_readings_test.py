@@ -487,6 +487,13 @@ CASES.update({f"the sign {sign} before a number": ([f"The total is {sign}250 and
                                                       "cp1252", None, RIGHT_OR_WARNED)
               for sign in SIGNS})
 CASES["a copyright sign alone"] = (["©"], "cp1252", None, RIGHT_OR_WARNED)
+# Each letter of windows-1252 beyond ASCII before a number in that sentence: where another reading
+# reads a sign or a space for it ("°250" for "œ250"), letters stand against signs, and a reading
+# that is not right is warned of.
+CASES.update({f"the letter {letter} before a number": ([f"The total is {letter}250 and rising."],
+                                                          "cp1252", None, RIGHT_OR_WARNED)
+              for letter in bytes(range(0x80, 0x100)).decode("cp1252", errors="ignore")
+              if unicodedata.category(letter).startswith("L")})
 
 # The rows that the guess still misreads.
 PENDING = {
@@ -510,6 +517,11 @@ PENDING = {
     'an ellipsis of Mac Roman after small letters, csv',
     'an ellipsis of Mac Roman after small letters, markdown',
     'an ellipsis of Mac Roman after small letters, text',
+    # A letter before a number read as a sign or a space, with no word: "°250" (KOI8-R, a DOS page)
+    # for "œ250" and "ø250", a no-break space for "š250", "÷250" for "ö250", "‡250" (Mac Roman) for
+    # "à250".
+    *(f"the letter {letter} before a number, {road}" for letter in "ˆšœŸªºÂÆÉÐÑÖÛÜàáïõöøùúü"
+      for road in ("text", "markdown", "page", "csv")),
 }
 
 
