@@ -517,10 +517,10 @@ PENDING = {
     'an ellipsis of Mac Roman after small letters, csv',
     'an ellipsis of Mac Roman after small letters, markdown',
     'an ellipsis of Mac Roman after small letters, text',
-    # A letter before a number read as a sign or a space, with no word: "°250" (KOI8-R, a DOS page)
-    # for "œ250" and "ø250", a no-break space for "š250", "÷250" for "ö250", "‡250" (Mac Roman) for
-    # "à250".
-    *(f"the letter {letter} before a number, {road}" for letter in "ˆšœŸªºÂÆÉÐÑÖÛÜàáïõöøùúü"
+    # A letter before a number read as a sign with no word, where its own reading is 8 bits less
+    # likely or more ("°250" of KOI8-R for "œ250", "·250" of IBM866 for "ú250"), or where the sign
+    # is one of mathematics or currency, which stand before numbers ("÷250" for "ö250").
+    *(f"the letter {letter} before a number, {road}" for letter in "ˆœŸªºÂÆÉÐÑÖÛöùú"
       for road in ("text", "markdown", "page", "csv")),
 }
 

@@ -481,10 +481,13 @@ bool IsGuess(const std::vector<Reading>& readings, const Reading& best) {
   return !ReadsAsLanguage(best) || ReadsNoWordOfItsLanguage(best) || MisreadsALetter(best) ||
          std::any_of(readings.begin(), readings.end(), [&](const Reading& reading) {
            if (&reading == &best ||
-               reading.likelihood.cost - best.likelihood.cost >= kFarLessLikely ||
-               !ReadsAsWords(reading.text)) {
+               reading.likelihood.cost - best.likelihood.cost >= kFarLessLikely) {
              return false;
            }
+           if (ReadsLetterForSignBeforeNumber(best.text, reading.text)) {
+             return reading.likelihood.cost - best.likelihood.cost < kSignsNear;
+           }
+           if (!ReadsAsWords(reading.text)) return false;
            return DiffersInSignsAlone(best.text, reading.text)
                       ? reading.likelihood.cost - reading.prior + SignsOfClassCost(reading.text) <
                             best_signs

@@ -39,7 +39,8 @@
 // reads a letter that the language of the rest never writes where a reading not far less likely
 // reads letters that it writes; and at step 6 that the encoding is a guess, where a reading not far
 // less likely reads other letters than the likeliest and sets its signs as the languages do (or
-// reads other signs alone, and is nearly as likely), where the likeliest does not read as a
+// reads other signs alone, and is nearly as likely, or a letter right before a number where the
+// likeliest reads a sign, and is likely within kSignsNear), where the likeliest does not read as a
 // language's text, or where none reads the bytes; and at step 4, naming the rival, that undeclared
 // UTF-8 is a guess where it reads a letter that the language of the words around it never writes
 // and a reading in one byte a character reads the same bytes as that language's text (a capital and

@@ -212,6 +212,26 @@ bool DiffersInSignsAlone(std::u16string_view text, std::u16string_view other) {
   return true;
 }
 
+bool ReadsLetterForSignBeforeNumber(std::u16string_view own, std::u16string_view other) {
+  if (own.size() != other.size()) return false;
+  std::optional<UScriptCode> script;
+  bool found = false;
+  for (size_t i = 0; i < own.size(); ++i) {
+    if (own[i] == other[i]) continue;
+    const bool before_number =
+        i + 1 < own.size() && IsAsciiDigit(own[i + 1]) && (i == 0 || !IsLetter(own[i - 1]));
+    const int8_t type = u_charType(own[i]);
+    if (own[i] < 0x80 || IsLetter(own[i]) || IsJunk(own[i]) || type == U_MATH_SYMBOL ||
+        type == U_CURRENCY_SYMBOL || !IsLetter(other[i]) || !before_number) {
+      return false;
+    }
+    if (!script) script = ScriptOfMostLetters(own);
+    if (ScriptOf(other.substr(i, 1)) != *script) return false;
+    found = true;
+  }
+  return found && SetsSignsAsWritten(other);
+}
+
 UScriptCode ScriptOf(std::u16string_view word) {
   for (const char16_t c : word) {
     UErrorCode status = U_ZERO_ERROR;

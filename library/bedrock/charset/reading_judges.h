@@ -78,6 +78,15 @@ bool ReadsLetterForUnread(std::u16string_view own, std::u16string_view other);
 // not stand for the same bytes, reads otherwise.
 bool DiffersInSignsAlone(std::u16string_view text, std::u16string_view other);
 
+// Whether `other`, a reading of the bytes that `own` reads one character a unit too, reads the same
+// text but, right before a number, a letter of the script of most of `own`'s letters where `own`
+// reads a sign or a space beyond ASCII: the "à250" of windows-1252 for the "‡250" of Mac Roman, its
+// "š250" for the no-break space of KOI8-R. No language sets either before a number, so the reading
+// of a letter is no less a reading of the bytes than that of a sign; not so the "ё20" of KOI8-R for
+// the "£20" of windows-1252 amid Latin words, nor a letter for a sign of currency or mathematics,
+// which stand before numbers ("±5" is no "ą5").
+bool ReadsLetterForSignBeforeNumber(std::u16string_view own, std::u16string_view other);
+
 // The script of the first letter of `word` that has one of its own, USCRIPT_COMMON where none has.
 UScriptCode ScriptOf(std::u16string_view word);
 
