@@ -166,6 +166,14 @@ CASES = {
     "a price in pounds": (["It costs £5."], "cp1252", None, RIGHT),
     "prices in pounds in a table": (["item,price", "tea,£2", "cake,£3"], "cp1252", None, RIGHT),
     "two apostrophes of typography": (["It’s John’s"], "cp1252", None, RIGHT),
+    # The clitic that an apostrophe joins, as some language joins it commonly, where the line is too
+    # short to tell its language; and the Spanish word of Mac Roman whose byte of "í" windows-1252
+    # reads as such an apostrophe.
+    "a name's possessive alone": (["Mary’s."], "cp1252", None, QUIET),
+    "a possessive after a short word": (["Dag’s!"], "cp1252", None, QUIET),
+    "a possessive after a short word under its declaration": (["Dag’s!"], "cp1252",
+                                                              "windows-1252", QUIET),
+    "a Spanish line of Mac Roman": (["La línea de comandos"], "mac_roman", None, QUIET),
     "a copyright line": (["© 2024 Acme Ltd"], "cp1252", None, RIGHT),
     # The trademark of windows-1252 is a C1 control of ISO-8859-15 and -2: the declaration is given
     # up with no word, as the same bytes read undeclared with none.
@@ -351,6 +359,10 @@ CASES = {
     # given up.
     "a Mac Roman name under a declaration of windows-1252": (["La Araucanía"], "mac_roman",
                                                               "windows-1252", RIGHT_OR_WARNED),
+    "a Spanish word of Mac Roman under a declaration of windows-1252": (
+        ["Una línea"], "mac_roman", "windows-1252", RIGHT_OR_WARNED),
+    "a Spanish word of Mac Central European under a declaration of windows-1250": (
+        ["La línea Package:"], "mac_latin2", "windows-1250", RIGHT_OR_WARNED),
     "a Czech line under a declaration of windows-1252": (
         ["žádný souborový systém nebyl zpracován"], "iso8859_2", "windows-1252", RIGHT_OR_WARNED),
     "a Serbian word under a declaration of windows-1252": (["Realno krvoproliće"], "cp1250",
@@ -497,10 +509,9 @@ CASES.update({f"the letter {letter} before a number": ([f"The total is {letter}2
 
 # The rows that the guess still misreads.
 PENDING = {
-    'two apostrophes of typography, csv',
-    'two apostrophes of typography, markdown',
+    # On the page, whose title and tags weigh with the line, Mac Roman's "Itís Johnís" reads as
+    # Icelandic likelier still.
     'two apostrophes of typography, page',
-    'two apostrophes of typography, text',
     'a Dutch line with an Icelandic place name, csv',
     'a Dutch line with an Icelandic place name, markdown',
     'a Dutch line with an Icelandic place name, text',

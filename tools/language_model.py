@@ -20,19 +20,21 @@ and its MAX_PAIRS commonest pairs; every cost is -log2 of a probability in 1/SCA
 too, as hashes, its commonest words that hold a letter beyond ASCII (MAX_WORDS) and the clitics
 that an apostrophe joins to its words, by which the weighing and the judgement of a doubt tell a
 reading of words ("città", "John’s") from one of none ("cittą", "Johnís"), and what a word of none
-costs, learnt from how often the words of the help are none of them. The words of a language that
+costs, learnt from how often the words of the help are none of them; and how often each clitic is
+joined to a word in the language that writes it most (clitic_costs). The words of a language that
 has a word list (WORD_LISTS) are known beside: every word of its list that holds a letter beyond
 ASCII ("øl", "blåbær", "ruïne", which the catalogs never write), and of a spell dictionary every
 form that its affix rules make (AFFIXED_DICTIONARIES: "iré", "habló"), as a word of the language
 but of no frequency.
 
 Which corpus each table comes from: the letters, the pairs, the cases and the commonest words from
-the system's message catalogs, but those of the packages held out (HELD_OUT_PARTS); the classes'
-costs of typography from those catalogs and LibreOffice's interface, and the signs' costs from those
-and LibreOffice's translated help; the letters that a language's prose writes and the cost of a word
-of no language from the help; the known words beyond the catalogs' from the word lists and spell
-dictionaries. No test draws its texts from the word lists, and the tests that draw texts from the
-system's catalogs draw them from the packages held out.
+the system's message catalogs, but those of the packages held out (HELD_OUT_PARTS); the clitics'
+costs from those and LibreOffice's translated help; the classes' costs of typography from those
+catalogs and LibreOffice's interface, and the signs' costs from those and the help; the letters
+that a language's prose writes and the cost of a word of no language from the help; the known
+words beyond the catalogs' from the word lists and spell dictionaries. No test draws its texts
+from the word lists, and the tests that draw texts from the system's catalogs draw them from the
+packages held out.
 
     tools/language_model.py
 
@@ -181,6 +183,12 @@ AFFIXED_DICTIONARIES = {"es": "/usr/share/hunspell/es_ES"}
 # ("Araucan’a" reads as the "qu’a" of French or the "’a" of Occitan otherwise).
 ELISION_SHARE = 0.01
 MIN_ELISIONS = 5
+# How often a language writes each clitic that an apostrophe joins, once in so many of its words,
+# tells a clitic that its texts write ("’s" of Dutch and English, once in some hundreds of words;
+# "l’" of French, once in 60) from one that joins names alone (the "’a" of Turkish after a name,
+# once in 2,400): learnt from the catalogs and, for the languages of HELP_LANGUAGES, the help beside
+# them, whose prose writes a language's clitics as documents do. The table keeps, for each clitic
+# seen MIN_ELISIONS times in a language, its cost in the language that writes it most often.
 SCALE = 16
 # A sign beyond ASCII (a quotation mark, a dash, the euro sign) of a page of 256 code points in
 # which the texts of the languages of a language's script (that of most of its letters) write fewer
@@ -338,6 +346,33 @@ def elisions(text):
             part = text[start:i + 1] if before < after else text[i:end]
             found.append(tuple(symbol(c) for c in part))
     return found
+
+
+def word_count(text):
+    """How many words (runs of letters) `text` holds."""
+    count, within = 0, False
+    for c in text:
+        letter = character_class(c) == LETTER
+        count += letter and not within
+        within = letter
+    return count
+
+
+def clitic_costs(texts_of_language):
+    """What each clitic that an apostrophe joins (elisions) costs a word, -log2 of how often it is
+    joined to one, in the language of `texts_of_language` (its texts of each corpus) that writes it
+    most often: the least over the languages of those seen MIN_ELISIONS times in it, by its hash."""
+    least = {}
+    for texts in texts_of_language:
+        joined, words = collections.Counter(), 0
+        for text in texts:
+            joined.update(elisions(text))
+            words += word_count(text)
+        for clitic, n in joined.items():
+            if n >= MIN_ELISIONS:
+                h, c = word_hash(clitic), cost(n / words)
+                least[h] = min(least[h], c) if h in least else c
+    return least
 
 
 def word_hash(word):
@@ -878,6 +913,11 @@ def main():
                     sorted((s, index) for index, letters in prose.items() for s in letters)), "};",
             "constexpr uint8_t kProseLanguages[] = {",
             wrapped(f"{index}," for index in sorted(prose)), "};"]
+    help_of = {HELP_CATALOG_NAMES.get(language, language): pages
+               for language, pages in help.items()}
+    clitics = clitic_costs(texts + help_of.get(name, []) for name, texts in zip(names, texts_of))
+    out += ["constexpr CliticWeight kClitics[] = {",
+            wrapped(f"{{0x{h:X}, {n}}}," for h, n in sorted(clitics.items())), "};"]
     out += keyed_table("uint64_t", "kPairs", "kPairStarts", "kPairWeights", by_pair,
                        lambda p: f"0x{(p[0] << 21) | p[1]:X}")
     OUTPUT.write_text("\n".join(out) + "\n", encoding="utf-8")

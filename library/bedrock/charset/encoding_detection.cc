@@ -287,7 +287,9 @@ struct WordsOfReading {
 // word over the same bytes (ReadsWordOver) or a word of the language of the rest of its line
 // (ReadsWordOfItsLanguageAt); and how many of its signs stand beside a letter where one of them
 // reads a letter of a word (ReadsSignInWordOf: the "citt‡" of Mac Roman for "città", the "Stra§e"
-// of windows-1252 for the "Straße" of Mac Roman), each as a word of no language.
+// of windows-1252 for the "Straße" of Mac Roman), or, of its apostrophes between letters, where one
+// of them reads a word of its language over the letters that they join (ReadsWordOverApostropheAt:
+// the "l’nea" of windows-1252 for Mac Roman's "línea"), each as a word of no language.
 int64_t WordsReadOtherwise(const WordsOfReading& reading, const std::vector<WordsOfReading>& near,
                            TextSyntax syntax) {
   const std::u16string_view text = reading.text;
@@ -305,11 +307,11 @@ int64_t WordsReadOtherwise(const WordsOfReading& reading, const std::vector<Word
             });
       },
       [&](size_t at) {
-        found +=
-            text[at] >= 0x80 &&
-            std::any_of(near.begin(), near.end(), [&](const WordsOfReading& other) {
-              return other.text.data() != text.data() && ReadsSignInWordOf(text, other.text, at);
-            });
+        found += std::any_of(near.begin(), near.end(), [&](const WordsOfReading& other) {
+          return other.text.data() != text.data() &&
+                 ((text[at] >= 0x80 && ReadsSignInWordOf(text, other.text, at)) ||
+                  ReadsWordOverApostropheAt(text, other.text, at, other.language));
+        });
       });
   return found;
 }

@@ -73,6 +73,12 @@ struct SignCost {
   int16_t cost;
 };
 
+// What a clitic costs a word, by the hash of its symbols (CliticCost).
+struct CliticWeight {
+  uint32_t hash;
+  int16_t cost;
+};
+
 #include "bedrock/charset/language_model_tables.inc"
 
 constexpr size_t kLanguages = std::size(kLanguageRows);
@@ -190,26 +196,37 @@ std::u16string_view Composed(std::u16string_view text, std::u16string& composed)
 
 namespace {
 
-// The languages in kWordLanguages of the words known of the hash of `word`, none where it holds no
-// letter beyond ASCII nor an apostrophe. The hash is tools/language_model.py's: FNV-1a over the
-// four bytes of each symbol, lowest first; its high 16 bits tell where in kWordLows its low ones
-// are sought.
-std::span<const uint8_t> WordLanguages(std::u16string_view word) {
-  std::u16string composed;
-  word = Composed(word, composed);
+// The hash of the symbols of `word`, in its composed form, as tools/language_model.py computes it:
+// FNV-1a over the four bytes of each symbol, lowest first; and whether it holds a letter beyond
+// ASCII or an apostrophe, as every word that the tables keep does.
+struct WordHash {
   uint32_t hash = 0x811C9DC5;
   bool listed = false;
+};
+
+WordHash HashOf(std::u16string_view word) {
+  std::u16string composed;
+  word = Composed(word, composed);
+  WordHash found;
   for (size_t i = 0; i < word.size();) {
     char32_t c = word[i++];
     if (U16_IS_LEAD(c) && i < word.size() && U16_IS_TRAIL(word[i])) {
       c = U16_GET_SUPPLEMENTARY(c, word[i++]);
     }
     const char32_t symbol = SymbolOf(c);
-    listed = listed || symbol >= 0x80 || symbol == Class(SymbolClass::kApostrophe);
+    found.listed = found.listed || symbol >= 0x80 || symbol == Class(SymbolClass::kApostrophe);
     for (int shift = 0; shift < 32; shift += 8) {
-      hash = (hash ^ ((symbol >> shift) & 0xFF)) * 0x01000193;
+      found.hash = (found.hash ^ ((symbol >> shift) & 0xFF)) * 0x01000193;
     }
   }
+  return found;
+}
+
+// The languages in kWordLanguages of the words known of the hash of `word` (HashOf), none where it
+// holds no letter beyond ASCII nor an apostrophe; the hash's high 16 bits tell where in kWordLows
+// its low ones are sought.
+std::span<const uint8_t> WordLanguages(std::u16string_view word) {
+  const auto [hash, listed] = HashOf(word);
   if (!listed) return {};
   const uint32_t high = hash >> 16;
   const auto* begin = std::begin(kWordLows) + kWordStarts[high];
@@ -237,6 +254,15 @@ bool IsKnownWord(std::u16string_view word, std::string_view language) {
 }
 
 bool IsWordOfSomeLanguage(std::u16string_view word) { return !WordLanguages(word).empty(); }
+
+std::optional<int64_t> CliticCost(std::u16string_view clitic) {
+  const uint32_t hash = HashOf(clitic).hash;
+  const auto* found =
+      std::lower_bound(std::begin(kClitics), std::end(kClitics), hash,
+                       [](const CliticWeight& weight, uint32_t key) { return weight.hash < key; });
+  if (found == std::end(kClitics) || found->hash != hash) return std::nullopt;
+  return found->cost;
+}
 
 namespace {
 

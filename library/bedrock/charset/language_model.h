@@ -108,6 +108,12 @@ inline bool IsLetter(char32_t c) { return !ClassOf(c).has_value(); }
 bool IsKnownWord(std::u16string_view word, std::string_view language);
 // Whether `word` is so of some language of the tables ("à" of "fr", "и" of "ru").
 bool IsWordOfSomeLanguage(std::u16string_view word);
+// What `clitic`, a part of a word that an apostrophe joins, with the apostrophe ("’s", "l’"),
+// costs a word of the language that writes it most often: -log2 of how often that language's texts
+// join it to one, in 1/kCostScale bits (tools/language_model.py): the "’s" of Dutch and English,
+// once in some hundreds of words, costs far less than the "’a" that Turkish joins to names alone.
+// None where no language writes it so; the case of its letters does not count.
+std::optional<int64_t> CliticCost(std::u16string_view clitic);
 // Whether `word` is so of a language as which `text` reads nearly as likely as in the language
 // that makes it likeliest, its cost no more than `near` above (the Croatian "ispiše" amid words
 // that read as Bosnian as well, but not the Vietnamese "tợ" amid Welsh).

@@ -207,6 +207,21 @@ TEST(LanguageModelTest, KnowsTheCommonestWordsBeyondAsciiAndClitics) {
   }
 }
 
+// A clitic costs a word as often as the language that writes it most joins it to one: the "l’" of
+// French more often than the "’s" of Dutch and English, which some hundreds of words join, and
+// that far more often than the "’a" that Turkish joins to names alone; a part that no language
+// joins so costs nothing known.
+TEST(LanguageModelTest, WeighsEachCliticByHowOftenALanguageJoinsIt) {
+  const std::optional<int64_t> elided = CliticCost(u"l’");
+  const std::optional<int64_t> possessive = CliticCost(u"’s");
+  const std::optional<int64_t> suffix = CliticCost(u"’a");
+  ASSERT_TRUE(elided && possessive && suffix);
+  EXPECT_LT(*elided, *possessive);
+  EXPECT_LT(*possessive + 2 * kCostScale, *suffix);
+  EXPECT_EQ(CliticCost(u"’S"), possessive);  // the case does not count
+  EXPECT_EQ(CliticCost(u"’ís"), std::nullopt);
+}
+
 // A text weighed as a named language costs what it costs there, which is its likeliest cost under
 // its likeliest language, and counts the letters that that language writes: the Romanian "ș" is no
 // letter of Italian.

@@ -281,18 +281,37 @@ bool StartsSentence(std::u16string_view text, size_t at) {
          text[at - 1] == u'?' || text[at - 1] == u'\u2026' || text[at - 1] == u'>';
 }
 
-// Whether the sign at `at` of `text`, an apostrophe between two letters, joins a clitic to a word
-// as `language` does ("John’s", "l’été"): the shorter of the parts that it joins is one of the
-// language's. Where the letters of another reading run on through it ("Johnís", or "Araucanía" of
-// Mac Roman for the "Araucan’a" of windows-1252), that tells whether the apostrophe is one.
-bool JoinsAsWritten(std::u16string_view text, size_t at, std::string_view language) {
+// How rarely a clitic may be joined to a word, in the language that writes it most often, for an
+// apostrophe that joins it to be taken for one in a text whose language is a guess: once in 1,024
+// words. The "’s" of Dutch and English and the "l’" and "d’" of French and Italian are joined far
+// more often; the "’a" that Turkish sets after a name, once in some 2,400 words, and the clitics of
+// names and quoted words in other languages far less.
+constexpr int64_t kCommonClitic = 10 * kCostScale;
+
+// The clitic that the apostrophe at `at` of `text`, between two letters, joins to a word, with the
+// apostrophe: the shorter of the two parts that it joins ("’s" of "John’s", "l’" of "l’été"); none
+// where they are alike long.
+std::optional<std::u16string_view> CliticAt(std::u16string_view text, size_t at) {
   const size_t start = LetterRunAt(text, at).start;
   const size_t end = LetterRunAt(text, at + 1).end;
   const size_t before = at - start;
   const size_t after = end - at - 1;
-  if (before == after) return false;
-  return IsKnownWord(before < after ? text.substr(start, before + 1) : text.substr(at, after + 1),
-                     language);
+  if (before == after) return std::nullopt;
+  return before < after ? text.substr(start, before + 1) : text.substr(at, after + 1);
+}
+
+// Whether the sign at `at` of `text`, an apostrophe between two letters, joins a clitic to a word
+// as `language` does ("John’s", "l’été"): the clitic is one of the language's, or one that some
+// language joins to its words commonly (kCommonClitic), as the language of a short line is a guess
+// ("Et’s!" may be English). Where the letters of another reading run on through it ("Johnís", or
+// "Araucanía" of Mac Roman for the "Araucan’a" of windows-1252), that tells whether the apostrophe
+// is one.
+bool JoinsAsWritten(std::u16string_view text, size_t at, std::string_view language) {
+  const std::optional<std::u16string_view> clitic = CliticAt(text, at);
+  if (!clitic) return false;
+  if (IsKnownWord(*clitic, language)) return true;
+  const std::optional<int64_t> cost = CliticCost(*clitic);
+  return cost && *cost <= kCommonClitic;
 }
 
 // Whether `c` is a sign that typography sets right after a name: the trademark, service mark and
@@ -434,6 +453,18 @@ bool IsNoWord(std::u16string_view text, size_t start, size_t end, UScriptCode sc
                         [&](std::string_view near) { return IsKnownWord(word, near); })
           : IsWordOfSomeLanguage(word);
   return !known || (u_isupper(word[0]) && !StartsSentence(text, start));
+}
+
+bool ReadsWordOverApostropheAt(std::u16string_view text, std::u16string_view other, size_t at,
+                               std::string_view language, std::span<const std::string_view> also) {
+  if (at == 0 || at + 1 >= text.size() || ClassOf(text[at]) != SymbolClass::kApostrophe ||
+      !IsLetter(other[at]) || !IsLetter(text[at - 1]) || !IsLetter(text[at + 1])) {
+    return false;
+  }
+  // The rival's word must hold all the letters that the apostrophe joins.
+  const LetterRun word = LetterRunAt(other, at);
+  return word.start <= LetterRunAt(text, at).start && word.end >= LetterRunAt(text, at + 1).end &&
+         IsKnownWordOfAny(word.Of(other), language, also);
 }
 
 namespace {
@@ -585,10 +616,34 @@ bool ReadsLettersOfNoLanguage(const Reading& reading, const Reading& other) {
 // of any where the "مهم" of windows-1256 is one of Persian.
 constexpr int64_t kWordsAloneNear = 4 * kCostScale;
 
+// Whether `other`, a reading of the bytes that `own` reads one character a unit too, reads a letter
+// where `own` reads an apostrophe between two letters, and over all the letters that it joins a
+// word of its language or of one that the rest of the text may be of (LanguagesNear). Weighed
+// where the rest holds no word, in `other`'s language alone.
+bool ReadsWordOverApostrophe(const Reading& own, const Reading& other) {
+  std::optional<std::vector<std::string_view>> near;
+  for (size_t i = 1; i + 1 < own.text.size(); ++i) {
+    if (ClassOf(own.text[i]) != SymbolClass::kApostrophe) continue;
+    if (!near) {
+      const AlikeRest rest = AlikeRestOf(own, other);
+      near = rest.words.empty() ? std::vector<std::string_view>{}
+                                : LanguagesNear(rest.words, kLanguagesNear);
+    }
+    if (ReadsWordOverApostropheAt(own.text, other.text, i, other.likelihood.language, *near)) {
+      return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 bool ReadsAsManyWords(const Reading& reading, const Reading& other) {
   if (reading.text.size() != other.text.size()) return true;
+  // An apostrophe between letters where the other reading reads a word over them is the byte of a
+  // letter read as a sign, whatever clitic it joins ("l’nea" for "línea").
+  if (ReadsWordOverApostrophe(other, reading)) return false;
+  if (ReadsWordOverApostrophe(reading, other)) return true;
   const AlikeRest rest = AlikeRestOf(reading, other);
   const std::vector<std::string_view> near = rest.words.empty()
                                                  ? std::vector<std::string_view>{}
@@ -700,6 +755,7 @@ bool DoubtsDeclared(const Reading& own, const Reading& other) {
   }
   if (own.text.size() != other.text.size()) return true;
   if (ReadsLettersOfOtherProse(other, own)) return false;
+  if (ReadsWordOverApostrophe(own, other)) return true;
   const int64_t others = WordsOfNoLanguage(other.text, own.text, other.likelihood.language);
   const int64_t owns =
       WordsOfNoLanguage(own.text, other.text, own.likelihood.language, WordsJudged::kInAnyLanguage);

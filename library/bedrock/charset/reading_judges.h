@@ -137,6 +137,15 @@ bool IsNoWord(std::u16string_view text, size_t start, size_t end, UScriptCode sc
               std::string_view language, WordsJudged words,
               std::span<const std::string_view> also = {});
 
+// Whether `other`, a reading of the bytes that `text` reads one character a unit too, reads a
+// letter at `at`, where `text` reads an apostrophe between two letters, and over all the letters
+// that it joins one of the commonest words of `language` or of one of `also` (IsKnownWord): the
+// Spanish "línea" of Mac Roman, where windows-1252 reads the "l’nea" of a clitic that French and
+// Italian join; not the Icelandic "ís" of Mac Roman's "Gi‡ís", a part of the bytes of "Già’s".
+bool ReadsWordOverApostropheAt(std::u16string_view text, std::u16string_view other, size_t at,
+                               std::string_view language,
+                               std::span<const std::string_view> also = {});
+
 // Where two readings read alike many words of no language, the rival's letters that cost this much
 // more a letter in the language of the rest of the text read as none of its words. The rest's
 // likeliest language tells it where the rest holds kLettersOfLanguage letters; else each language
@@ -160,7 +169,8 @@ constexpr int64_t kLanguagesNear = 8 * kCostScale;
 // no word alike and the rival is not nearly as likely, as a word and signs alone tell no language
 // ("Caffè™" is weighed likeliest as Sardinian, where "Caffè" is Italian and the "Caffč" of
 // windows-1250 a word of none). Readings of other lengths, whose characters do not stand for the
-// same bytes, are rivals.
+// same bytes, are rivals. A reading that reads an apostrophe between letters where the other reads
+// a word over them (ReadsWordOverApostropheAt) reads fewer.
 bool ReadsAsManyWords(const Reading& reading, const Reading& other);
 
 // Whether `reading`, a reading of the bytes that `other` reads one character a unit too, reads,
@@ -189,6 +199,9 @@ bool ReadsSignForWordsEnd(const Reading& own, const Reading& other);
 // other signs alone, where its text is likelier by kSignsNear at least, as the model weighs the
 // signs of a class alike (the "¤20" of windows-1252 under its declaration is 10 bits less likely
 // than the "€20" of ISO-8859-15, the "€99" of ISO-8859-15 as likely as the "§99" of Mac Cyrillic).
+// Where it reads a letter for the declared reading's apostrophe between two letters, and a word of
+// its language or of one that the rest of the text may be of over them, always: the "línea" of Mac
+// Roman is no clitic's "l’nea" of windows-1252, however likely French makes that.
 // Where it reads other letters, where it reads fewer words of no language (WordsOfNoLanguage) than
 // the declared reading, whose words are judged in every language, as the language of a short text
 // is a guess ("città" is Italian where the model takes "“città”?" for Catalan); or as many, where
