@@ -287,6 +287,13 @@ CASES = {
     "a Portuguese word of Mac Roman before a copyright sign": (
         ["Hoje aberto aqui amanhã © 5 aberto"], "mac_roman", None, RIGHT),
     "a German quotation of windows-1252": (["„Straße“ ist offen"], "cp1252", None, RIGHT),
+    # An accent that windows-1258 writes apart makes a letter of whichever language writes the
+    # letter it meets ("coś" of Polish for "così"), which tells nothing where no language of the
+    # rest of the line writes that word.
+    "an Italian word of windows-1252 before a price": (["Così £12 oggi aperto"], "cp1252", None,
+                                                       QUIET),
+    "an Italian line of windows-1252 with a grave accent twice": (
+        ["Oggi così aperto aperto così 99° aperto?"], "iso8859_15", None, QUIET),
     "an Italian word of Mac Roman before a trademark": (["Caffè™"], "mac_roman", None, RIGHT),
     # A capital alone within a sentence, which no language writes: the "Š" of ISO-8859-2 for the
     # copyright sign, the "Ç" of CP852 for the euro sign.

@@ -421,6 +421,13 @@ bool IsKnownWordOfAny(std::u16string_view word, std::string_view language,
                      [word](std::string_view near) { return IsKnownWord(word, near); });
 }
 
+// Whether `word` writes an accent of the Latin letters (a combining diacritical mark) apart from
+// the letter before it.
+bool WritesAccentApart(std::u16string_view word) {
+  return std::any_of(word.begin() + 1, word.end(),
+                     [](char16_t c) { return c >= 0x0300 && c <= 0x036F; });
+}
+
 // Whether `word` sets a capital beyond ASCII after two small letters ("OpinÉ"), which no word
 // does: a word is written in small letters, with a capital first or in capitals, and the prefixes
 // of Irish before a capital are of one small letter before a vowel ("hÉireann", "nÓg").
@@ -441,6 +448,15 @@ bool IsNoWord(std::u16string_view text, size_t start, size_t end, UScriptCode sc
   const std::u16string_view word = text.substr(start, end - start);
   if (std::none_of(word.begin(), word.end(), [](char16_t c) { return c >= 0x80; })) return false;
   if (ScriptOf(word) != script || SetsCapitalAfterSmallLetters(word)) return true;
+  // An accent written apart after a Latin letter (the tone marks of windows-1258) composes with it
+  // into whatever letter it meets, so that, like a letter alone, it makes its reading's language
+  // the one that writes the letter made ("coś" of Polish for the "così" of Italian): the
+  // languages that the rest may be of tell it.
+  if (word.size() > 1 && words == WordsJudged::kInLanguage && !also.empty() &&
+      WritesAccentApart(word)) {
+    return std::none_of(also.begin(), also.end(),
+                        [&](std::string_view near) { return IsKnownWord(word, near); });
+  }
   if (word.size() > 1) {
     return words == WordsJudged::kInLanguage ? !IsKnownWordOfAny(word, language, also)
                                              : !IsWordOfSomeLanguage(word);
