@@ -412,6 +412,14 @@ CASES = {
         ["Die Dateien bündelte er gestern."], "cp850", "windows-1252", QUIET),
     "an Italian line of Mac Roman under a declaration of windows-1252": (
         ["Il certificato è diverso."], "mac_roman", "windows-1252", QUIET),
+    # Where such a letter within a word does not make the other reading likelier, the declaration
+    # is followed with the warning: its reading may have lost a letter.
+    **{f"a Dutch word of {name} under a declaration of {declared}": (
+        ["-q Gewoonlijk produceert dpkg-genchanges informatieve berichten op de standaard "
+         "foutuitvoer, bijvoorbeeld over hoeveel van de broncodebestanden van het pakket geüpload "
+         "worden. -q onderdrukt deze berichten."], codec, declared, RIGHT_OR_WARNED)
+       for name, codec, declared in [("a DOS code page", "cp852", "windows-1250"),
+                                     ("windows-1256", "cp1256", "ISO-8859-6")]},
     "a damaged byte between German words under their declaration": (
         ["Das ist \ufffd gut."], "cp1252+stray", "windows-1252", QUIET_AS_DECLARED),
     "a damaged byte after a German word under its declaration": (

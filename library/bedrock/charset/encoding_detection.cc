@@ -175,14 +175,19 @@ class Declaration {
                   ReadsBulletOtherwise(own.text, reading.text));
         });
     if (likelier == readings.end() && ReadsAsLanguage(own)) return Followed();
-    kLogger.W(
-        "the text {} {}, and its bytes read as well as {}: they are read as declared, which may "
-        "misread its letters",
-        how_, declared_, likelier == readings.end() ? rival->encoding : likelier->encoding);
-    return Followed();
+    return FollowedInDoubt(likelier == readings.end() ? rival->encoding : likelier->encoding);
   }
 
   Encoding Followed() const { return Encoding{declared_, mark_}; }
+
+  // The declaration followed, with the warning that the bytes read as well in `rival`.
+  Encoding FollowedInDoubt(std::string_view rival) const {
+    kLogger.W(
+        "the text {} {}, and its bytes read as well as {}: they are read as declared, which may "
+        "misread its letters",
+        how_, declared_, rival);
+    return Followed();
+  }
 
  private:
   // The declaration of `own`, a reading that leaves bytes unread (each read as U+FFFD, and counted,
@@ -194,7 +199,9 @@ class Declaration {
   // code page within a German word), and a byte whose letter fits there no better than a sign ("Das
   // ist Å gut." for a stray 0x81) is one damaged byte of the declared encoding. A reading of a sign
   // for it (the "™" of windows-1252 under a declared ISO-8859-15) weighs against what no text
-  // holds.
+  // holds. A byte unread between two letters, where that reading reads a letter, is a letter of a
+  // word that the declared reading may have lost ("geüpload" of CP852 under windows-1250) where it
+  // is not belied: it is followed with the warning.
   Encoding WithUnreadBytes(const Reading& own, const std::vector<Reading>& readings,
                            TextSyntax syntax, bool in_doubt) const {
     if (readings.empty() || readings.front().text == own.text) return Followed();
@@ -203,7 +210,9 @@ class Declaration {
         ReadsLetterForUnread(own.text, best.text)
             ? best.likelihood.cost - best.prior < CostWithSignsForUnread(own, syntax)
             : best.likelihood.cost < own.likelihood.cost;
-    return belied ? GivenUpFor(best, readings, syntax, in_doubt) : Followed();
+    if (belied) return GivenUpFor(best, readings, syntax, in_doubt);
+    return ReadsLetterForUnread(own.text, best.text, true) ? FollowedInDoubt(best.encoding)
+                                                           : Followed();
   }
 
   // The declaration given up for `taken`, a reading among the weighed `readings` that belies it.

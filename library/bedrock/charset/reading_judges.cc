@@ -37,10 +37,14 @@ bool ReadsOtherwiseThanDeclared(std::u16string_view own, std::u16string_view oth
   return false;
 }
 
-bool ReadsLetterForUnread(std::u16string_view own, std::u16string_view other) {
+bool ReadsLetterForUnread(std::u16string_view own, std::u16string_view other, bool within_word) {
   if (own.size() != other.size()) return false;
   for (size_t i = 0; i < own.size(); ++i) {
-    if (own[i] >= 0x80 && IsJunk(own[i]) && IsLetter(other[i])) return true;
+    if (own[i] >= 0x80 && IsJunk(own[i]) && IsLetter(other[i]) &&
+        (!within_word ||
+         (i > 0 && i + 1 < own.size() && IsLetter(own[i - 1]) && IsLetter(own[i + 1])))) {
+      return true;
+    }
   }
   return false;
 }

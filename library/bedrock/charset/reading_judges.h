@@ -68,8 +68,10 @@ void ForEachLetterRun(std::u16string_view text, OnRun&& on_run) {
 bool ReadsOtherwiseThanDeclared(std::u16string_view own, std::u16string_view other);
 
 // Whether `other`, a reading of the bytes that `own` reads one character a byte too, reads a letter
-// for a byte that `own` does not read (a character that no text holds).
-bool ReadsLetterForUnread(std::u16string_view own, std::u16string_view other);
+// for a byte that `own` does not read (a character that no text holds); where `within_word`, one
+// that `own` reads between two letters, within a word ("ge\uFFFDpload").
+bool ReadsLetterForUnread(std::u16string_view own, std::u16string_view other,
+                          bool within_word = false);
 
 // Whether `other`, a reading of the bytes that `text` reads one character a unit too, differs from
 // it in signs alone ("¤20" for "€20", "≥" for "™"), so that it reads the same words. One that reads
