@@ -312,6 +312,14 @@ CASES = {
                                                                   "iso8859_15", None, QUIET),
     "a French line with a copyright sign and a letter alone": (["Prix™ merci © 250 est à"],
                                                                "cp1252", None, QUIET),
+    # A letter alone before a number, where the likeliest reading reads a sign there, that no
+    # language writes so, where the copyright sign is often so: the rest ("dag", "Bericht") is a
+    # word of too many languages to rule out those that know "Š", "İ" or "Đ" alone. A French "à"
+    # before a number is a letter.
+    "a copyright sign before a number and a short word": (
+        ["© 12 dag.", "© 5 Bericht?", "© 12 idag."], "cp1252", None, QUIET),
+    "a French letter alone before a number": (["Rendez-vous à 5 h, merci."], "cp1252", None,
+                                              RIGHT),
     # A line of one word and signs, whose language the model guesses (Sardinian for "Caffè",
     # Catalan for "très"): the word is one of some language, where the rival reads none of any.
     "an Italian word before a trademark sign": (["Caffè™"], "cp1252", None, QUIET),

@@ -27,10 +27,10 @@ ASCII ("øl", "blåbær", "ruïne", which the catalogs never write), and of a sp
 form that its affix rules make (AFFIXED_DICTIONARIES: "iré", "habló"), as a word of the language
 but of no frequency.
 
-Which corpus each table comes from: the letters, the pairs, the cases and the commonest words from
-the system's message catalogs, but those of the packages held out (HELD_OUT_PARTS); the clitics'
-costs from those and LibreOffice's translated help; the classes' costs of typography from those
-catalogs and LibreOffice's interface, and the signs' costs from those and the help; the letters
+Which corpus each table comes from: the letters, the pairs, the cases, the commonest words and how
+often a letter or a sign stands alone before a number from the system's message catalogs, but those
+of the packages held out (HELD_OUT_PARTS); the clitics' costs from those and LibreOffice's
+translated help; the classes' costs of typography from those catalogs and LibreOffice's interface, and the signs' costs from those and the help; the letters
 that a language's prose writes and the cost of a word of no language from the help; the known
 words beyond the catalogs' from the word lists and spell dictionaries. No test draws its texts
 from the word lists, and the tests that draw texts from the system's catalogs draw them from the
@@ -582,6 +582,38 @@ def help_sign_costs(texts):
             for c, n in signs.items() if len(writers[c]) < len(HELP_LANGUAGES)}
 
 
+def alone_before_numbers(texts_of, first):
+    """(how often each letter beyond ASCII stands alone before a number in the catalogs of each
+    language, how often each sign beyond ASCII of a class of TYPOGRAPHY does in those of the
+    languages of the Latin script) of the catalogs `texts_of`, whose models `first` name their
+    script: {(symbol, number of the language): cost} and {sign: cost}, -log2 of its share of the
+    words (runs between spaces) of the language, or of the Latin ones, of those seen MIN_COUNT
+    times. Alone is after a space or at the start of a line, with spaces and a digit after: the
+    "à" of "à 5 h", the "©" of "© 2005"."""
+    letters, signs, latin_words = {}, collections.Counter(), 0
+    for index, (texts, model_of) in enumerate(zip(texts_of, first)):
+        found, words = collections.Counter(), 0
+        latin = model_of[6] == "LATIN"
+        for text in texts:
+            words += len(text.split())
+            for i, c in enumerate(text):
+                if ord(c) < 0x80 or (i and not text[i - 1].isspace()):
+                    continue
+                end = i + 1
+                while end < len(text) and text[end] in ASCII_SPACES:
+                    end += 1
+                if end == i + 1 or end == len(text) or not "0" <= text[end] <= "9":
+                    continue
+                if character_class(c) == LETTER:
+                    found[symbol(c)] += 1
+                elif latin and character_class(c) in TYPOGRAPHY:
+                    signs[c] += 1
+        latin_words += words if latin else 0
+        letters.update({(s, index): cost(n / words) for s, n in found.items()
+                        if n >= MIN_COUNT})
+    return letters, {c: cost(n / latin_words) for c, n in signs.items() if n >= MIN_COUNT}
+
+
 def prose_letters(texts):
     """The letters beyond ASCII, as symbols, that the help's `texts` (help_texts) of each language
     write, by the catalog name of the language (HELP)."""
@@ -918,6 +950,14 @@ def main():
     clitics = clitic_costs(texts + help_of.get(name, []) for name, texts in zip(names, texts_of))
     out += ["constexpr CliticWeight kClitics[] = {",
             wrapped(f"{{0x{h:X}, {n}}}," for h, n in sorted(clitics.items())), "};"]
+    # Each letter that the catalogs of a language write alone before a number, by the letter and
+    # the number of the language, and each sign that those of the Latin script write so.
+    before_letters, before_signs = alone_before_numbers(texts_of, first)
+    out += ["constexpr LetterOfLanguageCost kLettersBeforeNumbers[] = {",
+            wrapped(f"{{0x{s:X}, {index}, {n}}}," for (s, index), n in
+                    sorted(before_letters.items())), "};",
+            "constexpr SignCost kSignsBeforeNumbers[] = {",
+            wrapped(f"{{0x{ord(c):X}, {n}}}," for c, n in sorted(before_signs.items())), "};"]
     out += keyed_table("uint64_t", "kPairs", "kPairStarts", "kPairWeights", by_pair,
                        lambda p: f"0x{(p[0] << 21) | p[1]:X}")
     OUTPUT.write_text("\n".join(out) + "\n", encoding="utf-8")

@@ -78,6 +78,13 @@ struct CliticWeight {
   uint32_t hash;
   int16_t cost;
 };
+// How often the catalogs of a language write a letter alone before a number (the "à" of "à 5 h"):
+// -log2 of its share of their words, by its symbol and the language, in kLettersBeforeNumbers.
+struct LetterOfLanguageCost {
+  char32_t letter;
+  uint8_t language;
+  int16_t cost;
+};
 
 #include "bedrock/charset/language_model_tables.inc"
 
@@ -303,6 +310,30 @@ std::optional<bool> WritesInProse(char32_t letter, std::string_view language) {
 }
 
 int64_t WordOfNoLanguageCost() { return kWordOfNoLanguageCost; }
+
+std::optional<int64_t> LetterBeforeNumberCost(char32_t letter, std::string_view language) {
+  const std::optional<size_t> index = LanguageIndex(language);
+  if (!index) return std::nullopt;
+  const std::pair<char32_t, size_t> key{SymbolOf(letter), *index};
+  const auto* found =
+      std::lower_bound(std::begin(kLettersBeforeNumbers), std::end(kLettersBeforeNumbers), key,
+                       [](const LetterOfLanguageCost& a, const std::pair<char32_t, size_t>& b) {
+                         return std::pair<char32_t, size_t>{a.letter, a.language} < b;
+                       });
+  if (found == std::end(kLettersBeforeNumbers) || found->letter != key.first ||
+      found->language != key.second) {
+    return std::nullopt;
+  }
+  return found->cost;
+}
+
+std::optional<int64_t> SignBeforeNumberCost(char32_t sign) {
+  const auto* found =
+      std::lower_bound(std::begin(kSignsBeforeNumbers), std::end(kSignsBeforeNumbers), sign,
+                       [](const SignCost& a, char32_t b) { return a.sign < b; });
+  if (found == std::end(kSignsBeforeNumbers) || found->sign != sign) return std::nullopt;
+  return found->cost;
+}
 
 namespace {
 

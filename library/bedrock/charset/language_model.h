@@ -134,6 +134,14 @@ std::optional<bool> WritesInProse(char32_t letter, std::string_view language);
 // another reading of the same bytes reads a word: -log2 of how often the words beyond ASCII of
 // prose of another corpus than the catalogs are none of the tables' (tools/language_model.py).
 int64_t WordOfNoLanguageCost();
+// What `letter` costs standing alone before a number in the texts of `language` (the "à" of "à 5 h"
+// in French): -log2 of how often its catalogs write it so among their words, in 1/kCostScale bits;
+// nothing where they do not write it so, as Slovene its "Š" or Turkish its "İ".
+std::optional<int64_t> LetterBeforeNumberCost(char32_t letter, std::string_view language);
+// What `sign`, a sign of typography beyond ASCII, costs standing alone before a number (the "©" of
+// "© 2005") in the texts of the Latin script, as LetterBeforeNumberCost weighs a letter; nothing
+// where they do not write it so.
+std::optional<int64_t> SignBeforeNumberCost(char32_t sign);
 // What `sign`, an apostrophe, quotation mark, punctuation or symbol beyond ASCII, costs among the
 // signs of its class, those of ASCII among them, as the texts of the Latin script write them (-log2
 // of its share of them, in 1/kCostScale bits), which the cost of a text, that weighs a sign by its

@@ -273,6 +273,19 @@ TEST(LanguageModelTest, TellsTheLanguagesThatAShortTextMayBeOf) {
   EXPECT_GT(LanguagesNear(u"", 0).size(), 50u);
 }
 
+// A letter alone before a number is seldom written but where a language writes it as a word ("à 5
+// h"); the copyright sign is often so ("© 2005").
+TEST(LanguageModelTest, KnowsTheLettersAndSignsWrittenAloneBeforeANumber) {
+  const std::optional<int64_t> copyright = SignBeforeNumberCost(U'©');
+  ASSERT_TRUE(copyright.has_value());
+  const std::optional<int64_t> french = LetterBeforeNumberCost(U'À', "fr");
+  ASSERT_TRUE(french.has_value());
+  EXPECT_LT(*french, *copyright);
+  EXPECT_EQ(LetterBeforeNumberCost(U'Š', "sl"), std::nullopt);
+  EXPECT_EQ(LetterBeforeNumberCost(U'à', "no such language"), std::nullopt);
+  EXPECT_EQ(SignBeforeNumberCost(U'‡'), std::nullopt);
+}
+
 // The prose of a language writes its own letters, where its catalogs hold the names of every land
 // too: Dutch writes "ö" ("coördinaten") and never "š", which its catalogs hold about as often.
 TEST(LanguageModelTest, KnowsTheLettersThatALanguagesProseWrites) {

@@ -489,14 +489,47 @@ bool ReadsWordOverApostropheAt(std::u16string_view text, std::u16string_view oth
 
 namespace {
 
+// Whether the letter alone at `at` of `text`, after a space or the start and before spaces and a
+// digit, where `other`, a reading of the same bytes one character a unit, reads a sign of
+// typography, is one that each language that judges it (those of IsNoWord) writes so more seldom
+// than the texts of the Latin script write that sign there: the "Š" of ISO-8859-2, the "İ" of
+// ISO-8859-3 and the "Đ" of ISO-8859-10 for the "©" of "© 12 dag.", which no language writes alone
+// before a number, where "© 2005" is common; not the French "à" of "à 5 h". None where the texts
+// never write that sign so, as then the two tell nothing of each other there.
+bool ReadsRareLetterBeforeNumber(std::u16string_view text, std::u16string_view other, size_t at,
+                                 WordsJudged words, std::span<const std::string_view> also) {
+  if (at > 0 && !u_isWhitespace(text[at - 1])) return false;
+  size_t end = at + 1;
+  while (end < text.size() && text[end] == u' ') ++end;
+  if (end == at + 1 || end == text.size() || text[end] < u'0' || text[end] > u'9') return false;
+  const char16_t sign = other[at];
+  if (sign < 0x80 || IsLetter(sign) || u_isWhitespace(sign)) return false;
+  const std::optional<int64_t> sign_cost = SignBeforeNumberCost(sign);
+  if (!sign_cost) return false;
+  // The languages that judge it, as IsNoWord takes them for a letter alone.
+  const std::vector<std::string_view> languages =
+      words == WordsJudged::kInAnyLanguage || also.empty()
+          ? LanguagesNear(u"", 0)
+          : std::vector<std::string_view>(also.begin(), also.end());
+  return std::none_of(languages.begin(), languages.end(), [&](std::string_view language) {
+    const std::optional<int64_t> cost = LetterBeforeNumberCost(text[at], language);
+    return cost && *cost <= *sign_cost;
+  });
+}
+
 // How many of the words of `text` that differ from those of `other`, a reading of the same bytes
 // one character a unit too, are no words of `language`, that of `text` (IsNoWord), or set its
 // signs as no language sets them (SetAsNoLanguage), or where `other` reads a letter of a word
 // (ReadsSignInWordOf). Its signs are judged in `language` alone: a
 // clitic of a language that a short rest may be of would make a word of what the bytes of a letter
-// read ("Araucan’a", as Occitan writes "’a").
+// read ("Araucan’a", as Occitan writes "’a"). Of a rival (`of_rival`), a letter alone before a
+// number that is seldom so where `other` reads a sign is none either (ReadsRareLetterBeforeNumber):
+// it tells a rival from the likeliest or declared reading, never the reverse, as a line of letters
+// alone may be one that the catalogs never write ("Š 12 dni." of ISO-8859-2 stays a doubt).
+enum class Judged { kLikeliest, kRival };
 int64_t WordsOfNoLanguage(std::u16string_view text, std::u16string_view other,
-                          std::string_view language, WordsJudged words = WordsJudged::kInLanguage,
+                          std::string_view language, Judged judged,
+                          WordsJudged words = WordsJudged::kInLanguage,
                           std::span<const std::string_view> also = {}) {
   const UScriptCode script = ScriptOfMostLetters(text);
   int64_t found = 0;
@@ -504,7 +537,9 @@ int64_t WordsOfNoLanguage(std::u16string_view text, std::u16string_view other,
       text,
       [&](LetterRun run) {
         found += run.Differs(text, other) &&
-                 IsNoWord(text, run.start, run.end, script, language, words, also);
+                 (IsNoWord(text, run.start, run.end, script, language, words, also) ||
+                  (judged == Judged::kRival && run.end == run.start + 1 &&
+                   ReadsRareLetterBeforeNumber(text, other, run.start, words, also)));
       },
       [&](size_t at) {
         if (text[at] != other[at]) {
@@ -674,10 +709,10 @@ bool ReadsAsManyWords(const Reading& reading, const Reading& other) {
       rest.words.empty() && other.likelihood.cost - reading.likelihood.cost >= kWordsAloneNear
           ? WordsJudged::kInAnyLanguage
           : WordsJudged::kInLanguage;
-  const int64_t others =
-      WordsOfNoLanguage(other.text, reading.text, other.likelihood.language, judged, near);
-  const int64_t own =
-      WordsOfNoLanguage(reading.text, other.text, reading.likelihood.language, judged, near);
+  const int64_t others = WordsOfNoLanguage(other.text, reading.text, other.likelihood.language,
+                                           Judged::kRival, judged, near);
+  const int64_t own = WordsOfNoLanguage(reading.text, other.text, reading.likelihood.language,
+                                        Judged::kLikeliest, judged, near);
   if (others != own || own == 0) return others <= own;
   return !ReadsLettersOfNoLanguage(reading, other);
 }
@@ -776,9 +811,10 @@ bool DoubtsDeclared(const Reading& own, const Reading& other) {
   if (own.text.size() != other.text.size()) return true;
   if (ReadsLettersOfOtherProse(other, own)) return false;
   if (ReadsWordOverApostrophe(own, other)) return true;
-  const int64_t others = WordsOfNoLanguage(other.text, own.text, other.likelihood.language);
-  const int64_t owns =
-      WordsOfNoLanguage(own.text, other.text, own.likelihood.language, WordsJudged::kInAnyLanguage);
+  const int64_t others =
+      WordsOfNoLanguage(other.text, own.text, other.likelihood.language, Judged::kRival);
+  const int64_t owns = WordsOfNoLanguage(own.text, other.text, own.likelihood.language,
+                                         Judged::kLikeliest, WordsJudged::kInAnyLanguage);
   if (others != owns) return others < owns;
   if (other_cost + kSignsNear <= own.likelihood.cost ||
       ReadsSignForLetter(own.text, other.text, own.likelihood.language)) {
