@@ -472,6 +472,14 @@ CASES = {
     # lack it, and is warned of.
     "a Croatian word of ISO-8859-2": (["prtstat - ispiše statistiku navedog procesa"],
                                       "iso8859_2", None, RIGHT),
+    # A word of a DOS code page amid Dutch, which Shift_JIS reads, two bytes a character, as letters
+    # of full width that make no word ("ｂＯn"); and a Russian word after the names of options, more
+    # letters of another script than its own, where KOI8-R reads "ВХЯКН".
+    "a Dutch word of IBM852 that Shift_JIS reads as letters of full width": (
+        ["Het programma start alleen als er nog geen één proces actief is met die naam."], "cp852",
+        None, QUIET),
+    "a Russian word of windows-1251 after the names of options": (["-s, --scale число"], "cp1251",
+                                                                   None, QUIET),
     # A capital alone that starts a page's paragraph, which windows-1252 reads as the small "é".
     "an Italian capital of Mac Roman that starts a sentence": (
         ["È possibile limitare quali chiavi possono firmare determinati archivi."], "mac_roman",

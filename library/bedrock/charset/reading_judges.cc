@@ -451,7 +451,8 @@ bool IsNoWord(std::u16string_view text, size_t start, size_t end, UScriptCode sc
               std::span<const std::string_view> also) {
   const std::u16string_view word = text.substr(start, end - start);
   if (std::none_of(word.begin(), word.end(), [](char16_t c) { return c >= 0x80; })) return false;
-  if (ScriptOf(word) != script || SetsCapitalAfterSmallLetters(word)) return true;
+  if (SetsCapitalAfterSmallLetters(word)) return true;
+  if (ScriptOf(word) != script) return word.size() < 2 || !IsWordOfSomeLanguage(word);
   // An accent written apart after a Latin letter (the tone marks of windows-1258) composes with it
   // into whatever letter it meets, so that, like a letter alone, it makes its reading's language
   // the one that writes the letter made ("coś" of Polish for the "così" of Italian): the
@@ -691,10 +692,52 @@ bool ReadsWordOverApostrophe(const Reading& own, const Reading& other) {
   return false;
 }
 
+// Whether each run of letters of the text of `reading` that holds a letter beyond ASCII is one of
+// the commonest words of the language as which the rest of the text, its characters of ASCII but
+// a page's tags, reads likeliest (IsWordOfLanguageOf): the Dutch "één" amid Dutch words, not the
+// Slovene "še" of windows-1257 before syllables that read likelier as another language. None
+// where the text holds no such run, or where the rest holds fewer than kLettersOfLanguage
+// letters, too few to tell its language.
+bool ReadsWordsOfItsRest(const Reading& reading) {
+  const std::u16string_view text = reading.text;
+  const std::u16string rest = RestOf(AlikeRestOf(reading, reading).text);
+  if (std::count_if(rest.begin(), rest.end(), [](char16_t c) { return IsAsciiAlpha(c); }) <
+      kLettersOfLanguage) {
+    return false;
+  }
+  bool any = false;
+  bool all = true;
+  ForEachLetterRun(text, [&](LetterRun run) {
+    const std::u16string_view word = run.Of(text);
+    if (std::none_of(word.begin(), word.end(), [](char16_t c) { return c >= 0x80; })) return;
+    any = true;
+    all = all && IsWordOfLanguageOf(word, rest, 0);
+  });
+  return any && all;
+}
+
+// How many runs of letters of `text` of `script` that hold a letter beyond ASCII are no words of
+// any language (IsNoWord), each judged by itself: letters of the script of another reading's text
+// that make no word ("ｂＯn", full-width Latin letters amid Dutch), where letters of another
+// script may be a text of another language (the "衑" of GB18030 for the "Đe" of Vietnamese
+// syllables).
+int64_t WordsOfNoLanguageIn(std::u16string_view text, UScriptCode script) {
+  int64_t found = 0;
+  ForEachLetterRun(text, [&](LetterRun run) {
+    found += ScriptOf(run.Of(text)) == script &&
+             IsNoWord(text, run.start, run.end, script, {}, WordsJudged::kInAnyLanguage);
+  });
+  return found;
+}
+
 }  // namespace
 
 bool ReadsAsManyWords(const Reading& reading, const Reading& other) {
-  if (reading.text.size() != other.text.size()) return true;
+  if (reading.text.size() != other.text.size()) {
+    return other.likelihood.letters_beyond_ascii > reading.likelihood.letters_beyond_ascii ||
+           !ReadsWordsOfItsRest(reading) ||
+           WordsOfNoLanguageIn(other.text, ScriptOfMostLetters(reading.text)) == 0;
+  }
   // An apostrophe between letters where the other reading reads a word over them is the byte of a
   // letter read as a sign, whatever clitic it joins ("l’nea" for "línea").
   if (ReadsWordOverApostrophe(other, reading)) return false;

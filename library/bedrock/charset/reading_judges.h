@@ -124,7 +124,9 @@ enum class WordsJudged { kInLanguage, kInAnyLanguage };
 
 // Whether the letters of `text` over [start, end), a word that holds a letter beyond ASCII, are no
 // word that a reader takes: of another script than `script`, that of most of the letters of the
-// text ("Х great" where another reading reads "• great"), or none of the commonest words of
+// text, but for a word of two letters or more that is a word of some language ("Х great" where
+// another reading reads "• great", but not the Russian "число" after the names of options
+// "-s, --scale", where KOI8-R reads "ВХЯКН"), or none of the commonest words of
 // `language` or of one of `also`, the languages that the rest of the text may be of ("Johnís" for
 // "John’s", "cittą" for "città"), or of any language's where `words` is kInAnyLanguage; a letter
 // alone where it is a word of none of `also` (of no language where `also` is empty or `words`
@@ -172,9 +174,13 @@ constexpr int64_t kLanguagesNear = 8 * kCostScale;
 // word of Portuguese and the "Amanhć" of windows-1250 none); in any language where the two read
 // no word alike and the rival is not nearly as likely, as a word and signs alone tell no language
 // ("Caffè™" is weighed likeliest as Sardinian, where "Caffè" is Italian and the "Caffč" of
-// windows-1250 a word of none). Readings of other lengths, whose characters do not stand for the
-// same bytes, are rivals. A reading that reads an apostrophe between letters where the other reads
-// a word over them (ReadsWordOverApostropheAt) reads fewer.
+// windows-1250 a word of none). A reading of another length, whose characters do not stand for
+// the same bytes, is a rival unless `reading` reads each of its words beyond ASCII as a word of
+// the language of its rest (the words of ASCII), no fewer letters beyond ASCII than `other`, and
+// `other` reads one of the script of `reading`'s letters that is a word of no language: the "één"
+// of IBM852 amid Dutch, where Shift_JIS reads the full-width "ｂＯn".
+// A reading that reads an apostrophe between letters where the other reads a word over them
+// (ReadsWordOverApostropheAt) reads fewer.
 bool ReadsAsManyWords(const Reading& reading, const Reading& other);
 
 // Whether `reading`, a reading of the bytes that `other` reads one character a unit too, reads,
