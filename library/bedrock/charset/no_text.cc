@@ -219,4 +219,180 @@ bool HoldsNoText(std::string_view head, const Encoding& encoding) {
   return !ReadsAsText(kept, short_stretches);
 }
 
+namespace {
+
+// Whether `c` is a sign beyond ASCII that stands apart from the letters of words: punctuation, a
+// symbol, a number but a digit or a format character, but an apostrophe or a quotation mark, which
+// join or quote words.
+bool IsSignBeyondAscii(char32_t c) {
+  if (c < 0x80 || u_charType(static_cast<UChar32>(c)) == U_DECIMAL_DIGIT_NUMBER) return false;
+  const std::optional<SymbolClass> sign = ClassOf(c);
+  return sign == SymbolClass::kPunctuation || sign == SymbolClass::kSymbol ||
+         sign == SymbolClass::kNumber || sign == SymbolClass::kFormat;
+}
+
+bool IsSymbolOrNumber(char32_t c) {
+  const std::optional<SymbolClass> sign = ClassOf(c);
+  return sign == SymbolClass::kSymbol || sign == SymbolClass::kNumber;
+}
+
+bool IsMark(char32_t c) { return (U_GET_GC_MASK(c) & U_GC_M_MASK) != 0; }
+
+// Whether `c` is a mark that bears on a letter before it: a combining mark but a variation
+// selector, which selects the form of whatever stands before it (the emoji of "‼️"), and an
+// enclosing mark, which encloses whatever does (the keycap "#️⃣").
+bool NeedsBase(char32_t c) {
+  return (U_GET_GC_MASK(c) & (U_GC_MN_MASK | U_GC_MC_MASK)) != 0 &&
+         !u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_VARIATION_SELECTOR);
+}
+
+// Whether `c`, a character that is no letter, bears a mark after it: a symbol beyond ASCII ("≧̸"),
+// a digit, or a no-break space that shows a mark alone.
+bool BearsMark(char32_t c) {
+  const std::optional<SymbolClass> sign = ClassOf(c);
+  return sign == SymbolClass::kSymbol || sign == SymbolClass::kDigit ||
+         sign == SymbolClass::kNumber || sign == SymbolClass::kOtherSpace;
+}
+
+// Whether `c` is a mark of the direction of the text that follows it (LRM, RLM, ALM), which a text
+// sets beside a digit, a sign or a word of the other direction, not between two letters.
+bool IsDirectionMark(char32_t c) { return c == 0x200E || c == 0x200F || c == 0x061C; }
+
+// Which way the arms of a box drawing reach that join a vertical line (an arm up or down) to a
+// horizontal one, to its left and to its right, by its name ("BOX DRAWINGS DOUBLE VERTICAL AND
+// RIGHT" reaches right): a table's corner or crossing, which meets the line of the table beside
+// it, not a letter. A title set in a table's frame stands where no arm reaches ("┤Title├").
+struct BoxArms {
+  bool left = false;
+  bool right = false;
+};
+
+constexpr char32_t kFirstBoxDrawing = 0x2500;
+constexpr char32_t kBoxDrawings = 0x80;
+
+BoxArms ArmsOf(char32_t c) {
+  static const std::vector<BoxArms> arms = [] {
+    std::vector<BoxArms> found(kBoxDrawings);
+    for (char32_t drawing = 0; drawing < kBoxDrawings; ++drawing) {
+      char buffer[100];
+      UErrorCode error = U_ZERO_ERROR;
+      const int32_t size = u_charName(static_cast<UChar32>(kFirstBoxDrawing + drawing),
+                                      U_UNICODE_CHAR_NAME, buffer, sizeof buffer, &error);
+      if (U_FAILURE(error)) continue;
+      const std::string_view name(buffer, static_cast<size_t>(size));
+      const auto says = [name](std::string_view word) {
+        return name.find(word) != std::string_view::npos;
+      };
+      const bool vertical = says("UP") || says("DOWN") || says("VERTICAL");
+      found[drawing] = {vertical && (says("LEFT") || says("HORIZONTAL")),
+                        vertical && (says("RIGHT") || says("HORIZONTAL"))};
+    }
+    return found;
+  }();
+  return c >= kFirstBoxDrawing && c < kFirstBoxDrawing + kBoxDrawings ? arms[c - kFirstBoxDrawing]
+                                                                      : BoxArms{};
+}
+
+}  // namespace
+
+bool HoldsSignsAmongLetters(std::u16string_view text) {
+  std::vector<char32_t> characters;
+  characters.reserve(text.size());
+  lexconv::UtfForEach(text, [&](char32_t c) { characters.push_back(c); });
+  const size_t size = characters.size();
+  const auto letter_at = [&](size_t i) { return i < size && IsLetter(characters[i]); };
+  const auto word_at = [&](size_t i) {
+    return i < size && (IsLetter(characters[i]) || u_isdigit(static_cast<UChar32>(characters[i])));
+  };
+  for (size_t i = 0; i < size; ++i) {
+    const char32_t c = characters[i];
+    if (IsMark(c)) {
+      size_t base = i;
+      while (base > 0 && ClassOf(characters[base - 1]) == SymbolClass::kFormat) --base;
+      if (NeedsBase(c) &&
+          (base == 0 || (!IsLetter(characters[base - 1]) && !BearsMark(characters[base - 1])))) {
+        return true;
+      }
+      continue;
+    }
+    if (IsDirectionMark(c) && i > 0 && letter_at(i - 1) && letter_at(i + 1)) return true;
+    if (const BoxArms arms = ArmsOf(c);
+        (arms.left && i > 0 && word_at(i - 1)) || (arms.right && word_at(i + 1))) {
+      return true;
+    }
+    if (IsLetter(c)) {
+      size_t end = i + 1;
+      while (end < size && IsMark(characters[end])) ++end;
+      if (i > 0 && end < size && IsSignBeyondAscii(characters[i - 1]) &&
+          IsSignBeyondAscii(characters[end]) &&
+          (IsSymbolOrNumber(characters[i - 1]) || IsSymbolOrNumber(characters[end]))) {
+        return true;
+      }
+      continue;
+    }
+    if (!IsSignBeyondAscii(c)) continue;
+    size_t end = i;
+    bool symbol = false;
+    bool unlike = false;
+    std::optional<char32_t> first;
+    for (; end < size && IsSignBeyondAscii(characters[end]); ++end) {
+      const char32_t sign = characters[end];
+      symbol = symbol || IsSymbolOrNumber(sign);
+      if (ClassOf(sign) == SymbolClass::kFormat) continue;
+      unlike = unlike || (first && *first != sign);
+      first = first.value_or(sign);
+    }
+    const bool after = i > 0 && letter_at(i - 1);
+    if (symbol && ((after && letter_at(end)) || (unlike && (after || letter_at(end))))) {
+      return true;
+    }
+    i = end - 1;
+  }
+  return false;
+}
+
+namespace {
+
+// Whether `text` holds a combining mark with nothing before it to bear it, at its start or after a
+// space, a control or a sign of ASCII (the ">" of a tag), as no language writes one: the bytes
+// CD 92 of windows-1252's "Í’s." are the well-formed UTF-8 of U+0352, a mark that would then start
+// the text. A mark may bear on a letter, a digit or a sign beyond ASCII ("≧̸"), and one shown alone
+// stands on a no-break space or a dotted circle; a variation selector or an enclosing mark needs
+// no base (NeedsBase).
+bool HoldsMarkWithoutBase(std::u16string_view text) {
+  std::optional<SymbolClass> before = SymbolClass::kSpace;
+  bool found = false;
+  lexconv::UtfForEach(text, [&](char32_t c) {
+    found = found ||
+            (NeedsBase(c) && (before == SymbolClass::kSpace || before == SymbolClass::kAsciiSign ||
+                              before == SymbolClass::kJunk));
+    before = ClassOf(c);
+  });
+  return found;
+}
+
+// The planes of Unicode that no version assigns a character of, 4 to 13: UTF-8 that holds one is
+// bytes of another encoding that are well-formed UTF-8 by chance (F2 8F 9E BC, U+8F7BC), where
+// another unassigned code point may be a character newer than ICU's tables.
+constexpr char32_t kFirstUnassignedPlane = 0x40000;
+constexpr char32_t kLastUnassignedPlane = 0xDFFFF;
+
+// Whether `text` holds a code point of the planes that no version of Unicode assigns.
+bool HoldsUnassignedPlane(std::u16string_view text) {
+  bool found = false;
+  lexconv::UtfForEach(text, [&](char32_t c) {
+    found = found || (c >= kFirstUnassignedPlane && c <= kLastUnassignedPlane);
+  });
+  return found;
+}
+
+}  // namespace
+
+bool Utf8ReadsAsNoText(std::string_view bytes) {
+  const std::string_view start =
+      WithoutCutSequence(bytes.substr(0, std::min(bytes.size(), kWeighedSize)), false);
+  const std::u16string text = lexconv::ToU16String(start);
+  return HoldsMarkWithoutBase(text) || HoldsUnassignedPlane(text);
+}
+
 }  // namespace brevane::docs::charset

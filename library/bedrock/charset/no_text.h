@@ -1,5 +1,7 @@
-// The telling of bytes that no encoding reads as text from texts with stray controls and junk in
-// them, before a road reads a line of a source.
+// What no text holds: the telling of bytes that no encoding reads as text from texts with stray
+// controls and junk in them, before a road reads a line of a source, and of readings whose
+// characters no language writes so (signs among letters, a mark with no base, code points of no
+// plane of Unicode), as the bytes of one encoding read in another and random bytes read.
 #pragma once
 
 #include <string_view>
@@ -31,5 +33,27 @@ bool HoldsNoText(std::string_view head, const Encoding& encoding);
 // windows-1252). Where it leaves any byte out, `kept` holds what is left and the view is of it.
 // Not for UTF-16 or UTF-32, whose units hold such bytes.
 std::string_view WithoutStrayControls(std::string_view head, std::string& kept);
+
+// Whether `text` sets signs beyond ASCII (IsSignBeyondAscii) among its letters as no language
+// does, as the bytes of one encoding read in another, and random bytes, do; the message catalogs
+// of all the languages of the tables, 1.2 million texts, write each of these but in a few dozen
+// texts, cut or misread ones mostly (and LibreOffice's help, none of the last three):
+//   - a run of them between two letters that holds a symbol or a number ("escribi√≥", UTF-8 read
+//     as Mac Roman; "ври²Ъ");
+//   - a run of two or more of them but format characters, not all alike ("⋯⋯" is an ellipsis of
+//     Chinese), that holds a symbol or a number, beside a letter ("ы▓╢", "м╠┬┐");
+//   - a letter alone between two of them, of which one is a symbol or a number ("¨ה¹");
+//   - a mark that follows what bears none: a space, a sign of ASCII or a sign beyond it but those
+//     of BearsMark ("‰ْ"), or a joiner after such a one (the joiners of the scripts of India
+//     pass the mark on to the letter before them; windows-1256 "’", U+200C and a shadda);
+//   - a mark of direction between two letters (IsDirectionMark: windows-1256 "ت", U+200E, "م");
+//   - a box drawing whose arm reaches a letter or a digit beside it (BoxArms: IBM852 ".╠q",
+//     IBM866 "ан╝").
+bool HoldsSignsAmongLetters(std::u16string_view text);
+
+// Whether well-formed UTF-8 `bytes` read as no language's text, so that the single-byte readings
+// are weighed in its place: only its start is looked at, as a longer text that is well-formed UTF-8
+// is one.
+bool Utf8ReadsAsNoText(std::string_view bytes);
 
 }  // namespace brevane::docs::charset

@@ -1,14 +1,11 @@
-// The judges of how a reading of a text's bytes reads: whether its words are words of a language,
-// whether it sets its signs and capitals as languages set them, and how two readings of the same
-// bytes differ (in letters, in signs alone, in words). The guess and the judgement of declarations
-// in encoding_detection.cc ask them.
+// The judges of how two readings of the same bytes differ: in signs alone or in letters, in the
+// words that each reads where they differ and in the language of the rest that they read alike,
+// whether a rival is a doubt of a declaration, and which reading of one byte a character is the
+// rival of UTF-8. The guess and the judgement of declarations in encoding_detection.cc ask them;
+// how one reading's words read in a language is word_judges.h's.
 #pragma once
 
-#include <unicode/uscript.h>
-
-#include <cstddef>
 #include <cstdint>
-#include <span>
 #include <string>
 #include <string_view>
 
@@ -16,48 +13,6 @@
 #include "bedrock/charset/language_model.h"
 
 namespace brevane::docs::charset {
-
-// A run of letters of a text over [start, end): a word, or the letters of one between its signs.
-struct LetterRun {
-  size_t start = 0;
-  size_t end = 0;
-
-  std::u16string_view Of(std::u16string_view text) const { return text.substr(start, end - start); }
-  // Whether `text` and `other`, readings of the same bytes one character a unit, differ over it.
-  bool Differs(std::u16string_view text, std::u16string_view other) const {
-    return Of(text) != other.substr(start, end - start);
-  }
-};
-
-// The run of letters of `text` that reaches `at`: the letters right before it and those from it on
-// (empty where neither is one; ending at `at` where it holds no letter).
-inline LetterRun LetterRunAt(std::u16string_view text, size_t at) {
-  LetterRun run{at, at};
-  while (run.start > 0 && IsLetter(text[run.start - 1])) --run.start;
-  while (run.end < text.size() && IsLetter(text[run.end])) ++run.end;
-  return run;
-}
-
-// Walks `text` from its start: `on_run(run)` for each run of letters, first to last, and
-// `on_sign(at)` for each character between them.
-template <typename OnRun, typename OnSign>
-void ForEachLetterRun(std::u16string_view text, OnRun&& on_run, OnSign&& on_sign) {
-  for (size_t i = 0; i < text.size();) {
-    if (!IsLetter(text[i])) {
-      on_sign(i);
-      ++i;
-      continue;
-    }
-    const LetterRun run = LetterRunAt(text, i);
-    on_run(run);
-    i = run.end;
-  }
-}
-
-template <typename OnRun>
-void ForEachLetterRun(std::u16string_view text, OnRun&& on_run) {
-  ForEachLetterRun(text, on_run, [](size_t) {});
-}
 
 // Whether `other`, a reading of the bytes that `own` reads one character a byte too, reads them
 // otherwise where a declaration is not given up for it: a letter where `own` reads the apostrophe
@@ -88,69 +43,6 @@ bool DiffersInSignsAlone(std::u16string_view text, std::u16string_view other);
 // the "£20" of windows-1252 amid Latin words, nor a letter for a sign of currency or mathematics,
 // which stand before numbers ("±5" is no "ą5").
 bool ReadsLetterForSignBeforeNumber(std::u16string_view own, std::u16string_view other);
-
-// The script of the first letter of `word` that has one of its own, USCRIPT_COMMON where none has.
-UScriptCode ScriptOf(std::u16string_view word);
-
-// The script of most of the letters of `text` but those of a page's tags, USCRIPT_COMMON where it
-// holds none.
-UScriptCode ScriptOfMostLetters(std::u16string_view text);
-
-// Whether the sign at `at` of `text` stands where `language` sets none, as the byte of a letter
-// read in another encoding does, where `for_letter` (another reading reads a letter there): an
-// apostrophe that joins no clitic ("Araucan’a") or stands apart from every letter ("12 ’?"), a
-// symbol or a format character beside a letter ("anular‡", "´emaitilainen", "Pardubick\u200E"),
-// or punctuation that starts a word ("•ардверскиот"). Any sign between two letters but an
-// apostrophe ("Zvo‹na") stands so.
-bool SetAsNoLanguage(std::u16string_view text, size_t at, std::string_view language,
-                     bool for_letter);
-
-// Whether `text` reads at `at` a sign beside a letter where `other`, a reading of the same bytes
-// one character a unit too, reads a letter of a word of some language, as the bytes of a letter
-// read in another encoding do and no language sets a sign: punctuation, a number or a symbol after
-// a letter, before one or between two ("citt‡" and "anular·" of Mac Roman for "città" and
-// "anulará", "hase³" of windows-1252 for the Polish "haseł", "²e" for the Slovene "Če"), or a
-// quotation mark after a letter that closes none: a low one, which opens a quotation ("Amanh„" for
-// "Amanhã"), or another that no mate before it opened ("Cos“" and "amanh‹" of windows-1252 for the
-// "così" and "amanhã" of Mac Roman; not the "“" of "„Straße“"). Not a sign that typography sets
-// right after a word (a dash, the ellipsis, the trademark after a name) nor an apostrophe, which
-// may join a clitic, nor a sign where `other`'s letters make no word ("Müller†" where another
-// reading reads "Müllerá").
-bool ReadsSignInWordOf(std::u16string_view text, std::u16string_view other, size_t at);
-
-// How words are judged: as words of a language, that of the reading, or of any, as the language of
-// a short text is a guess.
-enum class WordsJudged { kInLanguage, kInAnyLanguage };
-
-// Whether the letters of `text` over [start, end), a word that holds a letter beyond ASCII, are no
-// word that a reader takes: of another script than `script`, that of most of the letters of the
-// text, but for a word of two letters or more that is a word of some language ("Х great" where
-// another reading reads "• great", but not the Russian "число" after the names of options
-// "-s, --scale", where KOI8-R reads "ВХЯКН"), or none of the commonest words of
-// `language` or of one of `also`, the languages that the rest of the text may be of ("Johnís" for
-// "John’s", "cittą" for "città"), or of any language's where `words` is kInAnyLanguage; a letter
-// alone where it is a word of none of `also` (of no language where `also` is empty or `words`
-// kInAnyLanguage: "à" is French), as a letter alone makes its reading's language the one that
-// writes it, or a capital within a sentence ("Open Š 99" for "Open © 99"): the "Š" of ISO-8859-2
-// for the copyright sign of "© 5 Preis Tür geöffnet" is a word of Slovene, none of the languages
-// of "Preis Tür geöffnet"; so too a word that writes an accent apart after a letter, which makes
-// whatever letter it meets (the "coś" of windows-1258 for the Italian "così" is Polish); a word
-// that sets a capital beyond ASCII after two small letters, as no word is written ("OpinÉ" for
-// "Opin…", where the French "opiné" is a word; the Irish "hÉireann" starts with one small letter).
-// A word of ASCII letters alone is none such: it reads alike in every encoding weighed, so it tells
-// none of them.
-bool IsNoWord(std::u16string_view text, size_t start, size_t end, UScriptCode script,
-              std::string_view language, WordsJudged words,
-              std::span<const std::string_view> also = {});
-
-// Whether `other`, a reading of the bytes that `text` reads one character a unit too, reads a
-// letter at `at`, where `text` reads an apostrophe between two letters, and over all the letters
-// that it joins one of the commonest words of `language` or of one of `also` (IsKnownWord): the
-// Spanish "línea" of Mac Roman, where windows-1252 reads the "l’nea" of a clitic that French and
-// Italian join; not the Icelandic "ís" of Mac Roman's "Gi‡ís", a part of the bytes of "Già’s".
-bool ReadsWordOverApostropheAt(std::u16string_view text, std::u16string_view other, size_t at,
-                               std::string_view language,
-                               std::span<const std::string_view> also = {});
 
 // Where two readings read alike many words of no language, the rival's letters that cost this much
 // more a letter in the language of the rest of the text read as none of its words. The rest's
@@ -222,21 +114,6 @@ bool ReadsSignForWordsEnd(const Reading& own, const Reading& other);
 // is no likelier a word than "hjørnet", nor "Į" than "Á".
 bool DoubtsDeclared(const Reading& own, const Reading& other);
 
-// Whether `text` sets its signs and capitals as the languages write them: no signs among letters
-// as none sets them, no capital beyond ASCII within a word, no stray sign, and a mate for each
-// quotation mark that it opens or closes.
-bool SetsSignsAsWritten(std::u16string_view text);
-
-// Whether `text` reads as words that a reader would take: it sets its signs and capitals as
-// written, no word mixes letters of two scripts ("pleaseб"), and no letter beyond ASCII with a
-// case stands against a digit ("ё20" where windows-1252 reads "£20"; "1º" has no case).
-bool ReadsAsWords(std::u16string_view text);
-
-// Whether a reading reads as a language's text: its language writes its letters, it costs no more
-// than that language's texts do (bytes of one encoding read in another, or random bytes, cost
-// more), and it sets its signs and capitals as written.
-bool ReadsAsLanguage(const Reading& reading);
-
 // How much likelier the rest of a text (its characters of ASCII) may read in another language than
 // in a language for the rest to read as that language. A word or two of a language read nearly as
 // likely in a near one (Italian and Portuguese words beside a capital of their own, on the text and
@@ -260,10 +137,5 @@ std::u16string RestOf(std::u16string_view text);
 // windows-1252 amid English), or where the UTF-8 reading's letters are many and all of the
 // language of its words. Weighed on the part of the text that the readings weigh.
 std::string RivalOfUtf8(std::string_view part, bool whole, TextSyntax syntax);
-
-// Whether well-formed UTF-8 `bytes` read as no language's text, so that the single-byte readings
-// are weighed in its place: only its start is looked at, as a longer text that is well-formed UTF-8
-// is one.
-bool Utf8ReadsAsNoText(std::string_view bytes);
 
 }  // namespace brevane::docs::charset

@@ -1,0 +1,465 @@
+#include "bedrock/charset/rival_judges.h"
+
+#include <unicode/uchar.h>
+#include <unicode/uscript.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "bedrock/charset/encoding_detection_internal.h"
+#include "bedrock/charset/encoding_labels.h"
+#include "bedrock/charset/language_model.h"
+#include "bedrock/charset/no_text.h"
+#include "bedrock/charset/unicode_forms.h"
+#include "bedrock/charset/word_judges.h"
+#include "bedrock/lexconv/utf.h"
+#include "bedrock/logging/log.h"
+#include "bedrock/strings/ascii.h"
+
+namespace brevane::docs::charset {
+
+bool ReadsOtherwiseThanDeclared(std::u16string_view own, std::u16string_view other) {
+  if (own.size() != other.size()) return false;
+  for (size_t i = 0; i < own.size(); ++i) {
+    if (own[i] == other[i]) continue;
+    if (IsLetter(own[i]) && !IsLetter(other[i])) return true;
+    if (own[i] == u'\u2019' && i > 0 && i + 1 < own.size() && IsLetter(own[i - 1]) &&
+        IsLetter(own[i + 1]) && IsLetter(other[i])) {
+      return true;
+    }
+  }
+  return false;
+}
+
+bool ReadsLetterForUnread(std::u16string_view own, std::u16string_view other, bool within_word) {
+  if (own.size() != other.size()) return false;
+  for (size_t i = 0; i < own.size(); ++i) {
+    if (own[i] >= 0x80 && IsJunk(own[i]) && IsLetter(other[i]) &&
+        (!within_word ||
+         (i > 0 && i + 1 < own.size() && IsLetter(own[i - 1]) && IsLetter(own[i + 1])))) {
+      return true;
+    }
+  }
+  return false;
+}
+
+namespace {
+
+// Whether `c` is a sign that a reader sees: no letter, space, format character or junk.
+bool IsSeenSign(char16_t c) {
+  const std::optional<SymbolClass> sign = ClassOf(c);
+  return sign && !IsSpace(c) && sign != SymbolClass::kFormat && sign != SymbolClass::kJunk;
+}
+
+}  // namespace
+
+bool DiffersInSignsAlone(std::u16string_view text, std::u16string_view other) {
+  if (text.size() != other.size()) return false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != other[i] && !(IsSeenSign(text[i]) && IsSeenSign(other[i]))) return false;
+  }
+  return true;
+}
+
+bool ReadsLetterForSignBeforeNumber(std::u16string_view own, std::u16string_view other) {
+  if (own.size() != other.size()) return false;
+  std::optional<UScriptCode> script;
+  bool found = false;
+  for (size_t i = 0; i < own.size(); ++i) {
+    if (own[i] == other[i]) continue;
+    const bool before_number =
+        i + 1 < own.size() && IsAsciiDigit(own[i + 1]) && (i == 0 || !IsLetter(own[i - 1]));
+    const int8_t type = u_charType(own[i]);
+    if (own[i] < 0x80 || IsLetter(own[i]) || IsJunk(own[i]) || type == U_MATH_SYMBOL ||
+        type == U_CURRENCY_SYMBOL || !IsLetter(other[i]) || !before_number) {
+      return false;
+    }
+    if (!script) script = ScriptOfMostLetters(own);
+    if (ScriptOf(other.substr(i, 1)) != *script) return false;
+    found = true;
+  }
+  return found && SetsSignsAsWritten(other);
+}
+
+namespace {
+
+// How the letters that one reading reads where another of the same bytes reads others weigh in a
+// language: how much more the other's cost than the one's, and whether the language writes any of
+// either.
+struct LettersApart {
+  int64_t apart = 0;
+  bool written = false;
+};
+
+// Walks the characters where `text` and `other`, readings of the same bytes one character a unit,
+// read other letters: `visit(own, others)` for each, first to last, while it returns true. Whether
+// it went through them all.
+template <typename Visit>
+bool ForEachLetterApart(std::u16string_view text, std::u16string_view other, Visit&& visit) {
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != other[i] && IsLetter(text[i]) && IsLetter(other[i]) &&
+        !visit(text[i], other[i])) {
+      return false;
+    }
+  }
+  return true;
+}
+
+LettersApart LettersApartIn(const Reading& reading, const Reading& other,
+                            std::string_view language) {
+  LettersApart found;
+  ForEachLetterApart(reading.text, other.text, [&](char16_t own, char16_t others) {
+    found.apart += LetterCost(others, language) - LetterCost(own, language);
+    found.written = found.written || WritesLetter(others, language) || WritesLetter(own, language);
+    return true;
+  });
+  return found;
+}
+
+// The rest of the text of `reading`, a reading of the bytes that `other` reads one character a unit
+// too, where the two read alike: the text with its words where they differ and a page's tags left
+// out, its words alone (each followed by a space), and how many letters they hold.
+struct AlikeRest {
+  std::u16string text;
+  std::u16string words;
+  int64_t letters = 0;
+};
+
+AlikeRest AlikeRestOf(const Reading& reading, const Reading& other) {
+  AlikeRest rest{.text = reading.text};
+  std::u16string& text = rest.text;
+  const auto blank = [&text](size_t start, size_t end) {
+    std::fill(text.begin() + static_cast<ptrdiff_t>(start),
+              text.begin() + static_cast<ptrdiff_t>(end), u' ');
+  };
+  // A page's tags are no language's text.
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (!OpensTag(text, i)) continue;
+    const size_t end = std::min(text.find(u'>', i), text.size() - 1) + 1;
+    blank(i, end);
+    i = end - 1;
+  }
+  ForEachLetterRun(text, [&](LetterRun run) {
+    if (run.Differs(reading.text, other.text)) {
+      blank(run.start, run.end);
+      return;
+    }
+    rest.words.append(run.Of(text));
+    rest.words.push_back(u' ');
+    rest.letters += static_cast<int64_t>(run.end - run.start);
+  });
+  return rest;
+}
+
+// The likeliest language of `rest`; none where it holds fewer than kLettersOfLanguage letters, too
+// few to tell its language.
+std::optional<std::string_view> LanguageOf(const AlikeRest& rest) {
+  if (rest.letters < kLettersOfLanguage) return std::nullopt;
+  return LikelihoodOf(rest.text).language;
+}
+
+// The language of the rest of the text of `reading`, a reading of the bytes that `other` reads one
+// character a unit too (AlikeRestOf, LanguageOf).
+std::optional<std::string_view> LanguageOfRest(const Reading& reading, const Reading& other) {
+  return LanguageOf(AlikeRestOf(reading, other));
+}
+
+// Whether the letters that `other` reads where `reading` reads others, both readings of the same
+// bytes one character a unit, cost more by kLettersApart a letter in the language of the rest of
+// the text (AlikeRestOf): the "ļ" of "ruļne" amid Dutch words, where `reading` reads the "ï" of
+// "ruïne" and neither is a word that the tables hold. Where the rest holds kLettersOfLanguage
+// letters, its likeliest language tells so; else, or where that one does not, every language that
+// its words may be of (LanguagesNear, their signs left out, as the signs of typography tell the
+// program that set a text more than its language) and that writes any of the letters of either
+// reading must, as for "ruļne" in "De €12 vandaag is ruïne", too short to tell Dutch from its
+// neighbours. None where the rest holds no letter, or where a language that it may be of writes
+// the rival's letters about as often: "prisen" alone may be Danish, so that the "rødgrød" of
+// windows-1257 stays a doubt of the "rždgržd" of ISO-8859-15.
+bool ReadsLettersOfNoLanguage(const Reading& reading, const Reading& other) {
+  const AlikeRest rest = AlikeRestOf(reading, other);
+  int64_t letters = 0;
+  ForEachLetterApart(reading.text, other.text, [&letters](char16_t, char16_t) {
+    ++letters;
+    return true;
+  });
+  if (rest.words.empty() || letters == 0) return false;
+  const int64_t least = letters * kLettersApart;
+  if (const std::optional<std::string_view> language = LanguageOf(rest);
+      language && LettersApartIn(reading, other, *language).apart >= least) {
+    return true;
+  }
+  bool told = false;
+  for (const std::string_view language : LanguagesNear(rest.words, kLanguagesNear)) {
+    const LettersApart apart = LettersApartIn(reading, other, language);
+    if (!apart.written) continue;
+    if (apart.apart < least) return false;
+    told = true;
+  }
+  return told;
+}
+
+// How much less likely than a reading a rival must be for words of any language to tell the two
+// apart where they read no word alike: the tables know the commonest words of the catalogs of most
+// languages and few beyond, so that the "דוד" of windows-1255, 1.2 bits less likely, is no word
+// of any where the "مهم" of windows-1256 is one of Persian.
+constexpr int64_t kWordsAloneNear = 4 * kCostScale;
+
+// Whether `other`, a reading of the bytes that `own` reads one character a unit too, reads a letter
+// where `own` reads an apostrophe between two letters, and over all the letters that it joins a
+// word of its language or of one that the rest of the text may be of (LanguagesNear). Weighed
+// where the rest holds no word, in `other`'s language alone.
+bool ReadsWordOverApostrophe(const Reading& own, const Reading& other) {
+  std::optional<std::vector<std::string_view>> near;
+  for (size_t i = 1; i + 1 < own.text.size(); ++i) {
+    if (ClassOf(own.text[i]) != SymbolClass::kApostrophe) continue;
+    if (!near) {
+      const AlikeRest rest = AlikeRestOf(own, other);
+      near = rest.words.empty() ? std::vector<std::string_view>{}
+                                : LanguagesNear(rest.words, kLanguagesNear);
+    }
+    if (ReadsWordOverApostropheAt(own.text, other.text, i, other.likelihood.language, *near)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// Whether each run of letters of the text of `reading` that holds a letter beyond ASCII is one of
+// the commonest words of the language as which the rest of the text, its characters of ASCII but
+// a page's tags, reads likeliest (IsWordOfLanguageOf): the Dutch "één" amid Dutch words, not the
+// Slovene "še" of windows-1257 before syllables that read likelier as another language. None
+// where the text holds no such run, or where the rest holds fewer than kLettersOfLanguage
+// letters, too few to tell its language.
+bool ReadsWordsOfItsRest(const Reading& reading) {
+  const std::u16string_view text = reading.text;
+  const std::u16string rest = RestOf(AlikeRestOf(reading, reading).text);
+  if (std::count_if(rest.begin(), rest.end(), [](char16_t c) { return IsAsciiAlpha(c); }) <
+      kLettersOfLanguage) {
+    return false;
+  }
+  bool any = false;
+  bool all = true;
+  ForEachLetterRun(text, [&](LetterRun run) {
+    const std::u16string_view word = run.Of(text);
+    if (std::none_of(word.begin(), word.end(), [](char16_t c) { return c >= 0x80; })) return;
+    any = true;
+    all = all && IsWordOfLanguageOf(word, rest, 0);
+  });
+  return any && all;
+}
+
+// How many runs of letters of `text` of `script` that hold a letter beyond ASCII are no words of
+// any language (IsNoWord), each judged by itself: letters of the script of another reading's text
+// that make no word ("ｂＯn", full-width Latin letters amid Dutch), where letters of another
+// script may be a text of another language (the "衑" of GB18030 for the "Đe" of Vietnamese
+// syllables).
+int64_t WordsOfNoLanguageIn(std::u16string_view text, UScriptCode script) {
+  int64_t found = 0;
+  ForEachLetterRun(text, [&](LetterRun run) {
+    found += ScriptOf(run.Of(text)) == script &&
+             IsNoWord(text, run.start, run.end, script, {}, WordsJudged::kInAnyLanguage);
+  });
+  return found;
+}
+
+}  // namespace
+
+bool ReadsAsManyWords(const Reading& reading, const Reading& other) {
+  if (reading.text.size() != other.text.size()) {
+    return other.likelihood.letters_beyond_ascii > reading.likelihood.letters_beyond_ascii ||
+           !ReadsWordsOfItsRest(reading) ||
+           WordsOfNoLanguageIn(other.text, ScriptOfMostLetters(reading.text)) == 0;
+  }
+  // An apostrophe between letters where the other reading reads a word over them is the byte of a
+  // letter read as a sign, whatever clitic it joins ("l’nea" for "línea").
+  if (ReadsWordOverApostrophe(other, reading)) return false;
+  if (ReadsWordOverApostrophe(reading, other)) return true;
+  const AlikeRest rest = AlikeRestOf(reading, other);
+  const std::vector<std::string_view> near = rest.words.empty()
+                                                 ? std::vector<std::string_view>{}
+                                                 : LanguagesNear(rest.words, kLanguagesNear);
+  // A text whose every word differs tells no language but by those words themselves, unless the
+  // two are nearly alike likely (kWordsAloneNear).
+  const WordsJudged judged =
+      rest.words.empty() && other.likelihood.cost - reading.likelihood.cost >= kWordsAloneNear
+          ? WordsJudged::kInAnyLanguage
+          : WordsJudged::kInLanguage;
+  const int64_t others = WordsOfNoLanguage(other.text, reading.text, other.likelihood.language,
+                                           Judged::kRival, judged, near);
+  const int64_t own = WordsOfNoLanguage(reading.text, other.text, reading.likelihood.language,
+                                        Judged::kLikeliest, judged, near);
+  if (others != own || own == 0) return others <= own;
+  return !ReadsLettersOfNoLanguage(reading, other);
+}
+
+namespace {
+
+// Whether `text` and `other`, readings of the same bytes, read the same letters, in the same order:
+// where they differ, each reads a sign ("20 € the" and the "20 § the" of Mac Cyrillic, "1500°." and
+// the "1500｡." of Shift_JIS, whose sign is of two bytes).
+bool ReadsSameLetters(std::u16string_view text, std::u16string_view other) {
+  const auto letters = [](std::u16string_view of) {
+    std::u16string found;
+    std::copy_if(of.begin(), of.end(), std::back_inserter(found),
+                 [](char16_t c) { return IsLetter(c); });
+    return found;
+  };
+  return letters(text) == letters(other);
+}
+
+}  // namespace
+
+bool ReadsLettersOfOtherProse(const Reading& reading, const Reading& other) {
+  if (reading.text.size() != other.text.size()) return false;
+  const std::optional<std::string_view> language = LanguageOfRest(reading, other);
+  if (!language) return false;
+  bool unwritten = false;
+  const bool told =
+      ForEachLetterApart(reading.text, other.text, [&](char16_t own, char16_t others) {
+        const std::optional<bool> writes = WritesInProse(own, *language);
+        if (!writes || !WritesInProse(others, *language).value_or(false)) return false;
+        unwritten = unwritten || !*writes;
+        return true;
+      });
+  return told && unwritten;
+}
+
+namespace {
+
+// The bullets that start a list's item: that of typography and its white and triangular forms.
+constexpr std::u16string_view kBullets = u"\u2022\u25E6\u2023\u2043";
+
+}  // namespace
+
+bool ReadsBulletOtherwise(std::u16string_view own, std::u16string_view other) {
+  for (size_t i = 0; i + 2 < own.size(); ++i) {
+    if (own[i] == other[i] || kBullets.find(other[i]) == std::u16string_view::npos ||
+        kBullets.find(own[i]) != std::u16string_view::npos ||
+        ClassOf(other[i + 1]) != SymbolClass::kSpace || !IsLetter(other[i + 2])) {
+      continue;
+    }
+    size_t start = i;
+    while (start > 0 && (other[start - 1] == u' ' || other[start - 1] == u'\t')) --start;
+    if (start == 0 || other[start - 1] == u'\n' || other[start - 1] == u'>') return true;
+  }
+  return false;
+}
+
+bool ReadsSignForWordsEnd(const Reading& own, const Reading& other) {
+  const std::u16string_view text = own.text;
+  std::optional<std::string_view> language;
+  for (size_t i = 1; i < text.size(); ++i) {
+    const std::optional<SymbolClass> sign = ClassOf(text[i]);
+    if (text[i] < 0x80 || !u_islower(text[i - 1]) || !u_islower(other.text[i]) ||
+        (i + 1 < text.size() && IsLetter(other.text[i + 1])) ||
+        (sign != SymbolClass::kSymbol && sign != SymbolClass::kPunctuation) ||
+        IsSetAfterWord(text[i])) {
+      continue;
+    }
+    if (!language) language = LanguageOfRest(own, other);
+    if (!language) return false;
+    if (WritesLetter(other.text[i], *language)) return true;
+  }
+  return false;
+}
+
+bool DoubtsDeclared(const Reading& own, const Reading& other) {
+  const int64_t other_cost = other.likelihood.cost - other.prior;
+  if (ReadsSameLetters(own.text, other.text)) {
+    return other_cost + kSignsNear <= own.likelihood.cost;
+  }
+  if (own.text.size() != other.text.size()) return true;
+  if (ReadsLettersOfOtherProse(other, own)) return false;
+  if (ReadsWordOverApostrophe(own, other)) return true;
+  const int64_t others =
+      WordsOfNoLanguage(other.text, own.text, other.likelihood.language, Judged::kRival);
+  const int64_t owns = WordsOfNoLanguage(own.text, other.text, own.likelihood.language,
+                                         Judged::kLikeliest, WordsJudged::kInAnyLanguage);
+  if (others != owns) return others < owns;
+  if (other_cost + kSignsNear <= own.likelihood.cost ||
+      ReadsSignForLetter(own.text, other.text, own.likelihood.language)) {
+    return true;
+  }
+  return LanguageOfRest(own, other) && !ReadsLettersOfNoLanguage(own, other);
+}
+
+namespace {
+
+// How many letters beyond ASCII that its language does not write the UTF-8 reading of a text of
+// one byte a character holds at most where the text is well-formed UTF-8 by chance: its bytes
+// beyond ASCII are so only in pairs of a capital and a sign after it ("È™"), which texts write
+// seldom, where UTF-8 of several scripts (a Latin text that quotes Japanese) holds many such
+// letters.
+constexpr int64_t kMostLettersByChance = 8;
+// How many letters beyond ASCII the UTF-8 reading of a text may hold for it to be weighed at all:
+// of more, either its language writes all but kMostLettersByChance of them, and it reads as that
+// language, or it holds more letters that its language does not write than chance gives.
+constexpr int64_t kMostLettersWeighed = 80;
+static_assert(kMostLettersByChance <= (1 - kCoherentShare) * kMostLettersWeighed + 1e-9);
+
+}  // namespace
+
+std::u16string RestOf(std::u16string_view text) {
+  std::u16string rest(text);
+  std::replace_if(rest.begin(), rest.end(), [](char16_t c) { return c >= 0x80; }, u' ');
+  return rest;
+}
+
+std::string RivalOfUtf8(std::string_view part, bool whole, TextSyntax syntax) {
+  std::string kept;
+  const std::u16string decoded =
+      lexconv::ToU16String(WithoutCutSequence(WithoutStrayControls(part, kept), whole));
+  std::u16string buffer;
+  const std::u16string_view shown = ShownText(decoded, syntax, buffer);
+  // Counted before the model weighs the text, as most UTF-8 holds many letters beyond ASCII.
+  if (std::count_if(shown.begin(), shown.end(),
+                    [](char16_t c) { return c >= 0x80 && IsLetter(c); }) >= kMostLettersWeighed) {
+    return {};
+  }
+  const Likelihood own = LikelihoodOf(shown);
+  // Of no letter beyond ASCII, the UTF-8 reading is one by chance where its characters beyond
+  // ASCII are few signs that no text writes: the Mac Roman "À™?" is the "˪?" of UTF-8.
+  const auto beyond_ascii =
+      std::count_if(shown.begin(), shown.end(), [](char16_t c) { return c >= 0x80; });
+  const bool unwritten_signs =
+      own.letters_beyond_ascii == 0 && beyond_ascii > 0 && beyond_ascii <= kMostLettersByChance &&
+      std::all_of(shown.begin(), shown.end(),
+                  [](char16_t c) { return c < 0x80 || IsUnwrittenSign(c); });
+  if ((own.letters_beyond_ascii == 0 && !unwritten_signs) ||
+      own.letters_beyond_ascii - own.known_beyond_ascii > kMostLettersByChance) {
+    return {};
+  }
+  // The UTF-8 reading reads as a language that writes its letters, where they are more than a text
+  // that is UTF-8 by chance holds. Fewer tell no language by themselves, nor do the words beside
+  // them where they read as nearly as well as the language of another reading, which writes that
+  // reading's letters and not the UTF-8 reading's: "Riunione" reads as Sardinian, which writes the
+  // "ș" of "Riunione ș", and as Italian, which writes the "È" of "Riunione È™" of windows-1252.
+  if (own.KnownShare() >= kCoherentShare && own.letters_beyond_ascii > kMostLettersByChance) {
+    return {};
+  }
+  const std::u16string rest = RestOf(shown);
+  const int64_t rest_cost = LikelihoodOf(rest).cost;
+  for (const Reading& reading : WeighedReadings(part, whole, syntax)) {
+    if (reading.encoding == kUtf8 || reading.likelihood.letters_beyond_ascii == 0 ||
+        !ReadsAsLanguage(reading) ||
+        reading.likelihood.cost - reading.prior >= own.cost + kFarLessLikely) {
+      continue;
+    }
+    const std::string_view language = reading.likelihood.language;
+    const std::optional<Likelihood> utf8 = LikelihoodAs(shown, language);
+    const std::optional<Likelihood> rest_as = LikelihoodAs(rest, language);
+    if (!utf8 || !rest_as) continue;
+    if ((unwritten_signs || utf8->known_beyond_ascii < utf8->letters_beyond_ascii) &&
+        rest_as->cost <= rest_cost + kRestNear) {
+      return reading.encoding;
+    }
+  }
+  return {};
+}
+
+}  // namespace brevane::docs::charset

@@ -1,0 +1,446 @@
+#include "bedrock/charset/word_judges.h"
+
+#include <unicode/uchar.h>
+#include <unicode/uscript.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <iterator>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "bedrock/charset/encoding_detection_internal.h"
+#include "bedrock/charset/language_model.h"
+#include "bedrock/charset/no_text.h"
+#include "bedrock/strings/ascii.h"
+
+namespace brevane::docs::charset {
+
+bool IsSpace(char16_t c) {
+  const std::optional<SymbolClass> sign = ClassOf(c);
+  return sign == SymbolClass::kSpace || sign == SymbolClass::kOtherSpace;
+}
+
+UScriptCode ScriptOf(std::u16string_view word) {
+  for (const char16_t c : word) {
+    UErrorCode status = U_ZERO_ERROR;
+    const UScriptCode script = uscript_getScript(c, &status);
+    if (U_SUCCESS(status) && script != USCRIPT_COMMON && script != USCRIPT_INHERITED) return script;
+  }
+  return USCRIPT_COMMON;
+}
+
+UScriptCode ScriptOfMostLetters(std::u16string_view text) {
+  std::vector<std::pair<UScriptCode, int64_t>> counts;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (OpensTag(text, i)) {
+      i = std::min(text.find(u'>', i), text.size());
+      continue;
+    }
+    const char16_t c = text[i];
+    if (!IsLetter(c)) continue;
+    const UScriptCode script = ScriptOf(std::u16string_view(&c, 1));
+    const auto found = std::find_if(counts.begin(), counts.end(),
+                                    [script](const auto& count) { return count.first == script; });
+    if (found == counts.end()) {
+      counts.emplace_back(script, 1);
+    } else {
+      ++found->second;
+    }
+  }
+  const auto most =
+      std::max_element(counts.begin(), counts.end(),
+                       [](const auto& a, const auto& b) { return a.second < b.second; });
+  return most == counts.end() ? USCRIPT_COMMON : most->first;
+}
+
+namespace {
+
+// Whether the word at `at` of `text` starts a sentence: nothing but spaces and quotation marks
+// stand between it and the start of the text, a line's end, the end of a sentence or a page's tag
+// (a paragraph's start).
+bool StartsSentence(std::u16string_view text, size_t at) {
+  while (at > 0 &&
+         (ClassOf(text[at - 1]) == SymbolClass::kSpace ||
+          ClassOf(text[at - 1]) == SymbolClass::kQuotation) &&
+         text[at - 1] != u'\n') {
+    --at;
+  }
+  return at == 0 || text[at - 1] == u'\n' || text[at - 1] == u'.' || text[at - 1] == u'!' ||
+         text[at - 1] == u'?' || text[at - 1] == u'\u2026' || text[at - 1] == u'>';
+}
+
+// How rarely a clitic may be joined to a word, in the language that writes it most often, for an
+// apostrophe that joins it to be taken for one in a text whose language is a guess: once in 1,024
+// words. The "’s" of Dutch and English and the "l’" and "d’" of French and Italian are joined far
+// more often; the "’a" that Turkish sets after a name, once in some 2,400 words, and the clitics of
+// names and quoted words in other languages far less.
+constexpr int64_t kCommonClitic = 10 * kCostScale;
+
+// The clitic that the apostrophe at `at` of `text`, between two letters, joins to a word, with the
+// apostrophe: the shorter of the two parts that it joins ("’s" of "John’s", "l’" of "l’été"); none
+// where they are alike long.
+std::optional<std::u16string_view> CliticAt(std::u16string_view text, size_t at) {
+  const size_t start = LetterRunAt(text, at).start;
+  const size_t end = LetterRunAt(text, at + 1).end;
+  const size_t before = at - start;
+  const size_t after = end - at - 1;
+  if (before == after) return std::nullopt;
+  return before < after ? text.substr(start, before + 1) : text.substr(at, after + 1);
+}
+
+// Whether the sign at `at` of `text`, an apostrophe between two letters, joins a clitic to a word
+// as `language` does ("John’s", "l’été"): the clitic is one of the language's, or one that some
+// language joins to its words commonly (kCommonClitic), as the language of a short line is a guess
+// ("Et’s!" may be English). Where the letters of another reading run on through it ("Johnís", or
+// "Araucanía" of Mac Roman for the "Araucan’a" of windows-1252), that tells whether the apostrophe
+// is one.
+bool JoinsAsWritten(std::u16string_view text, size_t at, std::string_view language) {
+  const std::optional<std::u16string_view> clitic = CliticAt(text, at);
+  if (!clitic) return false;
+  if (IsKnownWord(*clitic, language)) return true;
+  const std::optional<int64_t> cost = CliticCost(*clitic);
+  return cost && *cost <= kCommonClitic;
+}
+
+// Whether `c` is a sign that typography sets right after a name: the trademark, service mark and
+// registered signs ("Thunderbird™").
+constexpr bool IsMarkOfName(char16_t c) {
+  return c == u'\u2122' || c == u'\u2120' || c == u'\u00AE';
+}
+
+// The quotation marks of typography and those that close what each opens, as languages write them:
+// "“…”" and "„…“" or "„…”", "«…»" and "»…«", "”…”" and "»…»" in Swedish and Finnish.
+struct QuotationMates {
+  char16_t mark;
+  std::u16string_view mates;
+};
+constexpr QuotationMates kQuotationMates[] = {
+    {u'\u201C', u"\u201D\u201E"}, {u'\u201D', u"\u201C\u201D\u201E"},
+    {u'\u201E', u"\u201C\u201D"}, {u'\u2018', u"\u2019\u201A"},
+    {u'\u201A', u"\u2018\u2019"}, {u'\u00AB', u"\u00BB"},
+    {u'\u00BB', u"\u00AB\u00BB"}, {u'\u2039', u"\u203A"},
+    {u'\u203A', u"\u2039\u203A"},
+};
+
+// Whether a mate of the quotation mark at `at` of `text`, but the mark itself, stands before it, to
+// open the quotation that it closes.
+bool OpenedBefore(std::u16string_view text, size_t at) {
+  const auto* quotation =
+      std::find_if(std::begin(kQuotationMates), std::end(kQuotationMates),
+                   [&](const QuotationMates& mates) { return mates.mark == text[at]; });
+  if (quotation == std::end(kQuotationMates)) return false;
+  return std::any_of(quotation->mates.begin(), quotation->mates.end(), [&](char16_t mate) {
+    return mate != text[at] && text.substr(0, at).find(mate) != std::u16string_view::npos;
+  });
+}
+
+// The letters beside the character at `at` of `text`: whether one stands right before it (it is
+// after a letter), and whether one stands right after it (it is before a letter).
+struct LettersBeside {
+  bool after = false;
+  bool before = false;
+
+  LettersBeside(std::u16string_view text, size_t at)
+      : after(at > 0 && IsLetter(text[at - 1])),
+        before(at + 1 < text.size() && IsLetter(text[at + 1])) {}
+
+  bool Between() const { return after && before; }
+  bool Any() const { return after || before; }
+};
+
+// Whether the sign at `at` of `text`, beside a letter, stands where typography sets it: an
+// apostrophe between two letters that joins a clitic of `language` ("John’s"), or a mark of a name
+// right after one ("Vi™", "Thunderbird™").
+bool SetByTypography(std::u16string_view text, size_t at, LettersBeside beside,
+                     std::string_view language) {
+  if (beside.Between()) {
+    return ClassOf(text[at]) == SymbolClass::kApostrophe && JoinsAsWritten(text, at, language);
+  }
+  return beside.after && IsMarkOfName(text[at]);
+}
+
+}  // namespace
+
+bool IsSetAfterWord(char16_t c) {
+  return u_charType(c) == U_DASH_PUNCTUATION || c == u'\u2026' || IsMarkOfName(c);
+}
+
+bool SetAsNoLanguage(std::u16string_view text, size_t at, std::string_view language,
+                     bool for_letter) {
+  const LettersBeside beside(text, at);
+  const std::optional<SymbolClass> sign = ClassOf(text[at]);
+  if (sign == SymbolClass::kApostrophe) {
+    // An apostrophe is a sign of no language only where another reading reads a letter there.
+    if (!for_letter) return false;
+    return beside.Between() ? !SetByTypography(text, at, beside, language) : !beside.Any();
+  }
+  if (beside.Between()) return true;
+  if (!for_letter || SetByTypography(text, at, beside, language)) return false;
+  return (beside.Any() && (sign == SymbolClass::kSymbol || sign == SymbolClass::kFormat)) ||
+         (beside.before && sign == SymbolClass::kPunctuation);
+}
+
+bool ReadsSignInWordOf(std::u16string_view text, std::u16string_view other, size_t at) {
+  const char16_t c = text[at];
+  if (c < 0x80 || c == other[at] || !IsLetter(other[at])) return false;
+  const LettersBeside beside(text, at);
+  if (!beside.Any() || (!beside.before && IsSetAfterWord(c))) return false;
+  const std::optional<SymbolClass> sign = ClassOf(c);
+  // A low quotation mark opens a quotation, and another closes one that a mate before it opened.
+  const bool quotes_after = beside.after && !beside.before &&
+                            (c == u'\u201E' || c == u'\u201A' ||
+                             (sign == SymbolClass::kQuotation && !OpenedBefore(text, at)));
+  if (!quotes_after && sign != SymbolClass::kPunctuation && sign != SymbolClass::kNumber &&
+      sign != SymbolClass::kSymbol) {
+    return false;
+  }
+  return IsWordOfSomeLanguage(LetterRunAt(other, at).Of(other));
+}
+
+namespace {
+
+// Whether `word` is one of the commonest words of `language` or of one of `also` (IsKnownWord).
+bool IsKnownWordOfAny(std::u16string_view word, std::string_view language,
+                      std::span<const std::string_view> also) {
+  return IsKnownWord(word, language) ||
+         std::any_of(also.begin(), also.end(),
+                     [word](std::string_view near) { return IsKnownWord(word, near); });
+}
+
+// Whether `word` writes an accent of the Latin letters (a combining diacritical mark) apart from
+// the letter before it.
+bool WritesAccentApart(std::u16string_view word) {
+  return std::any_of(word.begin() + 1, word.end(),
+                     [](char16_t c) { return c >= 0x0300 && c <= 0x036F; });
+}
+
+// Whether `word` sets a capital beyond ASCII after two small letters ("OpinÉ"), which no word
+// does: a word is written in small letters, with a capital first or in capitals, and the prefixes
+// of Irish before a capital are of one small letter before a vowel ("hÉireann", "nÓg").
+bool SetsCapitalAfterSmallLetters(std::u16string_view word) {
+  int64_t small = 0;
+  for (const char16_t c : word) {
+    if (c >= 0x80 && u_isupper(c) && small >= 2) return true;
+    small = u_islower(c) ? small + 1 : 0;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool IsNoWord(std::u16string_view text, size_t start, size_t end, UScriptCode script,
+              std::string_view language, WordsJudged words,
+              std::span<const std::string_view> also) {
+  const std::u16string_view word = text.substr(start, end - start);
+  if (std::none_of(word.begin(), word.end(), [](char16_t c) { return c >= 0x80; })) return false;
+  if (SetsCapitalAfterSmallLetters(word)) return true;
+  if (ScriptOf(word) != script) return word.size() < 2 || !IsWordOfSomeLanguage(word);
+  // An accent written apart after a Latin letter (the tone marks of windows-1258) composes with it
+  // into whatever letter it meets, so that, like a letter alone, it makes its reading's language
+  // the one that writes the letter made ("coś" of Polish for the "così" of Italian): the
+  // languages that the rest may be of tell it.
+  if (word.size() > 1 && words == WordsJudged::kInLanguage && !also.empty() &&
+      WritesAccentApart(word)) {
+    return std::none_of(also.begin(), also.end(),
+                        [&](std::string_view near) { return IsKnownWord(word, near); });
+  }
+  if (word.size() > 1) {
+    return words == WordsJudged::kInLanguage ? !IsKnownWordOfAny(word, language, also)
+                                             : !IsWordOfSomeLanguage(word);
+  }
+  // A letter alone weighs most in choosing the language of its own reading, which writes it, so
+  // that it tells nothing of it there: the languages that the rest of the text may be of tell it.
+  const bool known =
+      words == WordsJudged::kInLanguage && !also.empty()
+          ? std::any_of(also.begin(), also.end(),
+                        [&](std::string_view near) { return IsKnownWord(word, near); })
+          : IsWordOfSomeLanguage(word);
+  return !known || (u_isupper(word[0]) && !StartsSentence(text, start));
+}
+
+bool ReadsWordOverApostropheAt(std::u16string_view text, std::u16string_view other, size_t at,
+                               std::string_view language, std::span<const std::string_view> also) {
+  if (at == 0 || at + 1 >= text.size() || ClassOf(text[at]) != SymbolClass::kApostrophe ||
+      !IsLetter(other[at]) || !IsLetter(text[at - 1]) || !IsLetter(text[at + 1])) {
+    return false;
+  }
+  // The rival's word must hold all the letters that the apostrophe joins.
+  const LetterRun word = LetterRunAt(other, at);
+  return word.start <= LetterRunAt(text, at).start && word.end >= LetterRunAt(text, at + 1).end &&
+         IsKnownWordOfAny(word.Of(other), language, also);
+}
+
+namespace {
+
+// Whether the letter alone at `at` of `text`, after a space or the start and before spaces and a
+// digit, where `other`, a reading of the same bytes one character a unit, reads a sign of
+// typography, is one that each language that judges it (those of IsNoWord) writes so more seldom
+// than the texts of the Latin script write that sign there: the "Š" of ISO-8859-2, the "İ" of
+// ISO-8859-3 and the "Đ" of ISO-8859-10 for the "©" of "© 12 dag.", which no language writes alone
+// before a number, where "© 2005" is common; not the French "à" of "à 5 h". None where the texts
+// never write that sign so, as then the two tell nothing of each other there.
+bool ReadsRareLetterBeforeNumber(std::u16string_view text, std::u16string_view other, size_t at,
+                                 WordsJudged words, std::span<const std::string_view> also) {
+  if (at > 0 && !u_isWhitespace(text[at - 1])) return false;
+  size_t end = at + 1;
+  while (end < text.size() && text[end] == u' ') ++end;
+  if (end == at + 1 || end == text.size() || text[end] < u'0' || text[end] > u'9') return false;
+  const char16_t sign = other[at];
+  if (sign < 0x80 || IsLetter(sign) || u_isWhitespace(sign)) return false;
+  const std::optional<int64_t> sign_cost = SignBeforeNumberCost(sign);
+  if (!sign_cost) return false;
+  // The languages that judge it, as IsNoWord takes them for a letter alone.
+  const std::vector<std::string_view> languages =
+      words == WordsJudged::kInAnyLanguage || also.empty()
+          ? LanguagesNear(u"", 0)
+          : std::vector<std::string_view>(also.begin(), also.end());
+  return std::none_of(languages.begin(), languages.end(), [&](std::string_view language) {
+    const std::optional<int64_t> cost = LetterBeforeNumberCost(text[at], language);
+    return cost && *cost <= *sign_cost;
+  });
+}
+
+}  // namespace
+
+int64_t WordsOfNoLanguage(std::u16string_view text, std::u16string_view other,
+                          std::string_view language, Judged judged, WordsJudged words,
+                          std::span<const std::string_view> also) {
+  const UScriptCode script = ScriptOfMostLetters(text);
+  int64_t found = 0;
+  ForEachLetterRun(
+      text,
+      [&](LetterRun run) {
+        found += run.Differs(text, other) &&
+                 (IsNoWord(text, run.start, run.end, script, language, words, also) ||
+                  (judged == Judged::kRival && run.end == run.start + 1 &&
+                   ReadsRareLetterBeforeNumber(text, other, run.start, words, also)));
+      },
+      [&](size_t at) {
+        if (text[at] != other[at]) {
+          found += SetAsNoLanguage(text, at, language, IsLetter(other[at])) ||
+                   ReadsSignInWordOf(text, other, at);
+        }
+      });
+  return found;
+}
+
+bool ReadsSignForLetter(std::u16string_view own, std::u16string_view other,
+                        std::string_view language) {
+  for (size_t i = 0; i < own.size(); ++i) {
+    if (IsLetter(own[i]) || !IsLetter(other[i])) continue;
+    const LettersBeside beside(own, i);
+    if (beside.Any() && !SetByTypography(own, i, beside, language)) return true;
+  }
+  return false;
+}
+
+namespace {
+
+// Whether `text` holds a quotation mark of typography whose mate it does not hold, as the bytes of
+// a letter read in another encoding do ("„окумент" for "Документ", the "„ara" of ISO-8859-16 for
+// the "ċara" of ISO-8859-14). A mark that is its own mate ("”") needs another of itself, and a mark
+// first set right after a letter or a digit closes a quotation, which a mate before it opened
+// ("1500” o 1500”" of ISO-8859-13 for the degrees "1500° o 1500°" of Mac Roman).
+bool HoldsLoneQuotationMark(std::u16string_view text) {
+  return std::any_of(
+      std::begin(kQuotationMates), std::end(kQuotationMates),
+      [text](const QuotationMates& quotation) {
+        const size_t at = text.find(quotation.mark);
+        if (at == std::u16string_view::npos) return false;
+        const bool closes = at > 0 && (IsLetter(text[at - 1]) || IsAsciiDigit(text[at - 1]));
+        if (closes) return !OpenedBefore(text, at);
+        for (const char16_t mate : quotation.mates) {
+          if (mate != quotation.mark ? text.find(mate, 0) != std::u16string_view::npos
+                                     : text.find(mate, at + 1) != std::u16string_view::npos) {
+            return false;
+          }
+        }
+        return true;
+      });
+}
+
+// Whether `text` holds a capital beyond ASCII right after a small letter, as a byte of a sign read
+// in another encoding does ("rødgrød…" of Mac Roman is the "rædgrædÉ" of ISO-8859-13); the
+// languages write capitals within a word seldom, and those of ASCII mostly ("iPhone").
+bool HoldsCapitalWithinWord(std::u16string_view text) {
+  for (size_t i = 1; i < text.size(); ++i) {
+    if (text[i] >= 0x80 && u_isupper(text[i]) && u_islower(text[i - 1])) return true;
+  }
+  return false;
+}
+
+// Whether `text` holds a sign of typography where the languages set none, as the byte of a letter
+// read in another encoding does: the apostrophe of typography after a space, the start or a page's
+// tag that starts no word nor number ("1500 ’ verzonden" where Mac Cyrillic reads "1500 €
+// verzonden", "12 ’?" for "12 €?"; "’tis" and "’90s" start one) or that starts a number that no
+// letter ends ("Aberto ’5" where Mac Cyrillic reads "Aberto €5"), a low quotation mark before a
+// space or the end, which opens nothing ("I „ i" where Mac Roman reads "I • i", "20” „ we" for
+// "20° • we"), a sign of mathematics that ends a word, with nothing after it to weigh ("New×" of
+// ISO-8859-8 where Mac Roman reads "New™"), or an inverted question or exclamation mark before
+// what is no word ("¿ 250" where KOI8-R reads "© 250").
+bool HoldsStraySign(std::u16string_view text) {
+  const auto apart = [text](size_t i) { return i >= text.size() || IsSpace(text[i]); };
+  for (size_t i = 0; i < text.size(); ++i) {
+    const LettersBeside beside(text, i);
+    if (text[i] == u'\u2019' && (i == 0 || apart(i - 1) || text[i - 1] == u'>')) {
+      size_t end = i + 1;
+      while (end < text.size() && IsAsciiDigit(text[end])) ++end;
+      if (!beside.before && (end == i + 1 || end == text.size() || !IsLetter(text[end]))) {
+        return true;
+      }
+    }
+    if ((text[i] == u'\u201E' || text[i] == u'\u201A') && apart(i + 1)) return true;
+    if (text[i] >= 0x80 && u_charType(text[i]) == U_MATH_SYMBOL && beside.after && !beside.before &&
+        (i + 1 == text.size() || !IsAsciiDigit(text[i + 1]))) {
+      return true;
+    }
+    if ((text[i] == u'\u00BF' || text[i] == u'\u00A1') &&
+        (i + 1 == text.size() ||
+         !(IsLetter(text[i + 1]) || ClassOf(text[i + 1]) == SymbolClass::kQuotation))) {
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+bool SetsSignsAsWritten(std::u16string_view text) {
+  return !HoldsSignsAmongLetters(text) && !HoldsCapitalWithinWord(text) && !HoldsStraySign(text) &&
+         !HoldsLoneQuotationMark(text);
+}
+
+bool ReadsAsWords(std::u16string_view text) {
+  if (!SetsSignsAsWritten(text)) return false;
+  UScriptCode word_script = USCRIPT_COMMON;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char16_t c = text[i];
+    if (!IsLetter(c)) {
+      word_script = USCRIPT_COMMON;
+      if (IsAsciiDigit(c) &&
+          ((i > 0 && text[i - 1] >= 0x80 && u_hasBinaryProperty(text[i - 1], UCHAR_CASED)) ||
+           (i + 1 < text.size() && text[i + 1] >= 0x80 &&
+            u_hasBinaryProperty(text[i + 1], UCHAR_CASED)))) {
+        return false;
+      }
+      continue;
+    }
+    const UScriptCode script = ScriptOf(text.substr(i, 1));
+    if (script == USCRIPT_COMMON) continue;
+    if (word_script != USCRIPT_COMMON && script != word_script) return false;
+    word_script = script;
+  }
+  return true;
+}
+
+bool ReadsAsLanguage(const Reading& reading) {
+  return reading.likelihood.KnownShare() >= kCoherentShare && reading.likelihood.Usual() &&
+         SetsSignsAsWritten(reading.text);
+}
+
+}  // namespace brevane::docs::charset

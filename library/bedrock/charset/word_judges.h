@@ -1,0 +1,171 @@
+// The judges of how a reading of a text's bytes reads in a language: whether its words are words
+// of one (a clitic joined as its language joins it, a letter alone where the languages write it),
+// whether it sets its signs, quotation marks and capitals as languages set them, and whether it
+// reads as a language's text at all. The judges of two readings of the same bytes
+// (rival_judges.h) and the guess in encoding_detection.cc ask them.
+#pragma once
+
+#include <unicode/uscript.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "bedrock/charset/encoding_detection_internal.h"
+#include "bedrock/charset/language_model.h"
+
+namespace brevane::docs::charset {
+
+// A run of letters of a text over [start, end): a word, or the letters of one between its signs.
+struct LetterRun {
+  size_t start = 0;
+  size_t end = 0;
+
+  std::u16string_view Of(std::u16string_view text) const { return text.substr(start, end - start); }
+  // Whether `text` and `other`, readings of the same bytes one character a unit, differ over it.
+  bool Differs(std::u16string_view text, std::u16string_view other) const {
+    return Of(text) != other.substr(start, end - start);
+  }
+};
+
+// The run of letters of `text` that reaches `at`: the letters right before it and those from it on
+// (empty where neither is one; ending at `at` where it holds no letter).
+inline LetterRun LetterRunAt(std::u16string_view text, size_t at) {
+  LetterRun run{at, at};
+  while (run.start > 0 && IsLetter(text[run.start - 1])) --run.start;
+  while (run.end < text.size() && IsLetter(text[run.end])) ++run.end;
+  return run;
+}
+
+// Walks `text` from its start: `on_run(run)` for each run of letters, first to last, and
+// `on_sign(at)` for each character between them.
+template <typename OnRun, typename OnSign>
+void ForEachLetterRun(std::u16string_view text, OnRun&& on_run, OnSign&& on_sign) {
+  for (size_t i = 0; i < text.size();) {
+    if (!IsLetter(text[i])) {
+      on_sign(i);
+      ++i;
+      continue;
+    }
+    const LetterRun run = LetterRunAt(text, i);
+    on_run(run);
+    i = run.end;
+  }
+}
+
+template <typename OnRun>
+void ForEachLetterRun(std::u16string_view text, OnRun&& on_run) {
+  ForEachLetterRun(text, on_run, [](size_t) {});
+}
+
+// Whether `c` is a space, of ASCII or beyond it.
+bool IsSpace(char16_t c);
+
+// The script of the first letter of `word` that has one of its own, USCRIPT_COMMON where none has.
+UScriptCode ScriptOf(std::u16string_view word);
+
+// The script of most of the letters of `text` but those of a page's tags, USCRIPT_COMMON where it
+// holds none.
+UScriptCode ScriptOfMostLetters(std::u16string_view text);
+
+// Whether the sign at `at` of `text` stands where `language` sets none, as the byte of a letter
+// read in another encoding does, where `for_letter` (another reading reads a letter there): an
+// apostrophe that joins no clitic ("Araucan’a") or stands apart from every letter ("12 ’?"), a
+// symbol or a format character beside a letter ("anular‡", "´emaitilainen", "Pardubick\u200E"),
+// or punctuation that starts a word ("•ардверскиот"). Any sign between two letters but an
+// apostrophe ("Zvo‹na") stands so.
+bool SetAsNoLanguage(std::u16string_view text, size_t at, std::string_view language,
+                     bool for_letter);
+
+// Whether `text` reads at `at` a sign beside a letter where `other`, a reading of the same bytes
+// one character a unit too, reads a letter of a word of some language, as the bytes of a letter
+// read in another encoding do and no language sets a sign: punctuation, a number or a symbol after
+// a letter, before one or between two ("citt‡" and "anular·" of Mac Roman for "città" and
+// "anulará", "hase³" of windows-1252 for the Polish "haseł", "²e" for the Slovene "Če"), or a
+// quotation mark after a letter that closes none: a low one, which opens a quotation ("Amanh„" for
+// "Amanhã"), or another that no mate before it opened ("Cos“" and "amanh‹" of windows-1252 for the
+// "così" and "amanhã" of Mac Roman; not the "“" of "„Straße“"). Not a sign that typography sets
+// right after a word (a dash, the ellipsis, the trademark after a name) nor an apostrophe, which
+// may join a clitic, nor a sign where `other`'s letters make no word ("Müller†" where another
+// reading reads "Müllerá").
+bool ReadsSignInWordOf(std::u16string_view text, std::u16string_view other, size_t at);
+
+// Whether `c` is a sign that typography sets right after a word: a dash, the ellipsis, or a mark of
+// a name.
+bool IsSetAfterWord(char16_t c);
+
+// How words are judged: as words of a language, that of the reading, or of any, as the language of
+// a short text is a guess.
+enum class WordsJudged { kInLanguage, kInAnyLanguage };
+
+// Whether the letters of `text` over [start, end), a word that holds a letter beyond ASCII, are no
+// word that a reader takes: of another script than `script`, that of most of the letters of the
+// text, but for a word of two letters or more that is a word of some language ("Х great" where
+// another reading reads "• great", but not the Russian "число" after the names of options
+// "-s, --scale", where KOI8-R reads "ВХЯКН"), or none of the commonest words of
+// `language` or of one of `also`, the languages that the rest of the text may be of ("Johnís" for
+// "John’s", "cittą" for "città"), or of any language's where `words` is kInAnyLanguage; a letter
+// alone where it is a word of none of `also` (of no language where `also` is empty or `words`
+// kInAnyLanguage: "à" is French), as a letter alone makes its reading's language the one that
+// writes it, or a capital within a sentence ("Open Š 99" for "Open © 99"): the "Š" of ISO-8859-2
+// for the copyright sign of "© 5 Preis Tür geöffnet" is a word of Slovene, none of the languages
+// of "Preis Tür geöffnet"; so too a word that writes an accent apart after a letter, which makes
+// whatever letter it meets (the "coś" of windows-1258 for the Italian "così" is Polish); a word
+// that sets a capital beyond ASCII after two small letters, as no word is written ("OpinÉ" for
+// "Opin…", where the French "opiné" is a word; the Irish "hÉireann" starts with one small letter).
+// A word of ASCII letters alone is none such: it reads alike in every encoding weighed, so it tells
+// none of them.
+bool IsNoWord(std::u16string_view text, size_t start, size_t end, UScriptCode script,
+              std::string_view language, WordsJudged words,
+              std::span<const std::string_view> also = {});
+
+// Whether `other`, a reading of the bytes that `text` reads one character a unit too, reads a
+// letter at `at`, where `text` reads an apostrophe between two letters, and over all the letters
+// that it joins one of the commonest words of `language` or of one of `also` (IsKnownWord): the
+// Spanish "línea" of Mac Roman, where windows-1252 reads the "l’nea" of a clitic that French and
+// Italian join; not the Icelandic "ís" of Mac Roman's "Gi‡ís", a part of the bytes of "Già’s".
+bool ReadsWordOverApostropheAt(std::u16string_view text, std::u16string_view other, size_t at,
+                               std::string_view language,
+                               std::span<const std::string_view> also = {});
+
+// How many of the words of `text` that differ from those of `other`, a reading of the same bytes
+// one character a unit too, are no words of `language`, that of `text` (IsNoWord), or set its
+// signs as no language sets them (SetAsNoLanguage), or where `other` reads a letter of a word
+// (ReadsSignInWordOf). Its signs are judged in `language` alone: a
+// clitic of a language that a short rest may be of would make a word of what the bytes of a letter
+// read ("Araucan’a", as Occitan writes "’a"). Of a rival (`of_rival`), a letter alone before a
+// number that is seldom so where `other` reads a sign is none either (ReadsRareLetterBeforeNumber):
+// it tells a rival from the likeliest or declared reading, never the reverse, as a line of letters
+// alone may be one that the catalogs never write ("Š 12 dni." of ISO-8859-2 stays a doubt).
+enum class Judged { kLikeliest, kRival };
+int64_t WordsOfNoLanguage(std::u16string_view text, std::u16string_view other,
+                          std::string_view language, Judged judged,
+                          WordsJudged words = WordsJudged::kInLanguage,
+                          std::span<const std::string_view> also = {});
+
+// Whether `own` reads a sign where `other`, a reading of the same bytes one character a unit too,
+// reads a letter, beside a letter of its own, as the bytes of a letter read in another encoding do
+// ("fa³szywego", "¾ádný", "anular‡"), but for a sign that typography sets there: the apostrophe
+// that joins a clitic of `language`, that of `own` ("John’s"), and the trademark after a name
+// ("Vi™").
+bool ReadsSignForLetter(std::u16string_view own, std::u16string_view other,
+                        std::string_view language);
+
+// Whether `text` sets its signs and capitals as the languages write them: no signs among letters
+// as none sets them, no capital beyond ASCII within a word, no stray sign, and a mate for each
+// quotation mark that it opens or closes.
+bool SetsSignsAsWritten(std::u16string_view text);
+
+// Whether `text` reads as words that a reader would take: it sets its signs and capitals as
+// written, no word mixes letters of two scripts ("pleaseб"), and no letter beyond ASCII with a
+// case stands against a digit ("ё20" where windows-1252 reads "£20"; "1º" has no case).
+bool ReadsAsWords(std::u16string_view text);
+
+// Whether a reading reads as a language's text: its language writes its letters, it costs no more
+// than that language's texts do (bytes of one encoding read in another, or random bytes, cost
+// more), and it sets its signs and capitals as written.
+bool ReadsAsLanguage(const Reading& reading);
+
+}  // namespace brevane::docs::charset
