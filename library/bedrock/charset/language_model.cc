@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <iterator>
 #include <optional>
 #include <span>
@@ -96,6 +97,16 @@ std::span<const Weight> WeightsAt(const uint32_t* starts, const Weight* weights,
   return {weights + starts[index], weights + starts[index + 1]};
 }
 
+// The row of `table`, sorted by the key that `key_of` takes of each row, whose key is `key`; null
+// where no row has it. O(log n).
+template <typename Row, size_t N, typename Key, typename KeyOf = std::identity>
+const Row* FindSorted(const Row (&table)[N], const Key& key, KeyOf key_of = {}) {
+  const Row* found =
+      std::lower_bound(std::begin(table), std::end(table), key,
+                       [&](const Row& row, const Key& k) { return std::invoke(key_of, row) < k; });
+  return found != std::end(table) && std::invoke(key_of, *found) == key ? found : nullptr;
+}
+
 // Whether the sign `c` of the class `symbol` is one of kWithinWords that the texts of the script
 // whose signs are known do not write.
 bool IsUnwrittenSign(char32_t c, char32_t symbol) {
@@ -109,9 +120,8 @@ bool IsUnwrittenSign(char32_t c, char32_t symbol) {
 int64_t SignCostOf(char32_t c, char32_t symbol) {
   for (size_t k = 0; k < std::size(kWithinWords); ++k) {
     if (symbol != static_cast<char32_t>(kWithinWords[k])) continue;
-    const auto* found = std::lower_bound(std::begin(kSignCosts), std::end(kSignCosts), c,
-                                         [](const SignCost& a, char32_t b) { return a.sign < b; });
-    return found != std::end(kSignCosts) && found->sign == c ? found->cost : 0;
+    const SignCost* found = FindSorted(kSignCosts, c, &SignCost::sign);
+    return found ? found->cost : 0;
   }
   return 0;
 }
@@ -263,11 +273,8 @@ bool IsKnownWord(std::u16string_view word, std::string_view language) {
 bool IsWordOfSomeLanguage(std::u16string_view word) { return !WordLanguages(word).empty(); }
 
 std::optional<int64_t> CliticCost(std::u16string_view clitic) {
-  const uint32_t hash = HashOf(clitic).hash;
-  const auto* found =
-      std::lower_bound(std::begin(kClitics), std::end(kClitics), hash,
-                       [](const CliticWeight& weight, uint32_t key) { return weight.hash < key; });
-  if (found == std::end(kClitics) || found->hash != hash) return std::nullopt;
+  const CliticWeight* found = FindSorted(kClitics, HashOf(clitic).hash, &CliticWeight::hash);
+  if (!found) return std::nullopt;
   return found->cost;
 }
 
@@ -276,8 +283,8 @@ namespace {
 // What the letter whose symbol is `symbol` costs in the language of `index`, nothing where its
 // tables keep no such letter.
 std::optional<int64_t> KeptLetterCost(char32_t symbol, size_t index) {
-  const auto* found = std::lower_bound(std::begin(kLetters), std::end(kLetters), symbol);
-  if (found == std::end(kLetters) || *found != symbol) return std::nullopt;
+  const char32_t* found = FindSorted(kLetters, symbol);
+  if (!found) return std::nullopt;
   for (const Weight& weight : WeightsAt(kLetterStarts, kLetterWeights,
                                         static_cast<size_t>(found - std::begin(kLetters)))) {
     if (weight.language == index) return weight.cost;
@@ -314,24 +321,18 @@ int64_t WordOfNoLanguageCost() { return kWordOfNoLanguageCost; }
 std::optional<int64_t> LetterBeforeNumberCost(char32_t letter, std::string_view language) {
   const std::optional<size_t> index = LanguageIndex(language);
   if (!index) return std::nullopt;
-  const std::pair<char32_t, size_t> key{SymbolOf(letter), *index};
-  const auto* found =
-      std::lower_bound(std::begin(kLettersBeforeNumbers), std::end(kLettersBeforeNumbers), key,
-                       [](const LetterOfLanguageCost& a, const std::pair<char32_t, size_t>& b) {
-                         return std::pair<char32_t, size_t>{a.letter, a.language} < b;
-                       });
-  if (found == std::end(kLettersBeforeNumbers) || found->letter != key.first ||
-      found->language != key.second) {
-    return std::nullopt;
-  }
+  const LetterOfLanguageCost* found =
+      FindSorted(kLettersBeforeNumbers, std::pair<char32_t, size_t>{SymbolOf(letter), *index},
+                 [](const LetterOfLanguageCost& row) {
+                   return std::pair<char32_t, size_t>{row.letter, row.language};
+                 });
+  if (!found) return std::nullopt;
   return found->cost;
 }
 
 std::optional<int64_t> SignBeforeNumberCost(char32_t sign) {
-  const auto* found =
-      std::lower_bound(std::begin(kSignsBeforeNumbers), std::end(kSignsBeforeNumbers), sign,
-                       [](const SignCost& a, char32_t b) { return a.sign < b; });
-  if (found == std::end(kSignsBeforeNumbers) || found->sign != sign) return std::nullopt;
+  const SignCost* found = FindSorted(kSignsBeforeNumbers, sign, &SignCost::sign);
+  if (!found) return std::nullopt;
   return found->cost;
 }
 
@@ -350,10 +351,8 @@ SignOfClass FindSignOfClass(char32_t sign) {
   const auto* typography = std::find_if(std::begin(kTypography), std::end(kTypography),
                                         [symbol](SymbolClass k) { return symbol == Class(k); });
   if (typography == std::end(kTypography)) return {};
-  const auto* found = std::lower_bound(std::begin(kSignsOfClass), std::end(kSignsOfClass), sign,
-                                       [](const SignCost& a, char32_t b) { return a.sign < b; });
   return {static_cast<size_t>(typography - std::begin(kTypography)),
-          found != std::end(kSignsOfClass) && found->sign == sign ? found : nullptr};
+          FindSorted(kSignsOfClass, sign, &SignCost::sign)};
 }
 
 }  // namespace
@@ -448,8 +447,8 @@ LineWeighing WeighLine(std::u16string_view text) {
   const auto symbol_counts = Counted(symbols);
   for (const auto& [symbol, count] : symbol_counts) {
     for (size_t l = 0; l < kLanguages; ++l) costs[l] += count * kLanguageRows[l].unknown;
-    const auto* found = std::lower_bound(std::begin(kLetters), std::end(kLetters), symbol);
-    if (found == std::end(kLetters) || *found != symbol) continue;
+    const char32_t* found = FindSorted(kLetters, symbol);
+    if (!found) continue;
     const auto index = static_cast<size_t>(found - std::begin(kLetters));
     for (const Weight& weight : WeightsAt(kLetterStarts, kLetterWeights, index)) {
       costs[weight.language] += count * (weight.cost - kLanguageRows[weight.language].unknown);
@@ -459,16 +458,16 @@ LineWeighing WeighLine(std::u16string_view text) {
   // letter that it never writes does.
   for (const auto& [page, count] : Counted(sign_pages)) {
     for (size_t l = 0; l < kLanguages; ++l) costs[l] += count * kLanguageRows[l].unknown;
-    const auto* found = std::lower_bound(std::begin(kSignPages), std::end(kSignPages), page);
-    if (found == std::end(kSignPages) || *found != page) continue;
+    const char32_t* found = FindSorted(kSignPages, page);
+    if (!found) continue;
     const auto index = static_cast<size_t>(found - std::begin(kSignPages));
     for (uint32_t i = kSignPageStarts[index]; i < kSignPageStarts[index + 1]; ++i) {
       costs[kSignPageLanguages[i]] -= count * kLanguageRows[kSignPageLanguages[i]].unknown;
     }
   }
   for (const auto& [pair, count] : Counted(pairs)) {
-    const auto* found = std::lower_bound(std::begin(kPairs), std::end(kPairs), pair);
-    if (found == std::end(kPairs) || *found != pair) continue;
+    const uint64_t* found = FindSorted(kPairs, pair);
+    if (!found) continue;
     const auto index = static_cast<size_t>(found - std::begin(kPairs));
     for (const Weight& weight : WeightsAt(kPairStarts, kPairWeights, index)) {
       costs[weight.language] += count * weight.cost;
@@ -495,8 +494,8 @@ Likelihood LineLikelihood(std::u16string_view text, std::optional<size_t> langua
   likelihood.language = kLanguageRows[best].name;
   if (weighing.letters_beyond.empty()) return likelihood;
   for (const auto& [symbol, count] : Counted(weighing.letters_beyond)) {
-    const auto* found = std::lower_bound(std::begin(kLetters), std::end(kLetters), symbol);
-    if (found == std::end(kLetters) || *found != symbol) continue;
+    const char32_t* found = FindSorted(kLetters, symbol);
+    if (!found) continue;
     const auto index = static_cast<size_t>(found - std::begin(kLetters));
     likelihood.tabled_beyond_ascii += count;
     for (const Weight& weight : WeightsAt(kLetterStarts, kLetterWeights, index)) {
