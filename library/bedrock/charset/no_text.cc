@@ -70,14 +70,18 @@ constexpr Signature kPictureSignatures[] = {
     {std::string_view("\x01\0\0\0", 4), " EMF", 40},  // an enhanced metafile
 };
 
+// Whether `c`, a letter or a mark of the table of classes, is a mark, which ICU tells.
+bool IsMark(char32_t c) { return (U_GET_GC_MASK(c) & U_GC_M_MASK) != 0; }
+
 // Whether the letters beyond ASCII of `text` are nearly all (kCoherentShare) of one script, as
-// those of a language that the language model does not know are (Adlam).
+// those of a language that the language model does not know are (Adlam). A mark is part of the
+// letter that it bears on, of whose script it is.
 bool OfOneScript(std::u16string_view text) {
   int64_t letters = 0;
   int64_t in_first = 0;
   UScriptCode first = USCRIPT_INVALID_CODE;
   lexconv::UtfForEach(text, [&](char32_t c) {
-    if (c < 0x80 || !u_isalpha(static_cast<UChar32>(c))) return;
+    if (c < 0x80 || !IsLetter(c) || IsMark(c)) return;
     UErrorCode status = U_ZERO_ERROR;
     const UScriptCode script = uscript_getScript(static_cast<UChar32>(c), &status);
     if (U_FAILURE(status)) return;
@@ -106,15 +110,15 @@ bool ReadsAsText(std::u16string_view kept, int64_t short_stretches) {
   };
   lexconv::UtfForEach(kept, [&](char32_t c) {
     ++size;
-    const auto code_point = static_cast<UChar32>(c);
-    const int32_t category = U_GET_GC_MASK(code_point);
-    if ((category & U_GC_L_MASK) == 0) {
-      if ((category & U_GC_M_MASK) == 0) end_word();
+    if (!IsLetter(c)) {
+      end_word();
       return;
     }
+    // A mark is part of the letter that it bears on.
+    if (IsMark(c)) return;
     ++letters;
     UErrorCode status = U_ZERO_ERROR;
-    const UScriptCode script = uscript_getScript(code_point, &status);
+    const UScriptCode script = uscript_getScript(static_cast<UChar32>(c), &status);
     if (U_SUCCESS(status) && uscript_breaksBetweenLetters(script)) {
       end_word();
       return;
@@ -235,8 +239,6 @@ bool IsSymbolOrNumber(char32_t c) {
   const std::optional<SymbolClass> sign = ClassOf(c);
   return sign == SymbolClass::kSymbol || sign == SymbolClass::kNumber;
 }
-
-bool IsMark(char32_t c) { return (U_GET_GC_MASK(c) & U_GC_M_MASK) != 0; }
 
 // Whether `c` is a mark that bears on a letter before it: a combining mark but a variation
 // selector, which selects the form of whatever stands before it (the emoji of "‼️"), and an

@@ -286,12 +286,12 @@ namespace {
 // never write that sign so, as then the two tell nothing of each other there.
 bool ReadsRareLetterBeforeNumber(std::u16string_view text, std::u16string_view other, size_t at,
                                  WordsJudged words, std::span<const std::string_view> also) {
-  if (at > 0 && !u_isWhitespace(text[at - 1])) return false;
+  if (at > 0 && !IsSpace(text[at - 1])) return false;
   size_t end = at + 1;
   while (end < text.size() && text[end] == u' ') ++end;
   if (end == at + 1 || end == text.size() || text[end] < u'0' || text[end] > u'9') return false;
   const char16_t sign = other[at];
-  if (sign < 0x80 || IsLetter(sign) || u_isWhitespace(sign)) return false;
+  if (sign < 0x80 || IsLetter(sign) || IsSpace(sign)) return false;
   const std::optional<int64_t> sign_cost = SignBeforeNumberCost(sign);
   if (!sign_cost) return false;
   // The languages that judge it, as IsNoWord takes them for a letter alone.
