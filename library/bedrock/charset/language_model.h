@@ -98,6 +98,12 @@ inline bool IsJunk(char32_t c) { return ClassOf(c) == SymbolClass::kJunk; }
 // Whether a character is a letter or a mark, of no class.
 inline bool IsLetter(char32_t c) { return !ClassOf(c).has_value(); }
 
+// Whether a character is a space, of ASCII or beyond it.
+inline bool IsSpace(char32_t c) {
+  const std::optional<SymbolClass> sign = ClassOf(c);
+  return sign == SymbolClass::kSpace || sign == SymbolClass::kOtherSpace;
+}
+
 // Whether `word`, a run of letters and marks, is one of the commonest words that hold a letter
 // beyond ASCII of `language` (a name that Likelihood gives), as its catalogs write them: "città" of
 // "it", where "cittą" is a word of no language; or, a run with an apostrophe before or after it,

@@ -20,11 +20,6 @@
 
 namespace brevane::docs::charset {
 
-bool IsSpace(char16_t c) {
-  const std::optional<SymbolClass> sign = ClassOf(c);
-  return sign == SymbolClass::kSpace || sign == SymbolClass::kOtherSpace;
-}
-
 UScriptCode ScriptOf(std::u16string_view word) {
   for (const char16_t c : word) {
     UErrorCode status = U_ZERO_ERROR;

@@ -60,9 +60,6 @@ void ForEachLetterRun(std::u16string_view text, OnRun&& on_run) {
   ForEachLetterRun(text, on_run, [](size_t) {});
 }
 
-// Whether `c` is a space, of ASCII or beyond it.
-bool IsSpace(char16_t c);
-
 // The script of the first letter of `word` that has one of its own, USCRIPT_COMMON where none has.
 UScriptCode ScriptOf(std::u16string_view word);
 
