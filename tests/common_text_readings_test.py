@@ -692,7 +692,15 @@ class CommonTextReadingsTest(unittest.TestCase):
              for file_name, data in on_each_road(b"Un caf\xc3\xa9 \x81 cr\xc3\xa8me.")] + [
             (file_name, data, "Un café crème.",
              "a control character that no text holds is left out")
-            for file_name, data in on_each_road(b"Un caf\xc3\xa9\xc2\x85 cr\xc3\xa8me.")]
+            for file_name, data in on_each_road(b"Un caf\xc3\xa9\xc2\x85 cr\xc3\xa8me.")] + [
+            # A non-character, which the HTML parser would make U+FFFD of, is left out so too, in
+            # UTF-8 and in UTF-16 with or without its mark.
+            (file_name, data, "Un café crème.", "2 control characters that no text holds")
+            for file_name, data in on_each_road(
+                "Un café\ufffe crème\U0001ffff.".encode()) + [
+                (file_name, codec_mark + "Un café\uffff crème\ufdd0.\n".encode(codec))
+                for file_name in ("text.txt", "text.md", "table.csv")
+                for codec, codec_mark in [("utf-16-le", b"\xff\xfe"), ("utf-16-be", b"")]]]
         read = read_back(self.folder, [case[:2] for case in table])
         for (file_name, data, text, warning), (log, texts) in zip(table, read):
             with self.subTest(file_name=file_name, data=data):

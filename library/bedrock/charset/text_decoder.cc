@@ -127,12 +127,55 @@ constexpr bool IsC1ControlAt(std::string_view text, size_t at) {
          static_cast<unsigned char>(text[at + 1]) <= 0x9F;
 }
 
-// Erases the stray controls of `text` from `from` on; returns how many it erased.
+// Whether `code_point` is a non-character: U+FDD0 to U+FDEF and the last two of each plane
+// (U+FFFE, U+FFFF, U+1FFFE ...). Unicode keeps them for a program's own use, no text exchanges
+// them, XML cannot hold the two of plane 0, and HTML's parser reads each as U+FFFD; so a reader
+// leaves them out with the stray controls.
+constexpr bool IsNonCharacter(char32_t code_point) {
+  return (code_point >= 0xFDD0 && code_point <= 0xFDEF) || (code_point & 0xFFFE) == 0xFFFE;
+}
+
+// The number of units of the stray control or non-character at `at` of `text`, or 0 where none
+// starts there.
+size_t StrayUnitsAt(std::u16string_view text, size_t at) {
+  const char16_t unit = text[at];
+  if (IsStrayControl(unit) || IsNonCharacter(unit)) return 1;
+  if (unit < 0xD800 || unit > 0xDBFF || at + 1 == text.size()) return 0;
+  const char16_t low = text[at + 1];
+  if (low < 0xDC00 || low > 0xDFFF) return 0;
+  const char32_t code_point = 0x10000 + ((char32_t{unit} - 0xD800) << 10) + (low - 0xDC00);
+  return IsNonCharacter(code_point) ? 2 : 0;
+}
+
+// The number of bytes of the stray control or non-character at `at` of the well-formed UTF-8
+// `text`, or 0 where none starts there.
+size_t StrayBytesAt(std::string_view text, size_t at) {
+  if (IsStrayAsciiControl(text[at])) return 1;
+  if (IsC1ControlAt(text, at)) return 2;
+  const auto lead = static_cast<unsigned char>(text[at]);
+  const size_t size = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 0;
+  if (size == 0 || at + size > text.size()) return 0;
+  char32_t code_point = lead & (size == 4 ? 0x07 : 0x0F);
+  for (size_t i = 1; i < size; ++i) {
+    code_point = (code_point << 6) | (static_cast<unsigned char>(text[at + i]) & 0x3F);
+  }
+  return IsNonCharacter(code_point) ? size : 0;
+}
+
+// Erases the stray controls and non-characters of `text` from `from` on; returns how many it
+// erased.
 int64_t EraseStrayControls(std::u16string& text, size_t from) {
-  const auto begin = text.begin() + static_cast<std::ptrdiff_t>(std::min(from, text.size()));
-  const auto kept = std::remove_if(begin, text.end(), IsStrayControl);
-  const auto erased = static_cast<int64_t>(text.end() - kept);
-  text.erase(kept, text.end());
+  size_t kept = std::min(from, text.size());
+  int64_t erased = 0;
+  for (size_t at = kept; at < text.size();) {
+    if (const size_t units = StrayUnitsAt(text, at); units > 0) {
+      at += units;
+      ++erased;
+    } else {
+      text[kept++] = text[at++];
+    }
+  }
+  text.resize(kept);
   return erased;
 }
 
@@ -597,14 +640,13 @@ std::string DecodeToUtf8(std::string_view bytes, const Encoding& encoding) {
     std::string kept;
     kept.reserve(text.size());
     int64_t controls = 0;
-    for (size_t at = 0; at < text.size(); ++at) {
-      if (IsC1ControlAt(text, at)) {
-        ++at;
-      } else if (!IsStrayAsciiControl(text[at])) {
-        kept += text[at];
-        continue;
+    for (size_t at = 0; at < text.size();) {
+      if (const size_t size = StrayBytesAt(text, at); size > 0) {
+        at += size;
+        ++controls;
+      } else {
+        kept += text[at++];
       }
-      ++controls;
     }
     ReportStrayControls(controls);
     return kept;
@@ -620,8 +662,8 @@ int64_t EraseStrayControls(std::string& text) {
   size_t kept = 0;
   int64_t erased = 0;
   for (size_t at = 0; at < text.size();) {
-    if (IsStrayAsciiControl(text[at]) || IsC1ControlAt(text, at)) {
-      at += IsStrayAsciiControl(text[at]) ? 1 : 2;
+    if (const size_t size = StrayBytesAt(text, at); size > 0) {
+      at += size;
       ++erased;
     } else {
       text[kept++] = text[at++];

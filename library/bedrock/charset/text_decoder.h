@@ -8,7 +8,8 @@
 // counts them (the five that windows-1252 leaves undefined are U+FFFD, counted apart), and a
 // character that the end of the text cuts short after its second byte is U+FFFD with a warning of
 // its own. The control characters that texts do not hold, every C0 control but
-// tab and the line and page ends, DEL and the C1 controls of a form of Unicode, are left out, as
+// tab and the line and page ends, DEL and the C1 controls of a form of Unicode, and the
+// non-characters (U+FFFE, U+FFFF, U+FDD0 to U+FDEF, the last two of each plane), are left out, as
 // readers leave them out, and one warning counts them; in an encoding of more than one byte a
 // character but UTF-16 and UTF-32, the C0 ones are left out of the bytes before these are read, so
 // that a character whose bytes one splits (a NUL that a copy brought in) is kept. ISO-2022-CN reads
@@ -120,8 +121,9 @@ std::u16string DecodeToUtf16(std::string_view bytes, const Encoding& encoding);
 std::string DecodeToUtf8(std::string_view bytes, TextSyntax syntax);
 std::string DecodeToUtf8(std::string_view bytes, const Encoding& encoding);
 
-// Leaves out of the UTF-8 `text` the controls that the decoder leaves out of a text, as the
-// character references of a markup give them (`&#1;`, `&#129;`); returns how many it left out.
+// Leaves out of the UTF-8 `text` the controls and non-characters that the decoder leaves out of a
+// text, as the character references of a markup give them (`&#1;`, `&#129;`, `&#xFFFE;`); returns
+// how many it left out.
 int64_t EraseStrayControls(std::string& text);
 // Logs the decoder's warning that counts `count` controls left out, where there are any.
 void ReportStrayControls(int64_t count);

@@ -749,6 +749,26 @@ TEST(TextDecoderTest, LeavesOutTheC1ControlsOfUnicode) {
                                       "a control character that no text holds is left out"}));
 }
 
+// A non-character (U+FFFE, U+FFFF, U+FDD0 to U+FDEF, the last two of each plane) is left out and
+// counted as a stray control is, on each road alike: the HTML parser would read it as U+FFFD
+// without a word, and XML cannot hold U+FFFE or U+FFFF. The characters around them stay.
+TEST(TextDecoderTest, LeavesOutTheNonCharacters) {
+  const std::u16string written =
+      u"a\uFFFE b\uFFFF c\uFDD0 d\uFDEF e\U0001FFFE f\U0010FFFF g"
+      u" \uFDCF\uFFFD\uFFFC\U0001FFFD";
+  const std::u16string text = u"a b c d e f g \uFDCF\uFFFD\uFFFC\U0001FFFD";
+  const std::vector<std::string> counted = {"6 control characters that no text holds are left out"};
+  for (const char* encoding : {"UTF-8", "UTF-16LE", "UTF-16BE"}) {
+    const Read read = ReadIn(encoding, Encoded(written, encoding));
+    EXPECT_EQ(read.whole, text) << encoding;
+    EXPECT_EQ(read.by_bytes, text) << encoding;
+    EXPECT_EQ(read.warnings, counted) << encoding;
+  }
+  std::string references = lexconv::ToU8String(written);
+  EXPECT_EQ(EraseStrayControls(references), 6);
+  EXPECT_EQ(references, lexconv::ToU8String(text));
+}
+
 TEST(TextDecoderTest, DetectsUtf8ThatTheSniffCutShort) {
   const std::string head = "text \xE6\x97";
   EXPECT_EQ(DetectEncoding(head, TextSyntax::kPlain, false).name, "UTF-8");
