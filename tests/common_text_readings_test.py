@@ -700,7 +700,17 @@ class CommonTextReadingsTest(unittest.TestCase):
                 "Un café\ufffe crème\U0001ffff.".encode()) + [
                 (file_name, codec_mark + "Un café\uffff crème\ufdd0.\n".encode(codec))
                 for file_name in ("text.txt", "text.md", "table.csv")
-                for codec, codec_mark in [("utf-16-le", b"\xff\xfe"), ("utf-16-be", b"")]]]
+                for codec, codec_mark in [("utf-16-le", b"\xff\xfe"), ("utf-16-be", b"")]]] + [
+            # A surrogate alone in UTF-16 without a mark, as a damaged copy leaves one, is U+FFFD
+            # and counted: the rest is its text, where it was refused as no text.
+            (file_name, data.replace("\ue000".encode(codec), surrogate),
+             "Hello \ufffd world and a few more words.",
+             f"2 bytes that {codec.upper().replace('-16-', '-16')} does not read are U+FFFD")
+            for codec, surrogate in [("utf-16-le", b"\x00\xd8"), ("utf-16-be", b"\xdc\x00")]
+            for file_name, data in [
+                (file_name, "Hello \ue000 world and a few more words.\n".encode(codec))
+                for file_name in ("text.txt", "text.md", "table.csv")] + [
+                ("page.html", page(["Hello \ue000 world and a few more words."]).encode(codec))]]
         read = read_back(self.folder, [case[:2] for case in table])
         for (file_name, data, text, warning), (log, texts) in zip(table, read):
             with self.subTest(file_name=file_name, data=data):

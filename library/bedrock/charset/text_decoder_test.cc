@@ -339,6 +339,17 @@ TEST(TextDecoderTest, TellsUtf16WithoutAMark) {
   const std::string big_endian = Utf16Bytes(cut, false);
   EXPECT_EQ(DecodeToUtf16(big_endian.substr(0, big_endian.size() - 1), TextSyntax::kPlain),
             cut.substr(0, cut.size() - 1) + u"\uFFFD");
+  // A surrogate alone, as a damaged copy leaves one, is U+FFFD, and the rest is kept; where units
+  // that are no character are many, the bytes are no UTF-16.
+  for (const bool little_endian : {true, false}) {
+    const std::u16string damaged = u"Hello \xD800 world, and a few more words.\n";
+    EXPECT_EQ(DecodeToUtf16(Utf16Bytes(damaged, little_endian), TextSyntax::kPlain),
+              u"Hello \uFFFD world, and a few more words.\n");
+    EXPECT_NE(DetectEncoding(Utf16Bytes(u"g\xD800h\xDC00k\xD801m\xDC01\n", little_endian),
+                             TextSyntax::kPlain, true)
+                  .name.substr(0, 6),
+              "UTF-16");
+  }
   // Capitals of windows-1251 that are the bytes of surrogates, out of the order of pairs, are no
   // UTF-16.
   const std::u16string capitals = u"ЮЛЯ ШЬЮТ ШЭРИ ЩИТ\n";

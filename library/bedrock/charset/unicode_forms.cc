@@ -3,6 +3,7 @@
 #include <unicode/uchar.h>
 #include <unicode/utf16.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdlib>
@@ -26,6 +27,9 @@ constexpr int64_t kMaxNuls = 8;
 // and CJK in UTF-16 puts a few controls in the low bytes of its punctuation. The letters of a text
 // told so need not read as one language's: a list of Western names mixes many.
 constexpr double kClearUtf16Share = 0.25;
+// The least number of units of such a text for each that is no character (a surrogate alone):
+// where more are, the bytes are read as no text, or in another encoding.
+constexpr size_t kUnitsPerUnread = 16;
 
 }  // namespace
 
@@ -86,7 +90,10 @@ std::string_view Utf16ByControls(std::string_view head, bool whole) {
   }
   std::u16string units;
   TextDecoder(std::string(order)).Decode(head, whole, units);
-  return units.find(u'\uFFFD') == std::u16string::npos ? order : std::string_view();
+  // A surrogate alone, as a damaged copy leaves one, is U+FFFD where the text is read, and
+  // counted; a few of them do not make a text that its controls tell another encoding's.
+  const auto unread = static_cast<size_t>(std::ranges::count(units, u'\uFFFD'));
+  return unread * kUnitsPerUnread <= units.size() ? order : std::string_view();
 }
 
 std::string_view Utf16BySurrogates(std::string_view head, bool whole) {
