@@ -781,10 +781,11 @@ class CommonTextReadingsTest(unittest.TestCase):
 
     def test_one_character_of_utf_16_alone_reads_right_or_is_warned(self):
         # Two bytes of ASCII alone, without a line end or with one of one byte, are one character
-        # of UTF-16 as well; so is one whose high byte is a control ("П" is 041F).
+        # of UTF-16 as well; so is one whose high byte is a control ("П" is 041F), and two bytes
+        # that are one character of UTF-8 too (the "Ɣ" of "요", the "ċ" of "评").
         table = [(text, codec, end, road, file_name)
                  for text, codec in [("中", "utf-16-le"), ("中", "utf-16-be"), ("П", "utf-16-le"),
-                                     ("П", "utf-16-be")]
+                                     ("П", "utf-16-be"), ("요", "utf-16-be"), ("评", "utf-16-le")]
                  for end in [b"", b"\n"]
                  for road, file_name in [("text", "text.txt"), ("markdown", "text.md"),
                                          ("page", "page.html"), ("csv", "table.csv")]]

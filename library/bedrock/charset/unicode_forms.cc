@@ -151,9 +151,10 @@ bool OneUtf16Letter(std::string_view text) {
   if (text.size() != 2) return false;
   const auto first = static_cast<unsigned char>(text[0]);
   const auto second = static_cast<unsigned char>(text[1]);
-  // Bytes of ASCII make no surrogate, so that each order reads one whole character.
-  if (first >= 0x80 || second >= 0x80) return false;
-  const auto letter = [](char32_t unit) { return unit >= 0x80 && IsLetter(unit); };
+  // A unit that is a surrogate is no whole character.
+  const auto letter = [](char32_t unit) {
+    return unit >= 0x80 && !U16_IS_SURROGATE(unit) && IsLetter(unit);
+  };
   return letter((char32_t{second} << 8) | first) || letter((char32_t{first} << 8) | second);
 }
 

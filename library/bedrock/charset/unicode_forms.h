@@ -11,7 +11,8 @@ namespace brevane::docs::charset {
 // parity of place than at the other in `head` (see kClearUtf16Share), or however few stand in every
 // unit at one parity (a word, a CSV of two lines; of two units or more where a byte is left over of
 // the last, a line end of one byte after them), in the parity's order, and
-// the units read without a sequence that UTF-16 does not allow; empty otherwise. The high byte of
+// at most one unit in 16 is a sequence that UTF-16 does not allow (a surrogate alone, as a
+// damaged copy leaves one); empty otherwise. The high byte of
 // a unit is NUL for each character of ASCII and Latin-1, and a control for those of many alphabets
 // (0x04 for Cyrillic, 0x0E for Thai). UTF-16 whose controls are fewer, as a line of CJK has, is
 // weighed among the readings of the text.
@@ -30,9 +31,9 @@ std::string_view Utf16ByControlsAlone(std::string_view head);
 // in 300,000. Fewer pairs, or those of other characters, are weighed among the readings.
 std::string_view Utf16BySurrogates(std::string_view head, bool whole);
 
-// Whether `text`, a whole text of two bytes of ASCII and perhaps a line end of one byte after them,
-// reads in UTF-16 of either order as one letter beyond ASCII: "中" of UTF-16LE is the "-N" of
-// ASCII, and nothing tells one from the other.
+// Whether `text`, a whole text of two bytes and perhaps a line end of one byte after them, reads
+// in UTF-16 of either order as one letter beyond ASCII: "中" of UTF-16LE is the "-N" of ASCII, and
+// "요" of UTF-16BE the "Ɣ" of UTF-8; nothing tells one from the other.
 bool OneUtf16Letter(std::string_view text);
 
 }  // namespace brevane::docs::charset
