@@ -137,7 +137,7 @@ constexpr bool IsNonCharacter(char32_t code_point) {
 
 // The number of units of the stray control or non-character at `at` of `text`, or 0 where none
 // starts there.
-size_t StrayUnitsAt(std::u16string_view text, size_t at) {
+size_t StraySizeAt(std::u16string_view text, size_t at) {
   const char16_t unit = text[at];
   if (IsStrayControl(unit) || IsNonCharacter(unit)) return 1;
   if (unit < 0xD800 || unit > 0xDBFF || at + 1 == text.size()) return 0;
@@ -149,7 +149,7 @@ size_t StrayUnitsAt(std::u16string_view text, size_t at) {
 
 // The number of bytes of the stray control or non-character at `at` of the well-formed UTF-8
 // `text`, or 0 where none starts there.
-size_t StrayBytesAt(std::string_view text, size_t at) {
+size_t StraySizeAt(std::string_view text, size_t at) {
   if (IsStrayAsciiControl(text[at])) return 1;
   if (IsC1ControlAt(text, at)) return 2;
   const auto lead = static_cast<unsigned char>(text[at]);
@@ -162,14 +162,15 @@ size_t StrayBytesAt(std::string_view text, size_t at) {
   return IsNonCharacter(code_point) ? size : 0;
 }
 
-// Erases the stray controls and non-characters of `text` from `from` on; returns how many it
-// erased.
-int64_t EraseStrayControls(std::u16string& text, size_t from) {
+// Erases the stray controls and non-characters of `text` (UTF-16, or well-formed UTF-8) from
+// `from` on; returns how many it erased.
+template <typename Text>
+int64_t EraseStrays(Text& text, size_t from) {
   size_t kept = std::min(from, text.size());
   int64_t erased = 0;
   for (size_t at = kept; at < text.size();) {
-    if (const size_t units = StrayUnitsAt(text, at); units > 0) {
-      at += units;
+    if (const size_t size = StraySizeAt(text, at); size > 0) {
+      at += size;
       ++erased;
     } else {
       text[kept++] = text[at++];
@@ -506,7 +507,7 @@ void TextDecoder::Decode(std::string_view bytes, bool last, std::u16string& out)
   }
   Convert(read, last, out, form_ == Form::kLegacy ? &offsets_ : nullptr);
   if (form_ != Form::kUnicode) ReplaceUnmapped(read, out, start);
-  strays_->controls += EraseStrayControls(out, start);
+  strays_->controls += EraseStrays(out, start);
   strays_->offset += static_cast<int64_t>(bytes.size());
   if (last && strays_->warn) strays_->Report();
 }
@@ -621,7 +622,7 @@ std::u16string DecodeToUtf16(std::string_view bytes, const Encoding& encoding) {
   const std::string_view text = bytes.substr(std::min(encoding.mark_size, bytes.size()));
   if (encoding.IsUtf8()) {
     if (auto converted = lexconv::UtfConv<char16_t>(text)) {
-      ReportStrayControls(EraseStrayControls(*converted, 0));
+      ReportStrayControls(EraseStrays(*converted, 0));
       return *std::move(converted);
     }
   }
@@ -637,18 +638,8 @@ std::u16string DecodeToUtf16(std::string_view bytes, TextSyntax syntax) {
 std::string DecodeToUtf8(std::string_view bytes, const Encoding& encoding) {
   const std::string_view text = bytes.substr(std::min(encoding.mark_size, bytes.size()));
   if (encoding.IsUtf8() && lexconv::IsValidUtf8(text)) {
-    std::string kept;
-    kept.reserve(text.size());
-    int64_t controls = 0;
-    for (size_t at = 0; at < text.size();) {
-      if (const size_t size = StrayBytesAt(text, at); size > 0) {
-        at += size;
-        ++controls;
-      } else {
-        kept += text[at++];
-      }
-    }
-    ReportStrayControls(controls);
+    std::string kept(text);
+    ReportStrayControls(EraseStrays(kept, 0));
     return kept;
   }
   return lexconv::ToU8String(DecodeToUtf16(bytes, encoding));
@@ -658,20 +649,7 @@ std::string DecodeToUtf8(std::string_view bytes, TextSyntax syntax) {
   return DecodeToUtf8(bytes, DetectEncoding(bytes, syntax, true));
 }
 
-int64_t EraseStrayControls(std::string& text) {
-  size_t kept = 0;
-  int64_t erased = 0;
-  for (size_t at = 0; at < text.size();) {
-    if (const size_t size = StrayBytesAt(text, at); size > 0) {
-      at += size;
-      ++erased;
-    } else {
-      text[kept++] = text[at++];
-    }
-  }
-  text.resize(kept);
-  return erased;
-}
+int64_t EraseStrayControls(std::string& text) { return EraseStrays(text, 0); }
 
 void ReportStrayControls(int64_t count) {
   if (count == 1) {
