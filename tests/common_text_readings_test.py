@@ -764,6 +764,9 @@ class CommonTextReadingsTest(unittest.TestCase):
             ("page.html", "a&#1;b&#x1C;c&#127;d&#9;e", "abcd e", "3 control characters"),
             ("text.md", "a&#150;b &#133;c &#129;d &#1;e &#9;f", "ab c d e \tf",
              "4 control characters"),
+            # So are the non-characters.
+            ("page.html", "a&#xFFFE;b &#xFDD0;c &#x1FFFF;d", "ab c d", "3 control characters"),
+            ("text.md", "a&#xFFFE;b &#xFFFF;c &#xFDEF;d", "ab c d", "3 control characters"),
         ]
         sources = [(file_name, (page_with(line) if file_name == "page.html" else line + "\n")
                     .encode()) for file_name, line, _, _ in table]

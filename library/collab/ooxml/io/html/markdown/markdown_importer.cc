@@ -162,6 +162,13 @@ std::optional<RenderedMarkdown> RenderMarkdown(const std::string& text) {
   if (html == nullptr) return std::nullopt;
   rendered.html = html;
   throwing_allocator.free(html);
+  // The renderer writes the non-characters U+FFFE and U+FFFF, which only a reference gives
+  // ("&#xFFFE;"), as the bytes FE and FF, which are no UTF-8; they are written as the UTF-8 that
+  // they stand for, which the page's reader leaves out and counts as it does the text's own.
+  for (size_t at = rendered.html.find_first_of("\xFE\xFF"); at != std::string::npos;
+       at = rendered.html.find_first_of("\xFE\xFF", at + 3)) {
+    rendered.html.replace(at, 1, rendered.html[at] == '\xFE' ? "\xEF\xBF\xBE" : "\xEF\xBF\xBF");
+  }
   return rendered;
 }
 
