@@ -554,11 +554,6 @@ PENDING = {
     # Aragonese than as Italian by more than a rest near its language may, so that no rival of the
     # UTF-8 reading is found: the tables learn from fewer catalogs, a part being held out.
     'an Italian capital before a dash, page',
-    # "OpinÉ" of windows-1252 is likelier than Mac Roman's "Opin…" by 3.6 bits, and a word of no
-    # language costs 2.75: learnt from fewer catalogs, the tables' margin between the two is wider.
-    'an ellipsis of Mac Roman after small letters, csv',
-    'an ellipsis of Mac Roman after small letters, markdown',
-    'an ellipsis of Mac Roman after small letters, text',
     # A letter before a number read as a sign with no word, where its own reading is 8 bits less
     # likely or more ("°250" of KOI8-R for "œ250", "·250" of IBM866 for "ú250"), or where the sign
     # is one of mathematics or currency, which stand before numbers ("÷250" for "ö250").
@@ -717,6 +712,22 @@ class CommonTextReadingsTest(unittest.TestCase):
                 self.assertIsNotNone(texts, log[-300:])
                 self.assertIn(text, [normal(t) for t in texts])
                 self.assertIn(warning, log)
+
+    def test_a_page_is_weighed_without_its_scripts_and_style_sheets(self):
+        # The head of a page without a charset holds a style sheet and a script as often as not,
+        # which are no text of its language: a short line of it reads as it would alone.
+        head = ("<style>body { font-family: Arial, sans-serif; margin: 0; } p { color: #333; }"
+                "</style><script>window.dataLayer = window.dataLayer || []; "
+                "function gtag(){dataLayer.push(arguments);}</script>")
+        table = [("Dziękuję bardzo", "cp1250"), ("Ça coûte 5 €", "cp1252"),
+                 ("Ævintýri í dag", "cp1252")]
+        sources = [("page.html", page([line]).replace("<head>", "<head>" + head).encode(codec))
+                   for line, codec in table]
+        for (line, codec), (log, texts) in zip(table, read_back(self.folder, sources)):
+            with self.subTest(line=line, codec=codec):
+                self.assertIsNotNone(texts, log[-300:])
+                self.assertIn(line, [normal(t).strip() for t in texts])
+                self.assertFalse([warning for warning in WARNINGS if warning in log], log)
 
     def test_a_markdown_source_is_judged_once_as_a_text_is(self):
         # The Markdown road decides the encoding of its source as the text road does, and reads

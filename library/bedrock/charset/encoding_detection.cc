@@ -376,17 +376,37 @@ bool ReadsLettersForSigns(std::u16string_view reading, std::u16string_view other
   return found;
 }
 
+// Whether `reading`, a reading of the bytes that `other` reads one character a unit too, reads a
+// sign at one place at least where `other` reads a capital beyond ASCII right after two small
+// letters, as no word sets one: the signs of typography of Mac Roman after a word ("…", "—", "’")
+// are capitals of windows-1252 ("OpinÉ" for "Opin…", "wordÕs" for "word’s").
+bool ReadsSignForCapitalAfterSmallLetters(std::u16string_view reading, std::u16string_view other) {
+  if (reading.size() != other.size()) return false;
+  for (size_t i = 2; i < reading.size(); ++i) {
+    if (reading[i] != other[i] && !IsLetter(reading[i]) && other[i] >= 0x80 &&
+        u_isupper(other[i]) && u_islower(other[i - 1]) && u_islower(other[i - 2])) {
+      return true;
+    }
+  }
+  return false;
+}
+
 // The first of `readings` (WeighedByWords), or the likeliest of those not far less likely that read
-// a letter of a word where it reads a sign beside letters (ReadsLettersForSigns) and read as words,
-// whose text is likelier than the first's, the priors of their encodings aside: only its rarer
-// prior lost it the choice, and a reader takes the word (the Mac Roman "anulará" for the
-// "anular‡" of windows-1252, whose text is 4 bits less likely and its prior 8 bits likelier).
+// a letter of a word where it reads a sign beside letters (ReadsLettersForSigns), or a sign where
+// it reads a capital after small letters and no words (ReadsSignForCapitalAfterSmallLetters), and
+// read as words, whose text is likelier than the first's, the priors of their encodings aside: only
+// its rarer prior lost it the choice, and a reader takes the word (the Mac Roman "anulará" for the
+// "anular‡" of windows-1252, whose text is 4 bits less likely and its prior 8 bits likelier, and
+// "Opin…?" for "OpinÉ?").
 const Reading& LikeliestByLetters(const std::vector<Reading>& readings) {
   const Reading& first = readings.front();
   for (const Reading& reading : readings) {
     if (reading.likelihood.cost - first.likelihood.cost >= kFarLessLikely) break;
     if (reading.likelihood.cost - reading.prior < first.likelihood.cost - first.prior &&
-        ReadsLettersForSigns(reading.text, first.text) && ReadsAsWords(reading.text)) {
+        ReadsAsWords(reading.text) &&
+        (ReadsLettersForSigns(reading.text, first.text) ||
+         (ReadsSignForCapitalAfterSmallLetters(reading.text, first.text) &&
+          !ReadsAsWords(first.text)))) {
       return reading;
     }
   }

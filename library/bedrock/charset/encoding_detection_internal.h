@@ -68,12 +68,12 @@ struct Reading {
 // characters (which it does not decode). The text of a page is weighed without its tags.
 Reading ReadingIn(std::string_view part, bool whole, TextSyntax syntax, std::string encoding);
 
-// What `text` shows: a page's text without its tags, comments and declarations, in `shown`, and
-// another text as it is.
+// What `text` shows: a page's text without its tags, comments and declarations, each a space, and
+// without its scripts and style sheets, in `shown`; another text as it is.
 std::u16string_view ShownText(std::u16string_view text, TextSyntax syntax, std::u16string& shown);
 
-// The likelihood of `text`, a page's without its tags, comments and declarations, which are no
-// language's text and read alike in every encoding weighed.
+// The likelihood of `text`, a page's without its tags, comments, declarations, scripts and style
+// sheets (ShownText), which are no language's text and read alike in every encoding weighed.
 Likelihood LikelihoodIn(std::u16string_view text, TextSyntax syntax);
 
 // The sign that stands for a byte that an encoding does not read (a bullet, which every language

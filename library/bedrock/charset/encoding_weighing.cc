@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -41,6 +42,40 @@ bool HoldsJunk(std::u16string_view text, bool utf8) {
   return junk;
 }
 
+// The elements of a page whose content is no text of it, which its import leaves out: scripts and
+// style sheets, which a page without a charset holds in its head as often as not.
+constexpr std::u16string_view kElementsOfNoText[] = {u"script", u"style"};
+
+// The name of the element whose tag (or end tag) opens at `at` of `text`, empty for a comment or a
+// declaration.
+std::u16string_view TagName(std::u16string_view text, size_t at) {
+  size_t start = at + 1;
+  if (start < text.size() && text[start] == u'/') ++start;
+  size_t end = start;
+  while (end < text.size() && (IsAsciiAlpha(text[end]) || IsAsciiDigit(text[end]))) ++end;
+  return text.substr(start, end - start);
+}
+
+// The ">" that ends the tag opening at `at` of `text` and ends at `tag_end`, or, where it starts an
+// element of no text, the one that ends that element's end tag; the text's last character where
+// that element is not closed.
+size_t EndOfShownTag(std::u16string_view text, size_t at, size_t tag_end) {
+  const std::u16string_view name = TagName(text, at);
+  if (text[at + 1] == u'/' ||
+      std::none_of(std::begin(kElementsOfNoText), std::end(kElementsOfNoText),
+                   [&](std::u16string_view element) { return EqualsIgnoreCase(name, element); })) {
+    return tag_end;
+  }
+  for (size_t close = text.find(u"</", tag_end); close != std::u16string_view::npos;
+       close = text.find(u"</", close + 2)) {
+    if (EqualsIgnoreCase(TagName(text, close), name)) {
+      const size_t end = text.find(u'>', close);
+      return end == std::u16string_view::npos ? text.size() - 1 : end;
+    }
+  }
+  return text.size() - 1;
+}
+
 }  // namespace
 
 std::u16string_view ShownText(std::u16string_view text, TextSyntax syntax, std::u16string& shown) {
@@ -53,7 +88,7 @@ std::u16string_view ShownText(std::u16string_view text, TextSyntax syntax, std::
       continue;
     }
     shown += u' ';
-    i = end;
+    i = EndOfShownTag(text, i, end);
   }
   return shown;
 }
