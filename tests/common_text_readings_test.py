@@ -682,7 +682,19 @@ class CommonTextReadingsTest(unittest.TestCase):
             ("page.html", declared("big5", "中文文本 ".encode("big5") + b"\x80"
                                    + " 測試。".encode("big5")),
              "中文文本 \ufffd 測試。", "a byte that big5 does not read is U+FFFD"),
-        ] + [(file_name, b"\xef\xbb\xbf" + data, "Un café \ufffd crème.",
+            # Bytes that ICU reads as code points for private use (a page that declares TIS-620 is
+            # read as windows-874, as browsers read it).
+            ("page.html", declared("tis-620", "ไม่พบแฟ้ม ".encode("tis-620") + b"\xdb"
+                                   + " ข้อมูลนี้".encode("tis-620")),
+             "ไม่พบแฟ้ม \ufffd ข้อมูลนี้", "a byte that windows-874 does not read is U+FFFD"),
+            ("page.html", declared("windows-874", "ไม่พบแฟ้ม ".encode("cp874") + b"\xfc"
+                                   + " ข้อมูลนี้".encode("cp874")),
+             "ไม่พบแฟ้ม \ufffd ข้อมูลนี้", "a byte that windows-874 does not read is U+FFFD"),
+            ("page.html", declared("euc-kr", "파일을 찾을 수 ".encode("cp949") + b"\xff"
+                                   + " 없습니다.".encode("cp949")),
+             "파일을 찾을 수 \ufffd 없습니다.", "a byte that windows-949 does not read is U+FFFD"),
+        ] + [
+            (file_name, b"\xef\xbb\xbf" + data, "Un café \ufffd crème.",
               "a byte that UTF-8 does not read is U+FFFD")
              for file_name, data in on_each_road(b"Un caf\xc3\xa9 \x81 cr\xc3\xa8me.")] + [
             (file_name, data, "Un café crème.",

@@ -127,6 +127,9 @@ constexpr bool IsC1ControlAt(std::string_view text, size_t at) {
          static_cast<unsigned char>(text[at + 1]) <= 0x9F;
 }
 
+// The Apple logo, a code point for private use that Mac Roman gives its byte 0xF0.
+constexpr char16_t kAppleLogo = 0xF8FF;
+
 // Whether `code_point` is a non-character: U+FDD0 to U+FDEF and the last two of each plane
 // (U+FFFE, U+FFFF, U+1FFFE ...). Unicode keeps them for a program's own use, no text exchanges
 // them, XML cannot hold the two of plane 0, and HTML's parser reads each as U+FFFD; so a reader
@@ -513,31 +516,37 @@ void TextDecoder::Decode(std::string_view bytes, bool last, std::u16string& out)
 }
 
 // A byte that a legacy encoding leaves undefined in its table, or maps to a C1 control (0x81 of
-// windows-1252 and of EUC-JP, ICU's readings of them), is one that it does not read: U+FFFD, and
-// counted. In an encoding of one byte a character each byte of `read` is one unit of `out` from
-// `start` on; in another `offsets_` tells where each unit's bytes start, and a control is of the
-// bytes up to the next unit's.
+// windows-1252 and of EUC-JP, ICU's readings of them) or to a code point for private use (0xDB to
+// 0xDE and 0xFC to 0xFF of TIS-620 and windows-874, which IBM's tables give to glyphs of its own,
+// and 0xFF of windows-949), is one that it does not read: U+FFFD, and counted. The Apple logo that
+// Mac Roman writes at 0xF0 (U+F8FF) is its character, and so is a character of two bytes or more
+// in a range that an encoding leaves to its users (Big5's, windows-949's). In an encoding of one
+// byte a character each byte of `read` is one unit of `out` from `start` on; in another `offsets_`
+// tells where each unit's bytes start, and a unit is of the bytes up to the next unit's.
 void TextDecoder::ReplaceUnmapped(std::string_view read, std::u16string& out, size_t start) {
   for (size_t i = start; i < out.size(); ++i) {
     const char16_t unit = out[i];
     // ICU's converters count what they do not read by the callback; a table's U+FFFD is counted
     // here.
     const bool undefined = table_ != nullptr && unit == 0xFFFD;
-    if (!undefined && !(unit >= 0x80 && unit <= 0x9F)) continue;
-    out[i] = 0xFFFD;
-    if (form_ == Form::kOneByte) {
-      strays_->Unread(static_cast<int64_t>(i - start), 1);
-      continue;
-    }
-    const int64_t at = std::max<int32_t>(offsets_[i - start], 0);
-    int64_t end = static_cast<int64_t>(read.size());
-    for (size_t next = i + 1; next < out.size(); ++next) {
-      if (offsets_[next - start] > at) {
-        end = offsets_[next - start];
-        break;
+    const bool private_use = unit >= 0xE000 && unit <= 0xF8FF && unit != kAppleLogo;
+    if (!undefined && !private_use && !(unit >= 0x80 && unit <= 0x9F)) continue;
+    int64_t at = static_cast<int64_t>(i - start);
+    int64_t size = 1;
+    if (form_ != Form::kOneByte) {
+      at = std::max<int32_t>(offsets_[i - start], 0);
+      int64_t end = static_cast<int64_t>(read.size());
+      for (size_t next = i + 1; next < out.size(); ++next) {
+        if (offsets_[next - start] > at) {
+          end = offsets_[next - start];
+          break;
+        }
       }
+      size = std::max<int64_t>(end - at, 1);
     }
-    strays_->Unread(at, std::max<int64_t>(end - at, 1));
+    if (private_use && size > 1) continue;
+    out[i] = 0xFFFD;
+    strays_->Unread(at, size);
   }
 }
 

@@ -485,6 +485,18 @@ TEST(TextDecoderTest, CountsEachByteThatALegacyEncodingDoesNotRead) {
        "a byte that big5 does not read is U+FFFD, at offset 15"},
       {"windows-949", "\xC7\xD1\x80\xB1\xDB", u"한\uFFFD글",
        "a byte that windows-949 does not read is U+FFFD, at offset 12"},
+      // Bytes that ICU reads as code points for private use: TIS-620's and windows-874's undefined
+      // ones, and 0xFF of windows-949 and of Big5. Mac Roman's Apple logo, and a character of
+      // two bytes in the range that windows-949 leaves to its users, are characters.
+      {"tis-620", "\xBB\xD5 \xDB\xFC", u"ปี \uFFFD\uFFFD",
+       "2 bytes that tis-620 does not read are U+FFFD, the first at offset 13"},
+      {"windows-874", "\xBB\xD5 \xFF", u"ปี \uFFFD",
+       "a byte that windows-874 does not read is U+FFFD, at offset 13"},
+      {"windows-949", "\xC7\xD1 \xFF \xC9\xA1", u"한 \uFFFD \uE000",
+       "a byte that windows-949 does not read is U+FFFD, at offset 13"},
+      {"big5", "\xA4\xA4 \xFF", u"中 \uFFFD",
+       "a byte that big5 does not read is U+FFFD, at offset 13"},
+      {"macintosh", "\xF0 Caf\x8E", u"\uF8FF Café", ""},
   };
   for (const Case& c : cases) {
     warnings.clear();
@@ -492,7 +504,9 @@ TEST(TextDecoderTest, CountsEachByteThatALegacyEncodingDoesNotRead) {
     std::u16string decoded;
     decoder.Decode(c.bytes, true, decoded);
     EXPECT_EQ(decoded, c.text) << c.encoding;
-    EXPECT_EQ(warnings, std::vector<std::string>{std::string(c.warning)}) << c.encoding;
+    EXPECT_EQ(warnings, c.warning.empty() ? std::vector<std::string>{}
+                                          : std::vector<std::string>{std::string(c.warning)})
+        << c.encoding;
   }
   SetLogHandler({});
 }
