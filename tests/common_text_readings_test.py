@@ -23,7 +23,7 @@ import unittest
 
 import program
 from catalog_texts_test import page
-from legacy_texts import (READ_PARAGRAPHS, WARNINGS, charset_warnings, encoded,
+from legacy_texts import (READ_PARAGRAPHS, WARNINGS, charset_warnings, decoded, encoded,
                           imported_in_batches)
 
 # What a row must read as: its text, its text with a warning that a declaration was not followed
@@ -602,6 +602,60 @@ def read_back(folder, sources):
     return [read[i] for i in range(len(sources))]
 
 
+# A line of a language of each listed encoding of one byte a character (but VISCII, which defines
+# every byte), as Python names the encoding.
+UNDEFINED_BYTE_LINES = [
+    ("Grüße aus Köln und mehr.", ["cp1252", "latin_1", "iso8859_15", "cp1254", "iso8859_9",
+                                  "mac_roman", "iso8859_3", "iso8859_4", "iso8859_10",
+                                  "iso8859_13", "iso8859_14", "cp1257", "cp1258"]),
+    ("Příliš žluťoučký kůň úpěl.", ["cp1250", "iso8859_2", "cp852", "mac_latin2"]),
+    ("Fișierul nu a fost găsit.", ["iso8859_16"]),
+    ("Файл не найден на диске.", ["cp1251", "iso8859_5", "koi8_r", "koi8_u", "cp866", "cp855",
+                                  "mac_cyrillic"]),
+    ("Το αρχείο δεν βρέθηκε εδώ.", ["cp1253", "iso8859_7"]),
+    ("הקובץ לא נמצא כאן עכשיו.", ["cp1255", "iso8859_8"]),
+    ("لم يتم العثور على الملف.", ["cp1256", "iso8859_6"]),
+    ("ไม่พบแฟ้ม ข้อมูลนี้", ["tis_620", "cp874", "iso8859_11"]),
+]
+DECLARED_NAMES = {"latin_1": "iso-8859-1", "mac_roman": "macintosh", "mac_latin2": "x-mac-ce",
+                  "mac_cyrillic": "x-mac-cyrillic", "koi8_r": "koi8-r", "koi8_u": "koi8-u",
+                  "tis_620": "tis-620", "cp874": "windows-874", "VISCII": "viscii"}
+
+
+def declared_name(codec):
+    """The name by which a page declares the encoding that Python or iconv names `codec`."""
+    if codec in DECLARED_NAMES:
+        return DECLARED_NAMES[codec]
+    if codec.startswith("iso8859_"):
+        return "iso-8859-" + codec[len("iso8859_"):]
+    return codec.replace("cp125", "windows-125").replace("cp8", "ibm8")
+
+
+def undefined_bytes(codec):
+    """The bytes beyond ASCII that `codec` leaves undefined or reads as C1 controls, as Python or
+    iconv reads them."""
+    return [bytes([byte]) for byte in range(0x80, 0x100)
+            if (decoded(bytes([byte]), codec) or "\x80") in [chr(c) for c in range(0x80, 0xA0)]]
+
+
+def on_each_road(line):
+    """(file name, bytes) of the bytes `line` on each road: a line of a text, of Markdown and of a
+    CSV file, and a paragraph of a page that declares nothing."""
+    return [(file_name, data.replace(b"LINE", line)) for file_name, data in [
+        ("text.txt", b"LINE\n"), ("text.md", b"LINE\n"), ("table.csv", b"LINE\n"),
+        ("page.html", page(["LINE"]).encode())]]
+
+
+def counted_replacements(log):
+    """How many bytes the warnings of an import's `log` count as read as U+FFFD."""
+    count = 0
+    for warning in charset_warnings(log):
+        if "U+FFFD" in warning:
+            first = warning.split(" ", 1)[0]
+            count += int(first) if first.isdigit() else 1
+    return count
+
+
 class CommonTextReadingsTest(unittest.TestCase):
     def setUp(self):
         self.folder = pathlib.Path(tempfile.mkdtemp())
@@ -651,11 +705,6 @@ class CommonTextReadingsTest(unittest.TestCase):
             head = f'<?xml version="1.0" encoding="{charset}"?>\n' if xml else ""
             return (head + page(["LINE"], None if xml else charset)).encode().replace(b"LINE",
                                                                                     line)
-
-        def on_each_road(line):
-            return [(file_name, data.replace(b"LINE", line)) for file_name, data in [
-                ("text.txt", b"LINE\n"), ("text.md", b"LINE\n"), ("table.csv", b"LINE\n"),
-                ("page.html", page(["LINE"]).encode())]]
 
         table = [
             ("page.html", declared("windows-1252", b"Gr\xfc\xdfe aus K\xf6ln \x81 und mehr."),
@@ -740,6 +789,30 @@ class CommonTextReadingsTest(unittest.TestCase):
                 self.assertIsNotNone(texts, log[-300:])
                 self.assertIn(line, [normal(t).strip() for t in texts])
                 self.assertFalse([warning for warning in WARNINGS if warning in log], log)
+
+    def test_every_byte_that_an_encoding_leaves_undefined_is_counted_on_every_road(self):
+        # Each byte that an encoding of one byte a character leaves undefined or reads as a C1
+        # control, amid a line of its language, read undeclared on each road and under the page's
+        # declaration of it: every U+FFFD of what is read is counted by a warning, and no C1
+        # control or code point for private use stands for a byte.
+        table = []
+        for line, codecs in UNDEFINED_BYTE_LINES:
+            head, tail = line.split(" ", 1)
+            for codec in codecs:
+                for byte in undefined_bytes(codec):
+                    data = encoded(head + " ", codec) + byte + encoded(" " + tail, codec)
+                    table += [(codec, byte, file_name, source) for file_name, source in
+                              on_each_road(data) + [("page.html", page(["LINE"], declared_name(
+                                  codec)).encode().replace(b"LINE", data))]]
+        self.assertGreater(len(table), 1000)
+        read = read_back(self.folder, [(file_name, data) for _, _, file_name, data in table])
+        for (codec, byte, file_name, data), (log, texts) in zip(table, read):
+            with self.subTest(codec=codec, byte=byte, file_name=file_name, data=data):
+                self.assertIsNotNone(texts, log[-300:])
+                text = "".join(texts)
+                self.assertLessEqual(text.count("\ufffd"), counted_replacements(log), log)
+                self.assertFalse([c for c in text if 0x80 <= ord(c) < 0xA0
+                                  or 0xE000 <= ord(c) < 0xF8FF], text)
 
     def test_a_markdown_source_is_judged_once_as_a_text_is(self):
         # The Markdown road decides the encoding of its source as the text road does, and reads
