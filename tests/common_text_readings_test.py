@@ -23,6 +23,7 @@ import unittest
 
 import program
 from catalog_texts_test import page
+from western_lines_test import declared_name
 from legacy_texts import (READ_PARAGRAPHS, WARNINGS, charset_warnings, decoded, encoded,
                           imported_in_batches)
 
@@ -605,7 +606,7 @@ def read_back(folder, sources):
 # A line of a language of each listed encoding of one byte a character (but VISCII, which defines
 # every byte), as Python names the encoding.
 UNDEFINED_BYTE_LINES = [
-    ("Grüße aus Köln und mehr.", ["cp1252", "latin_1", "iso8859_15", "cp1254", "iso8859_9",
+    ("Grüße aus Köln und mehr.", ["cp1252", "iso8859_1", "iso8859_15", "cp1254", "iso8859_9",
                                   "mac_roman", "iso8859_3", "iso8859_4", "iso8859_10",
                                   "iso8859_13", "iso8859_14", "cp1257", "cp1258"]),
     ("Příliš žluťoučký kůň úpěl.", ["cp1250", "iso8859_2", "cp852", "mac_latin2"]),
@@ -617,19 +618,6 @@ UNDEFINED_BYTE_LINES = [
     ("لم يتم العثور على الملف.", ["cp1256", "iso8859_6"]),
     ("ไม่พบแฟ้ม ข้อมูลนี้", ["tis_620", "cp874", "iso8859_11"]),
 ]
-DECLARED_NAMES = {"latin_1": "iso-8859-1", "mac_roman": "macintosh", "mac_latin2": "x-mac-ce",
-                  "mac_cyrillic": "x-mac-cyrillic", "koi8_r": "koi8-r", "koi8_u": "koi8-u",
-                  "tis_620": "tis-620", "cp874": "windows-874", "VISCII": "viscii"}
-
-
-def declared_name(codec):
-    """The name by which a page declares the encoding that Python or iconv names `codec`."""
-    if codec in DECLARED_NAMES:
-        return DECLARED_NAMES[codec]
-    if codec.startswith("iso8859_"):
-        return "iso-8859-" + codec[len("iso8859_"):]
-    return codec.replace("cp125", "windows-125").replace("cp8", "ibm8")
-
 
 def undefined_bytes(codec):
     """The bytes beyond ASCII that `codec` leaves undefined or reads as C1 controls, as Python or
@@ -731,18 +719,15 @@ class CommonTextReadingsTest(unittest.TestCase):
             ("page.html", declared("big5", "中文文本 ".encode("big5") + b"\x80"
                                    + " 測試。".encode("big5")),
              "中文文本 \ufffd 測試。", "a byte that big5 does not read is U+FFFD"),
+        ] + [
             # Bytes that ICU reads as code points for private use (a page that declares TIS-620 is
             # read as windows-874, as browsers read it).
-            ("page.html", declared("tis-620", "ไม่พบแฟ้ม ".encode("tis-620") + b"\xdb"
-                                   + " ข้อมูลนี้".encode("tis-620")),
-             "ไม่พบแฟ้ม \ufffd ข้อมูลนี้", "a byte that windows-874 does not read is U+FFFD"),
-            ("page.html", declared("windows-874", "ไม่พบแฟ้ม ".encode("cp874") + b"\xfc"
-                                   + " ข้อมูลนี้".encode("cp874")),
-             "ไม่พบแฟ้ม \ufffd ข้อมูลนี้", "a byte that windows-874 does not read is U+FFFD"),
-            ("page.html", declared("euc-kr", "파일을 찾을 수 ".encode("cp949") + b"\xff"
-                                   + " 없습니다.".encode("cp949")),
-             "파일을 찾을 수 \ufffd 없습니다.", "a byte that windows-949 does not read is U+FFFD"),
-        ] + [
+            ("page.html", declared(charset, head.encode(codec) + byte + tail.encode(codec)),
+             f"{head}\ufffd{tail}", f"a byte that {name} does not read is U+FFFD")
+            for charset, codec, name, byte, head, tail in [
+                ("tis-620", "tis-620", "windows-874", b"\xdb", "ไม่พบแฟ้ม ", " ข้อมูลนี้"),
+                ("windows-874", "cp874", "windows-874", b"\xfc", "ไม่พบแฟ้ม ", " ข้อมูลนี้"),
+                ("euc-kr", "cp949", "windows-949", b"\xff", "파일을 찾을 수 ", " 없습니다.")]] + [
             (file_name, b"\xef\xbb\xbf" + data, "Un café \ufffd crème.",
               "a byte that UTF-8 does not read is U+FFFD")
              for file_name, data in on_each_road(b"Un caf\xc3\xa9 \x81 cr\xc3\xa8me.")] + [
