@@ -15,6 +15,7 @@ import io
 import json
 import os
 import pathlib
+import random
 import shutil
 import subprocess
 import tempfile
@@ -619,6 +620,15 @@ UNDEFINED_BYTE_LINES = [
     ("ไม่พบแฟ้ม ข้อมูลนี้", ["tis_620", "cp874", "iso8859_11"]),
 ]
 
+# The letters of alphabets whose units of UTF-16 put a NUL or another control in their high byte
+# (Latin and its signs, Greek, Cyrillic, Armenian, Hebrew, Arabic, Thai, Georgian), and of scripts
+# whose units put none there, of which a character alone is drawn.
+UTF_16_ALPHABETS = ["Hello world Bonjour Crème Grüße niño ça", "Καλημέρα κόσμε", "Привет мир Файл",
+                    "Բարեւ աշխարհ", "שלום עולם", "مرحبا بالعالم", "สวัสดีชาวโลก", "გამარჯობა"]
+UTF_16_LONE = "中文測試日本語こんにちはカタカナ안녕하세요요评नमस्ते😀"
+UTF_16_SEED = int(os.environ.get("UTF_16_SEED", "136"))
+
+
 def undefined_bytes(codec):
     """The bytes beyond ASCII that `codec` leaves undefined or reads as C1 controls, as Python or
     iconv reads them."""
@@ -798,6 +808,28 @@ class CommonTextReadingsTest(unittest.TestCase):
                 self.assertLessEqual(text.count("\ufffd"), counted_replacements(log), log)
                 self.assertFalse([c for c in text if 0x80 <= ord(c) < 0xA0
                                   or 0xE000 <= ord(c) < 0xF8FF], text)
+
+    def test_short_utf_16_without_a_mark_reads_from_one_character_on(self):
+        # Texts of 1 to 12 characters drawn from alphabets whose NULs or controls fall on one
+        # parity read right, in either order, with or without a line end, on every road; and a
+        # character of any script alone reads right or is warned of (UTF_16_SEED draws others).
+        draw = random.Random(UTF_16_SEED)
+        texts = [(" ".join("".join(draw.choice(letters) for _ in range(size)).split())
+                  or letters[0], RIGHT) for letters in UTF_16_ALPHABETS for size in range(1, 13)]
+        texts += [(letter, RIGHT_OR_WARNED) for letter in UTF_16_LONE]
+        table = [(text, must, codec, end, file_name)
+                 for text, must in texts for codec in ("utf-16-le", "utf-16-be")
+                 for end in ("", "\n")
+                 for file_name in ("text.txt", "text.md", "table.csv", "page.html")]
+        read = read_back(self.folder, [
+            (file_name, (page([text]) if file_name == "page.html" else text + end).encode(codec))
+            for text, _, codec, end, file_name in table])
+        for (text, must, codec, end, file_name), (log, found) in zip(table, read):
+            with self.subTest(text=text, codec=codec, end=end, file_name=file_name):
+                self.assertIsNotNone(found, log[-300:])
+                right = normal(text) in [normal(t).strip() for t in found]
+                self.assertTrue(right or (must == RIGHT_OR_WARNED and any(
+                    warning in log for warning in WARNINGS)), (found, log[-300:]))
 
     def test_a_markdown_source_is_judged_once_as_a_text_is(self):
         # The Markdown road decides the encoding of its source as the text road does, and reads

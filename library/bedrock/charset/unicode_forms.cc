@@ -146,8 +146,19 @@ std::string_view Utf16BySurrogates(std::string_view head, bool whole) {
 }
 
 bool OneUtf16Letter(std::string_view text) {
-  // A line end of one byte after it ends its line, as in the other forms of a text.
-  if (text.size() == 3 && (text.back() == '\n' || text.back() == '\r')) text.remove_suffix(1);
+  const auto line_end = [](char c) { return c == '\n' || c == '\r'; };
+  // A line end after it ends its line: of one byte, as in the other forms of a text, or a unit of
+  // UTF-16, which tells the order.
+  bool little_endian = true;
+  bool big_endian = true;
+  if (text.size() == 3 && line_end(text.back())) {
+    text.remove_suffix(1);
+  } else if (text.size() == 4 && (text[2] == '\0') != (text[3] == '\0') &&
+             line_end(text[2] == '\0' ? text[3] : text[2])) {
+    little_endian = text[3] == '\0';
+    big_endian = !little_endian;
+    text.remove_suffix(2);
+  }
   if (text.size() != 2) return false;
   const auto first = static_cast<unsigned char>(text[0]);
   const auto second = static_cast<unsigned char>(text[1]);
@@ -155,7 +166,8 @@ bool OneUtf16Letter(std::string_view text) {
   const auto letter = [](char32_t unit) {
     return unit >= 0x80 && !U16_IS_SURROGATE(unit) && IsLetter(unit);
   };
-  return letter((char32_t{second} << 8) | first) || letter((char32_t{first} << 8) | second);
+  return (little_endian && letter((char32_t{second} << 8) | first)) ||
+         (big_endian && letter((char32_t{first} << 8) | second));
 }
 
 }  // namespace brevane::docs::charset
