@@ -196,6 +196,9 @@ CASES = {
     # An ellipsis of Mac Roman after a word that windows-1252 reads with a capital after its small
     # letters, as no word is written ("OpinÉ", though "opiné" is French).
     "an ellipsis of Mac Roman after small letters": (["Opin…?"], "mac_roman", None, QUIET),
+    # And a dash of Mac Roman, which windows-1252 reads as such a capital ("EsperaÑya"); the
+    # "Esperaứya" of VISCII is a rival as near, whose words are judged as many.
+    "a dash of Mac Roman after small letters": (["Espera—ya"], "mac_roman", None, RIGHT),
     # The future of a Spanish verb, which a rival of Mac Central European reads as no word ("Irť").
     "the future of a Spanish verb": (["Iré abierto £12!"], "cp1252", None, QUIET),
     "quotation marks of ISO-8859-13": (["Coöperatie één “open” café."], "iso8859_13", None,
