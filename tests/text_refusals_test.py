@@ -63,7 +63,7 @@ class TextRefusalsTest(text_imports.TextImportTest):
     def test_bytes_that_no_encoding_reads_are_refused(self):
         # On every road that reads text alike, however short the picture's bytes, and however much
         # of a picture reads as text: its metadata, or the white pixels of a metafile, which
-        # windows-1256 reads as letters.
+        # windows-1256 reads as letters. DEL is a control that no text holds, as NUL is.
         noise = random.Random(59).randbytes(3000)
         executable = b"\x7fELF\x02\x01\x01" + bytes(9) + b"\x03\x00>\x00\x01" + bytes(3) + (
             b"\x48\x8b\x05\x10\x00\x00\x00\xe8\x01\x00\x00\x00\xc3" * 40)
@@ -95,7 +95,8 @@ class TextRefusalsTest(text_imports.TextImportTest):
             names[i:i + 90] + b"\x55\x48\x89\xe5\x48\x83\xec\x10\x89\x7d\xfc\x00\x00\x00\x00"
             for i in range(0, len(names), 90))
         sources = [(f"{stem}.{road}", data) for road in ("txt", "html", "md")
-                   for stem, data in [("noise", noise), ("picture", docx.PICTURE_BYTES),
+                   for stem, data in [("noise", noise), ("deletes", b"\x7f" * 3000),
+                                      ("picture", docx.PICTURE_BYTES),
                                       ("head", docx.PICTURE_BYTES[:16]),
                                       ("executable", executable), ("xmp", xmp),
                                       ("metafile", metafile), ("placeable", placeable),

@@ -221,6 +221,17 @@ NO_LETTER, LOWER, UPPER, UNCASED = range(4)
 # U+001C-U+001F, stray controls that a reader leaves out.
 ASCII_SPACES = " \t\n\v\f\r"
 LETTER = 0
+# The classes of the controls that are no space, as language_model.h numbers them after JUNK: what
+# a reader makes of each. The model weighs each of them as JUNK (character_class), and a reader
+# leaves each out of the text that it shows; they differ in what else reads them. A terminal's
+# bell, backspace and end of file (SUB) stand in the texts that a terminal writes, so that a text
+# that holds them is still a text; ESC does too, and starts the escapes of the encodings that
+# escapes switch, so that it is kept among the bytes until they are read; SO and SI shift the sets
+# of the encodings of seven bits a byte, kept so in such a text, but stand in no text; every other
+# control, DEL and the C1 controls among them, is a stray control that no text holds.
+(TERMINAL_CONTROL, ESCAPE, SHIFT, STRAY_CONTROL) = range(JUNK + 1, JUNK + 5)
+CONTROLS = {"\a": TERMINAL_CONTROL, "\b": TERMINAL_CONTROL, "\x1a": TERMINAL_CONTROL,
+            "\x1b": ESCAPE, "\x0e": SHIFT, "\x0f": SHIFT}
 
 # What a message holds that no text writes: the place holders, markup and mnemonics of a program,
 # and the separators of the fields of one (U+001C-U+001F, as gnupg's part its messages).
@@ -270,13 +281,21 @@ def character_class(c):
     return JUNK
 
 
+def table_class(c):
+    """The class of the character `c` in the one table of classes: character_class's, but for a
+    control that is no space, which is of the class of what a reader makes of it (CONTROLS)."""
+    if unicodedata.category(c) == "Cc" and c not in ASCII_SPACES:
+        return CONTROLS.get(c, STRAY_CONTROL)
+    return character_class(c)
+
+
 def class_table():
     """The C++ lines of the classes of all characters, as runs: the first code point of each run
-    and its class (0 for letters and marks), which language_model.cc, the junk rule of no_text.cc
-    and the weighing read alike."""
+    and its class (0 for letters and marks), which language_model.cc, the junk rule of no_text.cc,
+    the weighing and the text decoder read alike."""
     starts, classes = [], []
     for code_point in range(0x110000):
-        c = character_class(chr(code_point))
+        c = table_class(chr(code_point))
         if not classes or classes[-1] != c:
             starts.append(code_point)
             classes.append(c)

@@ -35,12 +35,6 @@ inline constexpr int64_t kFarLessLikely = 24 * kCostScale;
 // the rarer ones' by this much.
 inline constexpr int64_t kSignsNear = 8 * kCostScale;
 
-// The control characters of texts: tab, the line and page ends, and a terminal's bell, backspace,
-// SUB and ESC.
-constexpr bool IsTextControl(char32_t c) {
-  return c == 0x07 || c == 0x08 || (c >= u'\t' && c <= u'\r') || c == 0x1A || c == 0x1B;
-}
-
 // Whether the "<" at `at` of `text` opens a tag of a page (or its end, a comment or a
 // declaration), which is no language's text.
 inline bool OpensTag(std::u16string_view text, size_t at) {

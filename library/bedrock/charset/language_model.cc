@@ -89,6 +89,11 @@ struct LetterOfLanguageCost {
 
 #include "bedrock/charset/language_model_tables.inc"
 
+constexpr uint8_t TabledClassOf(char32_t c) {
+  return kClassOfRun[std::upper_bound(std::begin(kClassStarts), std::end(kClassStarts), c) -
+                     std::begin(kClassStarts) - 1];
+}
+
 constexpr size_t kLanguages = std::size(kLanguageRows);
 static_assert(kLanguages <= 256, "a weight names its language in a byte");
 
@@ -157,17 +162,34 @@ Case CaseOf(char32_t c, char32_t symbol) {
 
 bool Likelihood::Usual() const { return cost <= usual_cost + kBeyondUsual * symbols; }
 
+constexpr std::array<uint8_t, 0x100> kLatin1Classes = [] {
+  std::array<uint8_t, 0x100> classes{};
+  for (char32_t c = 0; c < classes.size(); ++c) classes[c] = TabledClassOf(c);
+  return classes;
+}();
+
 std::optional<SymbolClass> ClassOf(char32_t c) {
-  const auto* run = std::upper_bound(std::begin(kClassStarts), std::end(kClassStarts), c) - 1;
-  const uint8_t symbol_class = kClassOfRun[run - std::begin(kClassStarts)];
+  const uint8_t symbol_class = c < kLatin1Classes.size() ? kLatin1Classes[c] : TabledClassOf(c);
   if (symbol_class == 0) return std::nullopt;
   return static_cast<SymbolClass>(symbol_class);
+}
+
+std::optional<SymbolClass> WeighedClassOf(char32_t c) {
+  const std::optional<SymbolClass> symbol_class = ClassOf(c);
+  if (symbol_class && IsControlClass(*symbol_class)) return SymbolClass::kJunk;
+  return symbol_class;
+}
+
+bool IsJunk(char32_t c) {
+  const std::optional<SymbolClass> symbol_class = ClassOf(c);
+  return symbol_class == SymbolClass::kJunk || symbol_class == SymbolClass::kShift ||
+         symbol_class == SymbolClass::kStrayControl;
 }
 
 char32_t SymbolOf(char32_t c) {
   // Most characters of most texts are ASCII, whose letters need no search.
   if (c < 0x80 && IsAsciiAlpha(c)) return AsciiToLower(c);
-  const std::optional<SymbolClass> symbol_class = ClassOf(c);
+  const std::optional<SymbolClass> symbol_class = WeighedClassOf(c);
   if (symbol_class) return Class(*symbol_class);
   // A letter beyond ASCII whose lowercase is of ASCII ("İ", the Kelvin sign) is itself.
   const auto lower = static_cast<char32_t>(u_tolower(static_cast<UChar32>(c)));

@@ -11,6 +11,7 @@
 // the system installs (language_model_tables.inc); no code here knows a language.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -20,10 +21,10 @@
 namespace brevane::docs::charset {
 
 // The classes of the characters that are no letters nor marks, as the tables number them. One
-// table of them, written by tools/language_model.py, serves the weighing, the telling of junk and
-// the judgement of declarations alike.
+// table of them, written by tools/language_model.py, serves the weighing, the telling of junk, the
+// judgement of declarations and the text decoder's leaving out of controls alike.
 enum class SymbolClass : char32_t {
-  kSpace = 1,    // the spaces and line ends of ASCII
+  kSpace = 1,    // the spaces and line ends of ASCII: tab, LF, VT, FF, CR and the space
   kOtherSpace,   // the spaces beyond ASCII: no-break, thin, ideographic
   kDigit,        // the digits of ASCII
   kNumber,       // other digits and numbers: fractions, superscripts, circled digits
@@ -33,8 +34,16 @@ enum class SymbolClass : char32_t {
   kPunctuation,  // other punctuation beyond ASCII: dashes, ellipsis, CJK punctuation
   kSymbol,       // symbols beyond ASCII: currency, maths, arrows, box drawing
   kFormat,       // format characters: the soft hyphen, the joiners
-  kJunk,         // controls (the C1 ones among them), private use, surrogates, unassigned code
-                 // points, U+FFFD: what no text holds
+  kJunk,         // private use, surrogates, unassigned code points, U+FFFD: what no text holds
+  // The controls that are no space, by what a reader makes of them. The model weighs each as
+  // kJunk (SymbolOf), and a reader leaves each out of the text that it shows (IsLeftOutControl).
+  kTerminalControl,  // a terminal's bell, backspace and end of file (SUB): a terminal's texts hold
+                     // them, so that a text that holds them is still one
+  kEscape,           // ESC: a terminal's texts hold it, and it starts the escapes of the encodings
+                     // that escapes switch, so that it is kept among bytes until they are read
+  kShift,            // SO and SI, which shift the sets of the encodings of seven bits a byte: kept
+                     // among the bytes of such a text, but no text holds them
+  kStrayControl,     // every other control, DEL and the C1 controls among them: no text holds them
 };
 
 // The costs of the tables are in 1/kCostScale bits.
@@ -86,14 +95,33 @@ std::optional<Likelihood> LikelihoodAs(std::u16string_view text, std::string_vie
 // language in which it costs least. Every language for a text of no letter that tells them apart.
 std::vector<std::string_view> LanguagesNear(std::u16string_view text, int64_t margin);
 
-// The symbol of a character (above).
+// The symbol of a character (above): a control that is no space is kJunk.
 char32_t SymbolOf(char32_t c);
 
 // The class of a character, or nothing for a letter or a mark.
 std::optional<SymbolClass> ClassOf(char32_t c);
+// The same as the model weighs it: kJunk for a control that is no space.
+std::optional<SymbolClass> WeighedClassOf(char32_t c);
 
-// Whether a character is one that no text holds (SymbolClass::kJunk).
-inline bool IsJunk(char32_t c) { return ClassOf(c) == SymbolClass::kJunk; }
+// The classes of the characters below U+0100 as ClassOf tells them (0 for a letter), for the loops
+// that ask it of each byte or unit of a text.
+extern const std::array<uint8_t, 0x100> kLatin1Classes;
+
+// Whether `symbol_class` is one of a control that is no space.
+constexpr bool IsControlClass(SymbolClass symbol_class) {
+  return symbol_class >= SymbolClass::kTerminalControl;
+}
+
+// Whether a character is one that no text holds: of kJunk, kShift or kStrayControl. The spaces
+// and the controls of a terminal's texts are text.
+bool IsJunk(char32_t c);
+
+// Whether a character is a control that a reader leaves out of the text that it shows: every
+// control but the spaces of ASCII, NUL, DEL and the C1 controls among them.
+inline bool IsLeftOutControl(char32_t c) {
+  return c < kLatin1Classes.size() && kLatin1Classes[c] != 0 &&
+         IsControlClass(static_cast<SymbolClass>(kLatin1Classes[c]));
+}
 
 // Whether a character is a letter or a mark, of no class.
 inline bool IsLetter(char32_t c) { return !ClassOf(c).has_value(); }

@@ -143,6 +143,45 @@ TEST(LanguageModelTest, ReadsTheClassesOfCharactersFromOneTable) {
   EXPECT_EQ(ClassOf(U'é'), std::nullopt);
   EXPECT_EQ(ClassOf(U'\u0301'), std::nullopt);
   EXPECT_EQ(ClassOf(U'\U0001E900'), std::nullopt);  // Adlam
+  // The controls of ASCII by what a reader makes of them: tab and the line and page ends are
+  // spaces, a terminal's bell, backspace, SUB and ESC are text that a reader leaves out, the shifts
+  // of the encodings of seven bits a byte and every other control (DEL among them) are junk left
+  // out. A C1 control is never a space nor a letter.
+  struct Control {
+    char32_t c;
+    SymbolClass symbol_class;
+  };
+  const Control controls[] = {
+      {U'\0', SymbolClass::kStrayControl},    {U'\x01', SymbolClass::kStrayControl},
+      {U'\a', SymbolClass::kTerminalControl}, {U'\b', SymbolClass::kTerminalControl},
+      {U'\t', SymbolClass::kSpace},           {U'\n', SymbolClass::kSpace},
+      {U'\v', SymbolClass::kSpace},           {U'\f', SymbolClass::kSpace},
+      {U'\r', SymbolClass::kSpace},           {U'\x0E', SymbolClass::kShift},
+      {U'\x0F', SymbolClass::kShift},         {U'\x1A', SymbolClass::kTerminalControl},
+      {U'\x1B', SymbolClass::kEscape},        {U'\x1C', SymbolClass::kStrayControl},
+      {U'\x1F', SymbolClass::kStrayControl},  {U'\x7F', SymbolClass::kStrayControl},
+  };
+  for (const Control& control : controls) {
+    const auto code = static_cast<uint32_t>(control.c);
+    EXPECT_EQ(ClassOf(control.c), control.symbol_class) << code;
+    const bool space = control.symbol_class == SymbolClass::kSpace;
+    EXPECT_EQ(IsLeftOutControl(control.c), !space) << code;
+    EXPECT_EQ(IsJunk(control.c), control.symbol_class == SymbolClass::kShift ||
+                                     control.symbol_class == SymbolClass::kStrayControl)
+        << code;
+    // The model weighs each control that is no space as junk.
+    EXPECT_EQ(SymbolOf(control.c),
+              static_cast<char32_t>(space ? SymbolClass::kSpace : SymbolClass::kJunk))
+        << code;
+  }
+  for (char32_t c = 0x80; c <= 0x9F; ++c) {
+    EXPECT_EQ(ClassOf(c), SymbolClass::kStrayControl) << static_cast<uint32_t>(c);
+    EXPECT_TRUE(IsLeftOutControl(c)) << static_cast<uint32_t>(c);
+    EXPECT_EQ(SymbolOf(c), static_cast<char32_t>(SymbolClass::kJunk)) << static_cast<uint32_t>(c);
+  }
+  for (const char32_t c : {U' ', U'a', U'\u00A0', U'\uFFFD', U'\u2028'}) {
+    EXPECT_FALSE(IsLeftOutControl(c)) << static_cast<uint32_t>(c);
+  }
   // A NEL costs a line as junk does, not as a space.
   EXPECT_EQ(LikelihoodOf(u"Loading\u0085 please wait").cost,
             LikelihoodOf(u"Loading\uFFFD please wait").cost);

@@ -137,11 +137,13 @@ bool ReadsAsText(std::u16string_view kept, int64_t short_stretches) {
 }
 
 // Whether `byte`, read as ASCII reads it, is a stray control that WithoutStrayControls leaves out,
-// in a text of eight bits a byte (`wide`) or not.
-constexpr bool IsStrayControlByte(unsigned char byte, bool wide) {
-  return (byte < 0x20 && !(byte >= '\t' && byte <= '\r') &&
-          (wide || (byte != 0x0E && byte != 0x0F)) && byte != 0x1B) ||
-         byte == 0x7F;
+// in a text of eight bits a byte (`wide`) or not: a control that a reader leaves out, but ESC,
+// which starts the escapes of the encodings that escapes switch, and in a text of seven bits a byte
+// the shifts of such an encoding.
+bool IsStrayControlByte(unsigned char byte, bool wide) {
+  if (byte >= 0x80 || !IsLeftOutControl(byte)) return false;
+  const auto symbol_class = static_cast<SymbolClass>(kLatin1Classes[byte]);
+  return symbol_class != SymbolClass::kEscape && (wide || symbol_class != SymbolClass::kShift);
 }
 
 }  // namespace
@@ -171,11 +173,7 @@ bool HoldsNoText(std::string_view head, const Encoding& encoding) {
   while (!text.empty() && text.back() == 0) text.pop_back();
   // The stray bytes of UTF-8, which read as U+FFFD here, are read as windows-1252.
   const bool utf8 = encoding.IsUtf8();
-  const auto is_junk = [utf8](char32_t c) {
-    if (c < 0x20) return !IsTextControl(c);
-    if (c < 0x80) return false;
-    return c == 0xFFFD ? !utf8 : IsJunk(c);
-  };
+  const auto is_junk = [utf8](char32_t c) { return c == 0xFFFD ? !utf8 : IsJunk(c); };
   int64_t size = 0;
   int64_t junk = 0;
   int64_t runs = 0;
@@ -368,7 +366,7 @@ bool HoldsMarkWithoutBase(std::u16string_view text) {
     found = found ||
             (NeedsBase(c) && (before == SymbolClass::kSpace || before == SymbolClass::kAsciiSign ||
                               before == SymbolClass::kJunk));
-    before = ClassOf(c);
+    before = WeighedClassOf(c);
   });
   return found;
 }

@@ -11,8 +11,9 @@
 namespace brevane::docs::charset {
 
 // Whether `head`, the first bytes of a source (at most kSniffSize of them), read in `encoding`, is
-// mostly what no text holds. Junk is NULs, control characters other than tab, the line and page
-// ends, bell, backspace, SUB and ESC, C1 controls, U+FFFD and private or unassigned code points;
+// mostly what no text holds. Junk is what the one table of classes tells no text holds (IsJunk):
+// NULs, control characters other than tab, the line and page ends, bell, backspace, SUB and ESC
+// (DEL and the C1 controls among them), U+FFFD and private or unassigned code points;
 // NULs that end the source (padding to a block) are left out. A source with more than two
 // characters of junk is no text where junk, with the stretches of fewer than nine characters
 // between it, is more than half of it, or where junk is more than one in sixteen of its characters,

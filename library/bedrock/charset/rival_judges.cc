@@ -50,9 +50,10 @@ bool ReadsLetterForUnread(std::u16string_view own, std::u16string_view other, bo
 
 namespace {
 
-// Whether `c` is a sign that a reader sees: no letter, space, format character or junk.
+// Whether `c` is a sign that a reader sees: no letter, space, format character or junk, as the
+// model weighs a control.
 bool IsSeenSign(char16_t c) {
-  const std::optional<SymbolClass> sign = ClassOf(c);
+  const std::optional<SymbolClass> sign = WeighedClassOf(c);
   return sign && !IsSpace(c) && sign != SymbolClass::kFormat && sign != SymbolClass::kJunk;
 }
 

@@ -13,6 +13,7 @@
 
 #include "bedrock/charset/byte_tables.h"
 #include "bedrock/charset/encoding_detection_internal.h"
+#include "bedrock/charset/language_model.h"
 #include "bedrock/lexconv/utf.h"
 #include "bedrock/logging/log.h"
 
@@ -95,36 +96,36 @@ bool ReadsControlsApart(UConverter* converter) {
 }
 
 // Whether `c` is a stray control that a character of such an encoding may hold between its
-// bytes (a NUL that a copy brought in): every C0 control but tab, the line and page ends and the
-// escape and shifts of the encodings of seven bits a byte.
-constexpr bool IsControlWithinCharacter(char c) {
+// bytes (a NUL that a copy brought in): a control of ASCII that a reader leaves out, but the escape
+// and shifts of the encodings that escapes switch.
+bool IsControlWithinCharacter(char c) {
   const auto byte = static_cast<unsigned char>(c);
-  return byte < 0x20 && !(byte >= '\t' && byte <= '\r') && byte != 0x0E && byte != 0x0F &&
-         byte != 0x1B;
+  if (byte >= 0x80 || !IsLeftOutControl(byte)) return false;
+  const auto symbol_class = static_cast<SymbolClass>(kLatin1Classes[byte]);
+  return symbol_class != SymbolClass::kEscape && symbol_class != SymbolClass::kShift;
 }
 
-// Whether `unit` is a control character that a reader leaves out of a text: every C0 control but
-// tab and the line and page ends, NUL among them; DEL, which the code pages of IBM read their byte
-// 0x1C as (ICU's tables swap it with the controls 0x1A and 0x7F); and the C1 controls, which a
-// text of a form of Unicode holds only where a program read the signs of windows-1252 as
-// ISO-8859-1 reads them, or EBCDIC's line end (NEL). A legacy encoding's are bytes that it does
-// not read, U+FFFD before this is asked.
-constexpr bool IsStrayControl(char16_t unit) {
-  return (unit < 0x20 && !(unit >= u'\t' && unit <= u'\r')) || (unit >= 0x7F && unit <= 0x9F);
-}
+// Whether `unit` is a control character that a reader leaves out of a text (IsLeftOutControl):
+// every C0 control but tab and the line and page ends, NUL among them; DEL, which the code pages
+// of IBM read their byte 0x1C as (ICU's tables swap it with the controls 0x1A and 0x7F); and the
+// C1 controls, which a text of a form of Unicode holds only where a program read the signs of
+// windows-1252 as ISO-8859-1 reads them, or EBCDIC's line end (NEL). A legacy encoding's are bytes
+// that it does not read, U+FFFD before this is asked.
+bool IsStrayControl(char16_t unit) { return IsLeftOutControl(unit); }
 
 // Whether `byte` of UTF-8 is a stray control of ASCII (IsStrayControl): no byte of a sequence of
 // more than one is one.
-constexpr bool IsStrayAsciiControl(char byte) {
+bool IsStrayAsciiControl(char byte) {
   return static_cast<unsigned char>(byte) < 0x80 &&
          IsStrayControl(static_cast<unsigned char>(byte));
 }
 
-// Whether the bytes at `at` of UTF-8 `text` are a C1 control, C2 80 to C2 9F.
-constexpr bool IsC1ControlAt(std::string_view text, size_t at) {
+// Whether the bytes at `at` of UTF-8 `text` are a C1 control, of C2 80 to C2 9F: C2 and a byte
+// that follows a lead byte, of which it is the character.
+bool IsC1ControlAt(std::string_view text, size_t at) {
   return text[at] == '\xC2' && at + 1 < text.size() &&
          static_cast<unsigned char>(text[at + 1]) >= 0x80 &&
-         static_cast<unsigned char>(text[at + 1]) <= 0x9F;
+         IsStrayControl(static_cast<unsigned char>(text[at + 1]));
 }
 
 // The Apple logo, a code point for private use that Mac Roman gives its byte 0xF0.
@@ -530,7 +531,7 @@ void TextDecoder::ReplaceUnmapped(std::string_view read, std::u16string& out, si
     // here.
     const bool undefined = table_ != nullptr && unit == 0xFFFD;
     const bool private_use = unit >= 0xE000 && unit <= 0xF8FF && unit != kAppleLogo;
-    if (!undefined && !private_use && !(unit >= 0x80 && unit <= 0x9F)) continue;
+    if (!undefined && !private_use && !(unit >= 0x80 && IsStrayControl(unit))) continue;
     int64_t at = static_cast<int64_t>(i - start);
     int64_t size = 1;
     if (form_ != Form::kOneByte) {

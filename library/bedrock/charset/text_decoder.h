@@ -11,8 +11,9 @@
 // tab and the line and page ends, DEL and the C1 controls of a form of Unicode, and the
 // non-characters (U+FFFE, U+FFFF, U+FDD0 to U+FDEF, the last two of each plane), are left out, as
 // readers leave them out, and one warning counts them; in an encoding of more than one byte a
-// character but UTF-16 and UTF-32, the C0 ones are left out of the bytes before these are read, so
-// that a character whose bytes one splits (a NUL that a copy brought in) is kept. ISO-2022-CN reads
+// character but UTF-16 and UTF-32, those of ASCII (but the escapes and shifts of the encodings that
+// escapes switch) are left out of the bytes before these are read, so that a character whose bytes
+// one splits (a NUL that a copy brought in) is kept. ISO-2022-CN reads
 // the planes of CNS 11643 as EUC-TW reads them, and ISO-2022-KR its ASCII as ASCII.
 #pragma once
 

@@ -522,6 +522,8 @@ TEST(TextDecoderTest, TellsBytesThatNoEncodingReads) {
   const std::string zip = "PK\x03\x04\x14\0\0\0\x08\0\x5A\x7B"s + RandomBytes(2000);
   std::string controls = "log line";
   for (int i = 0; i < 20; ++i) controls += "\x01\x02";
+  // DEL is such a control too, which a reader leaves out.
+  const std::string deletes = "log line" + std::string(40, '\x7F');
   const std::u16string english = u"The meeting moves to Thursday at ten; the agenda follows.\n";
   const std::string french = Encoded(u"Une journée d’été au bord de la mer.\n", "windows-1252");
   std::string terminal = "a\0b"s;
@@ -545,6 +547,8 @@ TEST(TextDecoderTest, TellsBytesThatNoEncodingReads) {
       {"an executable", executable, "", true},
       {"a zip", zip, "", true},
       {"controls after a few letters", controls, "", true},
+      {"DELs after a few letters", deletes, "", true},
+      {"DELs alone", std::string(3000, '\x7F'), "", true},
       // Words parted by controls are fields of a record, not a text that holds stray controls.
       {"a control between each two words", between_words, "", true},
       {"UTF-16 read as bytes", Utf16Bytes(english, true), "windows-1252", true},
@@ -707,9 +711,9 @@ TEST(TextDecoderTest, ReadsTheAsciiOfIso2022KrAsAscii) {
   }
 }
 
-// A stray control between the bytes of a character (a NUL that a copy brought in) is left out as
-// any other, and the character is kept; the offsets that warnings give are of the bytes as they
-// stand.
+// A stray control between the bytes of a character (a NUL that a copy brought in, or a DEL) is left
+// out as any other, and the character is kept; the offsets that warnings give are of the bytes as
+// they stand.
 TEST(TextDecoderTest, KeepsACharacterThatAStrayControlSplits) {
   const std::u16string text = u"Grüße 日本語 한국어";
   for (const char* encoding :
@@ -722,7 +726,7 @@ TEST(TextDecoderTest, KeepsACharacterThatAStrayControlSplits) {
     std::string split;
     for (const char byte : bytes) {
       split += byte;
-      if (static_cast<unsigned char>(byte) >= 0x80) split += split.size() % 2 == 0 ? '\0' : '\x01';
+      if (static_cast<unsigned char>(byte) >= 0x80) split += "\0\x01\x7F"[split.size() % 3];
     }
     const Read read = ReadIn(encoding, split);
     EXPECT_EQ(read.whole, written) << encoding;

@@ -37,11 +37,12 @@ namespace {
 
 // The controls that texts do not hold among the bytes of `head` at even and at odd places.
 std::array<int64_t, 2> ControlsByParity(std::string_view head) {
-  // 1 for each byte that is a control no text holds. Every text without a mark passes this count,
-  // so it looks each byte up and takes two a step.
-  static constexpr std::array<uint8_t, 256> kStray = [] {
+  // 1 for each byte that is a control of ASCII that no text holds, as the high byte of a unit of
+  // the alphabets is. Every text without a mark passes this count, so it looks each byte up and
+  // takes two a step.
+  static const std::array<uint8_t, 256> kStray = [] {
     std::array<uint8_t, 256> stray{};
-    for (char32_t c = 0; c < 0x20; ++c) stray[c] = IsTextControl(c) ? 0 : 1;
+    for (char32_t c = 0; c < 0x20; ++c) stray[c] = IsJunk(c) ? 1 : 0;
     return stray;
   }();
   const auto* bytes = reinterpret_cast<const unsigned char*>(head.data());
@@ -109,8 +110,8 @@ std::string_view Utf16BySurrogates(std::string_view head, bool whole) {
       const unsigned second = bytes[2 * i + 1];
       return static_cast<char16_t>(little_endian ? (second << 8) | first : (first << 8) | second);
     };
-    // A character that texts hold, as the one table of classes tells, or a control of texts.
-    const auto is_character = [](char32_t c) { return c < 0x20 ? IsTextControl(c) : !IsJunk(c); };
+    // A character that texts hold, as the one table of classes tells.
+    const auto is_character = [](char32_t c) { return !IsJunk(c); };
     size_t paired = 0;
     bool emoji = false;
     for (size_t i = 0; i < units; ++i) {
