@@ -188,6 +188,8 @@ class WesternLinesTest(unittest.TestCase):
                 if not read_right:
                     failures.append(f"{name} declared: read as {paragraphs}")
                 declared_warned += was_warned
+                if was_warned and verbose:
+                    print(f"{name}: warned: {' | '.join(charset_warnings(log))}")
                 continue
             undeclared[language] += 1
             right[language] += read_right

@@ -175,7 +175,10 @@ class Declaration {
                  (ReadsLettersOfOtherProse(own, reading) || ReadsSignForWordsEnd(own, reading) ||
                   ReadsBulletOtherwise(own.text, reading.text));
         });
-    if (likelier == readings.end() && ReadsAsLanguage(own)) return Followed();
+    if (likelier == readings.end() &&
+        (ReadsAsLanguage(own) || ReadsAsWordsOfLanguageNear(own, syntax))) {
+      return Followed();
+    }
     return FollowedInDoubt(likelier == readings.end() ? rival->encoding : likelier->encoding);
   }
 

@@ -35,7 +35,8 @@
 // that a declaration followed may misread the letters, where another reading's text is likelier
 // than its own (the priors aside), reads as words and reads other letters as fewer words of no
 // language (or as many, and the rest of the text tells a language that writes them) or other signs
-// alone and is likelier by kSignsNear, or where its reading does not read as a language's text or
+// alone and is likelier by kSignsNear, or where its reading does not read as a language's text (nor
+// as the words of a language not far less likely than its likeliest) or
 // reads a letter that the language of the rest never writes where a reading not far less likely
 // reads letters that it writes; and at step 6 that the encoding is a guess, where a reading not far
 // less likely reads other letters than the likeliest and sets its signs as the languages do (or

@@ -170,6 +170,13 @@ std::optional<std::string_view> LanguageOfRest(const Reading& reading, const Rea
   return LanguageOf(AlikeRestOf(reading, other));
 }
 
+// The languages that the words of `rest` may be of (LanguagesNear within kLanguagesNear); none
+// where it holds no word.
+std::vector<std::string_view> LanguagesNearRest(const AlikeRest& rest) {
+  if (rest.words.empty()) return {};
+  return LanguagesNear(rest.words, kLanguagesNear);
+}
+
 // Whether the letters that `other` reads where `reading` reads others, both readings of the same
 // bytes one character a unit, cost more by kLettersApart a letter in the language of the rest of
 // the text (AlikeRestOf): the "ļ" of "ruļne" amid Dutch words, where `reading` reads the "ï" of
@@ -218,11 +225,7 @@ bool ReadsWordOverApostrophe(const Reading& own, const Reading& other) {
   std::optional<std::vector<std::string_view>> near;
   for (size_t i = 1; i + 1 < own.text.size(); ++i) {
     if (ClassOf(own.text[i]) != SymbolClass::kApostrophe) continue;
-    if (!near) {
-      const AlikeRest rest = AlikeRestOf(own, other);
-      near = rest.words.empty() ? std::vector<std::string_view>{}
-                                : LanguagesNear(rest.words, kLanguagesNear);
-    }
+    if (!near) near = LanguagesNearRest(AlikeRestOf(own, other));
     if (ReadsWordOverApostropheAt(own.text, other.text, i, other.likelihood.language, *near)) {
       return true;
     }
@@ -281,9 +284,7 @@ bool ReadsAsManyWords(const Reading& reading, const Reading& other) {
   if (ReadsWordOverApostrophe(other, reading)) return false;
   if (ReadsWordOverApostrophe(reading, other)) return true;
   const AlikeRest rest = AlikeRestOf(reading, other);
-  const std::vector<std::string_view> near = rest.words.empty()
-                                                 ? std::vector<std::string_view>{}
-                                                 : LanguagesNear(rest.words, kLanguagesNear);
+  const std::vector<std::string_view> near = LanguagesNearRest(rest);
   // A text whose every word differs tells no language but by those words themselves, unless the
   // two are nearly alike likely (kWordsAloneNear).
   const WordsJudged judged =
@@ -374,11 +375,20 @@ bool DoubtsDeclared(const Reading& own, const Reading& other) {
   if (ReadsSameLetters(own.text, other.text)) {
     return other_cost + kSignsNear <= own.likelihood.cost;
   }
-  if (own.text.size() != other.text.size()) return true;
+  // A reading of another length, whose characters do not stand for the same bytes, is weighed by
+  // how each reads as a whole.
+  if (own.text.size() != other.text.size()) {
+    return ReadsAsLanguage(other) &&
+           WordsOfNoLanguageIn(own.text, ScriptOfMostLetters(own.text)) > 0;
+  }
   if (ReadsLettersOfOtherProse(other, own)) return false;
   if (ReadsWordOverApostrophe(own, other)) return true;
-  const int64_t others =
-      WordsOfNoLanguage(other.text, own.text, other.likelihood.language, Judged::kRival);
+  // The rival's letter alone and its word that writes an accent apart are judged in the languages
+  // that the rest may be of, as they make its own language the one that writes them ("à" is French
+  // and "© 12 file the 99 à thanks" of Mac Roman likeliest French so).
+  const int64_t others = WordsOfNoLanguage(other.text, own.text, other.likelihood.language,
+                                           Judged::kRival, WordsJudged::kInLanguageAloneInRest,
+                                           LanguagesNearRest(AlikeRestOf(other, own)));
   const int64_t owns = WordsOfNoLanguage(own.text, other.text, own.likelihood.language,
                                          Judged::kLikeliest, WordsJudged::kInAnyLanguage);
   if (others != owns) return others < owns;
@@ -386,7 +396,12 @@ bool DoubtsDeclared(const Reading& own, const Reading& other) {
       ReadsSignForLetter(own.text, other.text, own.likelihood.language)) {
     return true;
   }
-  return LanguageOfRest(own, other) && !ReadsLettersOfNoLanguage(own, other);
+  // The rest weighs letters against letters: a letter alone where the declared reading reads a sign
+  // apart from every letter ("1500 à please" of Mac Roman for "1500 € please", the "Đ" of IBM852
+  // for the dash of "today –.") is no more a word than the sign is one.
+  const bool reads_other_letters =
+      !ForEachLetterApart(own.text, other.text, [](char16_t, char16_t) { return false; });
+  return reads_other_letters && LanguageOfRest(own, other) && !ReadsLettersOfNoLanguage(own, other);
 }
 
 namespace {

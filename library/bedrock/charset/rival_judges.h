@@ -106,12 +106,19 @@ bool ReadsSignForWordsEnd(const Reading& own, const Reading& other);
 // Roman is no clitic's "l’nea" of windows-1252, however likely French makes that.
 // Where it reads other letters, where it reads fewer words of no language (WordsOfNoLanguage) than
 // the declared reading, whose words are judged in every language, as the language of a short text
-// is a guess ("città" is Italian where the model takes "“città”?" for Catalan); or as many, where
-// its text is likelier by kSignsNear, where the declared reading reads a sign for its letter
-// (ReadsSignForLetter), or where the rest of the text tells a language that writes its letters
-// (ReadsLettersOfNoLanguage), as the declared "şi" of ISO-8859-2 in a Romanian text whose "și" is
-// of ISO-8859-16. Elsewhere the declaration tells the encoding where the words do not: "hjærnet"
-// is no likelier a word than "hjørnet", nor "Į" than "Á".
+// is a guess ("città" is Italian where the model takes "“città”?" for Catalan), and the rival's in
+// its own language but for a letter alone and a word that writes an accent apart, judged in the
+// languages that the rest of the text may be of (the "à" of Mac Roman's "the 99 à thanks" for
+// "the 99 € thanks" is none of English); or as many, where its text is likelier by kSignsNear,
+// where the declared reading reads a sign for its letter (ReadsSignForLetter), or where it reads
+// other letters where the declared reading reads letters too and the rest of the text tells a
+// language that writes them (ReadsLettersOfNoLanguage), as the declared "şi" of ISO-8859-2 in a
+// Romanian text whose "și" is of ISO-8859-16. Elsewhere the declaration tells the encoding where
+// the words do not: "hjærnet" is no likelier a word than "hjørnet", nor "Į" than "Á", nor a letter
+// alone than a sign apart from every letter ("1500 à please" for "1500 € please"). A reading of
+// another length, whose characters do not stand for the same bytes, is a doubt where it reads as
+// its language's text and the declared reading holds a word of no language: the "舊!" of EUC-JP
+// is none of the Icelandic "Á—!" of Mac Roman.
 bool DoubtsDeclared(const Reading& own, const Reading& other);
 
 // How much likelier the rest of a text (its characters of ASCII) may read in another language than

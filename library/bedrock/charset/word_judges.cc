@@ -4,6 +4,7 @@
 #include <unicode/uscript.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <iterator>
 #include <optional>
@@ -76,16 +77,19 @@ bool StartsSentence(std::u16string_view text, size_t at) {
 // names and quoted words in other languages far less.
 constexpr int64_t kCommonClitic = 10 * kCostScale;
 
-// The clitic that the apostrophe at `at` of `text`, between two letters, joins to a word, with the
-// apostrophe: the shorter of the two parts that it joins ("’s" of "John’s", "l’" of "l’été"); none
-// where they are alike long.
-std::optional<std::u16string_view> CliticAt(std::u16string_view text, size_t at) {
+// The clitics that the apostrophe at `at` of `text`, between two letters, may join to a word, with
+// the apostrophe: the shorter of the two parts that it joins ("’s" of "John’s", "l’" of "l’été"),
+// or either where they are alike long ("I’" or "’s" of "I’s"); the second is empty where there is
+// one.
+std::array<std::u16string_view, 2> CliticsAt(std::u16string_view text, size_t at) {
   const size_t start = LetterRunAt(text, at).start;
   const size_t end = LetterRunAt(text, at + 1).end;
   const size_t before = at - start;
   const size_t after = end - at - 1;
-  if (before == after) return std::nullopt;
-  return before < after ? text.substr(start, before + 1) : text.substr(at, after + 1);
+  const std::u16string_view leading = text.substr(start, before + 1);
+  const std::u16string_view trailing = text.substr(at, after + 1);
+  if (before == after) return {leading, trailing};
+  return {before < after ? leading : trailing, {}};
 }
 
 // Whether the sign at `at` of `text`, an apostrophe between two letters, joins a clitic to a word
@@ -95,11 +99,13 @@ std::optional<std::u16string_view> CliticAt(std::u16string_view text, size_t at)
 // "Araucanía" of Mac Roman for the "Araucan’a" of windows-1252), that tells whether the apostrophe
 // is one.
 bool JoinsAsWritten(std::u16string_view text, size_t at, std::string_view language) {
-  const std::optional<std::u16string_view> clitic = CliticAt(text, at);
-  if (!clitic) return false;
-  if (IsKnownWord(*clitic, language)) return true;
-  const std::optional<int64_t> cost = CliticCost(*clitic);
-  return cost && *cost <= kCommonClitic;
+  const std::array<std::u16string_view, 2> clitics = CliticsAt(text, at);
+  return std::any_of(clitics.begin(), clitics.end(), [language](std::u16string_view clitic) {
+    if (clitic.empty()) return false;
+    if (IsKnownWord(clitic, language)) return true;
+    const std::optional<int64_t> cost = CliticCost(clitic);
+    return cost && *cost <= kCommonClitic;
+  });
 }
 
 // Whether `c` is a sign that typography sets right after a name: the trademark, service mark and
@@ -239,19 +245,20 @@ bool IsNoWord(std::u16string_view text, size_t start, size_t end, UScriptCode sc
   // into whatever letter it meets, so that, like a letter alone, it makes its reading's language
   // the one that writes the letter made ("coś" of Polish for the "così" of Italian): the
   // languages that the rest may be of tell it.
-  if (word.size() > 1 && words == WordsJudged::kInLanguage && !also.empty() &&
+  if (word.size() > 1 && words != WordsJudged::kInAnyLanguage && !also.empty() &&
       WritesAccentApart(word)) {
     return std::none_of(also.begin(), also.end(),
                         [&](std::string_view near) { return IsKnownWord(word, near); });
   }
   if (word.size() > 1) {
+    if (words == WordsJudged::kInLanguageAloneInRest) return !IsKnownWord(word, language);
     return words == WordsJudged::kInLanguage ? !IsKnownWordOfAny(word, language, also)
                                              : !IsWordOfSomeLanguage(word);
   }
   // A letter alone weighs most in choosing the language of its own reading, which writes it, so
   // that it tells nothing of it there: the languages that the rest of the text may be of tell it.
   const bool known =
-      words == WordsJudged::kInLanguage && !also.empty()
+      words != WordsJudged::kInAnyLanguage && !also.empty()
           ? std::any_of(also.begin(), also.end(),
                         [&](std::string_view near) { return IsKnownWord(word, near); })
           : IsWordOfSomeLanguage(word);
@@ -436,6 +443,23 @@ bool ReadsAsWords(std::u16string_view text) {
 bool ReadsAsLanguage(const Reading& reading) {
   return reading.likelihood.KnownShare() >= kCoherentShare && reading.likelihood.Usual() &&
          SetsSignsAsWritten(reading.text);
+}
+
+bool ReadsAsWordsOfLanguageNear(const Reading& reading, TextSyntax syntax) {
+  if (!reading.likelihood.Usual() || !SetsSignsAsWritten(reading.text)) return false;
+  std::u16string kept;
+  const std::u16string_view shown = ShownText(reading.text, syntax, kept);
+  bool any = false;
+  bool all = true;
+  ForEachLetterRun(shown, [&](LetterRun run) {
+    const std::u16string_view word = run.Of(shown);
+    if (!all || std::none_of(word.begin(), word.end(), [](char16_t c) { return c >= 0x80; })) {
+      return;
+    }
+    any = true;
+    all = IsWordOfLanguageOf(word, shown, kFarLessLikely);
+  });
+  return any && all;
 }
 
 }  // namespace brevane::docs::charset

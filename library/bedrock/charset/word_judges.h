@@ -95,7 +95,9 @@ bool IsSetAfterWord(char16_t c);
 
 // How words are judged: as words of a language, that of the reading, or of any, as the language of
 // a short text is a guess.
-enum class WordsJudged { kInLanguage, kInAnyLanguage };
+// kInLanguageAloneInRest judges a word of two letters or more in the reading's language alone, and
+// a letter alone or a word that writes an accent apart as kInLanguage does.
+enum class WordsJudged { kInLanguage, kInAnyLanguage, kInLanguageAloneInRest };
 
 // Whether the letters of `text` over [start, end), a word that holds a letter beyond ASCII, are no
 // word that a reader takes: of another script than `script`, that of most of the letters of the
@@ -164,5 +166,13 @@ bool ReadsAsWords(std::u16string_view text);
 // than that language's texts do (bytes of one encoding read in another, or random bytes, cost
 // more), and it sets its signs and capitals as written.
 bool ReadsAsLanguage(const Reading& reading);
+
+// Whether `reading`, a page's with its tags where `syntax` is kHtml, that does not read as its
+// likeliest language's text, reads as another's: each of its words beyond ASCII is one of the
+// commonest words of a language as which the text is not far less likely (kFarLessLikely) than as
+// its likeliest, it costs no more than texts do, and it sets its signs as written. The model may
+// weigh the words of ASCII of a short line likelier as another language than the one that writes
+// its letters: "takk opin ég Skýrslan" as Dutch, which writes no "ý", where Icelandic writes both.
+bool ReadsAsWordsOfLanguageNear(const Reading& reading, TextSyntax syntax);
 
 }  // namespace brevane::docs::charset
