@@ -416,6 +416,41 @@ CASES = {
                                        "cp1252", "windows-1252", QUIET_AS_DECLARED),
     "a price in yen under its declaration": (["¥ 500 voor het archief."], "cp1252",
                                              "windows-1252", QUIET_AS_DECLARED),
+    # A right declaration is followed with no word where no rival reads as a reader would take it:
+    # an apostrophe that joins a possessive to one letter, which other encodings read as a letter of
+    # no word ("Iós", "Iís"); a sign apart from every letter, where another encoding reads a letter
+    # alone ("99 à thanks", "today Đ."); a reading of two bytes a character ("舊!" of EUC-JP,
+    # "ト 250｡?" of Shift_JIS); a line whose words of ASCII the model weighs likelier as Dutch than
+    # as the Icelandic that writes its letters. Bytes of a language of two bytes a character under
+    # a declaration of one byte a character are still said.
+    "a possessive of one letter": (["I’s."], "cp1252", None, QUIET),
+    "a possessive of one letter under a declaration of ISO-8859-7": (
+        ["I’s vi."], "iso8859_7", "iso-8859-7", QUIET_AS_DECLARED),
+    "a price in euros amid English under a declaration of windows-1251": (
+        ["© 12 file file room the 99 € thanks file are 99°?"], "cp1251", "windows-1251",
+        QUIET_AS_DECLARED),
+    "a price in euros amid French under a declaration of windows-1251": (
+        ["Est puis 250 € © 5 rien!"], "cp1251", "windows-1251", QUIET_AS_DECLARED),
+    "a price in euros after an Italian word under a declaration of windows-1251": (
+        ["Riunione 1500 €?"], "cp1251", "windows-1251", QUIET_AS_DECLARED),
+    "an Icelandic letter and an ellipsis under their declaration": (["Í…?"], "cp1252",
+                                                                   "windows-1252",
+                                                                   QUIET_AS_DECLARED),
+    "a dash after an English line under a declaration of Mac Roman": (
+        ["Meeting today –."], "mac_roman", "macintosh", QUIET_AS_DECLARED),
+    "an Icelandic letter and a dash under a declaration of Mac Roman": (
+        ["Á—!"], "mac_roman", "macintosh", QUIET_AS_DECLARED),
+    "an Icelandic word and degrees under a declaration of Mac Central European": (
+        ["Ég 250°?"], "mac_latin2", "x-mac-ce", QUIET_AS_DECLARED),
+    "Icelandic words that read likelier as Dutch under their declaration": (
+        ["© 1500 takk opin takk ég 99 € opin opin Skýrslan™."], "cp1252", "windows-1252",
+        QUIET_AS_DECLARED),
+    "a Japanese word of Shift_JIS under a declaration of windows-1252": (
+        ["日本語"], "shift_jis", "windows-1252", RIGHT_OR_WARNED),
+    "a Chinese line of GB18030 under a declaration of windows-1252": (
+        ["中文文本测试。"], "gb18030", "windows-1252", RIGHT_OR_WARNED),
+    "a French line of Mac Roman under a declaration of windows-1251": (
+        ["Il est à Paris depuis lundi."], "mac_roman", "windows-1251", RIGHT_OR_WARNED),
     # A byte that the declared encoding leaves undefined belies it where another encoding reads it
     # as a letter of the text's words, as the "ü" (0x81) of a DOS code page within a German word
     # and the "è" (0x8F) of Mac Roman do; one that reads no better as a letter than a sign would,

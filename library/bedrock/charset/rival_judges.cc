@@ -370,6 +370,40 @@ bool ReadsSignForWordsEnd(const Reading& own, const Reading& other) {
   return false;
 }
 
+namespace {
+
+// Whether the character at `at` of `text` stands beside a number, right before or after its
+// digits or a space apart from them.
+bool StandsBesideNumber(std::u16string_view text, size_t at) {
+  const auto digit = [text](size_t i) { return i < text.size() && IsAsciiDigit(text[i]); };
+  const auto space = [text](size_t i) { return i < text.size() && text[i] == u' '; };
+  return (at > 0 && (digit(at - 1) || (at > 1 && space(at - 1) && digit(at - 2)))) ||
+         digit(at + 1) || (space(at + 1) && digit(at + 2));
+}
+
+// Whether `other`, a reading of the bytes that `own` reads one character a unit too, reads where
+// the two differ letters alone where `own` reads signs apart from every letter and beside a
+// number, as prices and measures set them: the "à" of Mac Roman's "Riunione 1500 à?" for the "€"
+// of "Riunione 1500 €?".
+bool ReadsLettersAloneForSignsBesideNumbers(std::u16string_view own, std::u16string_view other) {
+  const auto apart = [](std::u16string_view text, size_t at) {
+    return (at == 0 || !IsLetter(text[at - 1])) &&
+           (at + 1 >= text.size() || !IsLetter(text[at + 1]));
+  };
+  bool any = false;
+  for (size_t i = 0; i < own.size(); ++i) {
+    if (own[i] == other[i]) continue;
+    if (IsLetter(own[i]) || !IsLetter(other[i]) || !apart(own, i) || !apart(other, i) ||
+        !StandsBesideNumber(own, i)) {
+      return false;
+    }
+    any = true;
+  }
+  return any;
+}
+
+}  // namespace
+
 bool DoubtsDeclared(const Reading& own, const Reading& other) {
   const int64_t other_cost = other.likelihood.cost - other.prior;
   if (ReadsSameLetters(own.text, other.text)) {
@@ -392,6 +426,9 @@ bool DoubtsDeclared(const Reading& own, const Reading& other) {
   const int64_t owns = WordsOfNoLanguage(own.text, other.text, own.likelihood.language,
                                          Judged::kLikeliest, WordsJudged::kInAnyLanguage);
   if (others != owns) return others < owns;
+  // The model weighs a letter likelier than a sign, so that a letter alone that tells no more of
+  // the words than the sign does is no doubt for that.
+  if (ReadsLettersAloneForSignsBesideNumbers(own.text, other.text)) return false;
   if (other_cost + kSignsNear <= own.likelihood.cost ||
       ReadsSignForLetter(own.text, other.text, own.likelihood.language)) {
     return true;

@@ -336,7 +336,18 @@ bool ReadsSignForLetter(std::u16string_view own, std::u16string_view other,
   for (size_t i = 0; i < own.size(); ++i) {
     if (IsLetter(own[i]) || !IsLetter(other[i])) continue;
     const LettersBeside beside(own, i);
-    if (beside.Any() && !SetByTypography(own, i, beside, language)) return true;
+    if (!beside.Any() || SetByTypography(own, i, beside, language)) continue;
+    // A dash or an ellipsis that ends a word that is one of some language beyond ASCII follows a
+    // whole word; after letters of ASCII alone, which the tables do not judge, it may stand for
+    // the last letter of one ("habl—" of windows-1252 for the "habló" of Mac Roman).
+    if (!beside.before && IsSetAfterWord(own[i])) {
+      const std::u16string_view word = LetterRunAt(own, i).Of(own);
+      if (std::any_of(word.begin(), word.end(), [](char16_t c) { return c >= 0x80; }) &&
+          IsWordOfSomeLanguage(word)) {
+        continue;
+      }
+    }
+    return true;
   }
   return false;
 }

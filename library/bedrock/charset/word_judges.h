@@ -147,8 +147,9 @@ int64_t WordsOfNoLanguage(std::u16string_view text, std::u16string_view other,
 // Whether `own` reads a sign where `other`, a reading of the same bytes one character a unit too,
 // reads a letter, beside a letter of its own, as the bytes of a letter read in another encoding do
 // ("fa³szywego", "¾ádný", "anular‡"), but for a sign that typography sets there: the apostrophe
-// that joins a clitic of `language`, that of `own` ("John’s"), and the trademark after a name
-// ("Vi™").
+// that joins a clitic of `language`, that of `own` ("John’s"), the trademark after a name
+// ("Vi™"), and a dash or an ellipsis after a word beyond ASCII of some language (the "Í…?" of
+// windows-1252, where Mac Cyrillic reads "ЌЕ?").
 bool ReadsSignForLetter(std::u16string_view own, std::u16string_view other,
                         std::string_view language);
 
