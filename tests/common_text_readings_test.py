@@ -849,15 +849,16 @@ class CommonTextReadingsTest(unittest.TestCase):
 
     def test_short_utf_16_without_a_mark_reads_from_one_character_on(self):
         # Texts of 1 to 12 characters drawn from alphabets whose NULs or controls fall on one
-        # parity read right, in either order, with or without a line end, on every road; and a
-        # character of any script alone reads right or is warned of (UTF_16_SEED draws others).
+        # parity read right, in either order, with or without a line end (LF, CR LF), on every
+        # road; and a character of any script alone reads right or is warned of (UTF_16_SEED
+        # draws others).
         draw = random.Random(UTF_16_SEED)
         texts = [(" ".join("".join(draw.choice(letters) for _ in range(size)).split())
                   or letters[0], RIGHT) for letters in UTF_16_ALPHABETS for size in range(1, 13)]
         texts += [(letter, RIGHT_OR_WARNED) for letter in UTF_16_LONE]
         table = [(text, must, codec, end, file_name)
                  for text, must in texts for codec in ("utf-16-le", "utf-16-be")
-                 for end in ("", "\n")
+                 for end in ("", "\n", "\r\n")
                  for file_name in ("text.txt", "text.md", "table.csv", "page.html")]
         read = read_back(self.folder, [
             (file_name, (page([text]) if file_name == "page.html" else text + end).encode(codec))

@@ -147,28 +147,30 @@ std::string_view Utf16BySurrogates(std::string_view head, bool whole) {
 }
 
 bool OneUtf16Letter(std::string_view text) {
+  if (text.size() < 2) return false;
   const auto line_end = [](char c) { return c == '\n' || c == '\r'; };
-  // A line end after it ends its line: of one byte, as in the other forms of a text, or a unit of
-  // UTF-16, which tells the order.
-  bool little_endian = true;
-  bool big_endian = true;
-  if (text.size() == 3 && line_end(text.back())) {
-    text.remove_suffix(1);
-  } else if (text.size() == 4 && (text[2] == '\0') != (text[3] == '\0') &&
-             line_end(text[2] == '\0' ? text[3] : text[2])) {
-    little_endian = text[3] == '\0';
-    big_endian = !little_endian;
-    text.remove_suffix(2);
-  }
-  if (text.size() != 2) return false;
+  // A line end after it ends its line: of one byte, as in the other forms of a text, or of one or
+  // two units of UTF-16 (LF, CR LF), whose NULs tell the order.
+  const std::string_view end = text.substr(2);
+  const auto ends_in = [&](bool little_endian) {
+    if (end.size() != 2 && end.size() != 4) {
+      return end.size() < 2 && std::ranges::all_of(end, line_end);
+    }
+    for (size_t at = 0; at < end.size(); at += 2) {
+      const char low = end[little_endian ? at : at + 1];
+      const char high = end[little_endian ? at + 1 : at];
+      if (high != '\0' || !line_end(low)) return false;
+    }
+    return true;
+  };
   const auto first = static_cast<unsigned char>(text[0]);
   const auto second = static_cast<unsigned char>(text[1]);
   // A unit that is a surrogate is no whole character.
   const auto letter = [](char32_t unit) {
     return unit >= 0x80 && !U16_IS_SURROGATE(unit) && IsLetter(unit);
   };
-  return (little_endian && letter((char32_t{second} << 8) | first)) ||
-         (big_endian && letter((char32_t{first} << 8) | second));
+  return (ends_in(true) && letter((char32_t{second} << 8) | first)) ||
+         (ends_in(false) && letter((char32_t{first} << 8) | second));
 }
 
 }  // namespace brevane::docs::charset

@@ -31,10 +31,10 @@ std::string_view Utf16ByControlsAlone(std::string_view head);
 // in 300,000. Fewer pairs, or those of other characters, are weighed among the readings.
 std::string_view Utf16BySurrogates(std::string_view head, bool whole);
 
-// Whether `text`, a whole text of two bytes and perhaps a line end after them (of one byte, or a
-// unit of UTF-16, which tells the order), reads in UTF-16 of either order as one letter beyond
-// ASCII: "中" of UTF-16LE is the "-N" of ASCII, and "요" of UTF-16BE the "Ɣ" of UTF-8; nothing
-// tells one from the other.
+// Whether `text`, a whole text of two bytes and perhaps a line end after them (of one byte, or of
+// one or two units of UTF-16, which tell the order), reads in UTF-16 of either order as one letter
+// beyond ASCII: "中" of UTF-16LE is the "-N" of ASCII, and "요" of UTF-16BE the "Ɣ" of UTF-8;
+// nothing tells one from the other.
 bool OneUtf16Letter(std::string_view text);
 
 }  // namespace brevane::docs::charset
