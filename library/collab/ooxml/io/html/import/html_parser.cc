@@ -59,14 +59,19 @@ bool IsInline(const GumboNode* node) {
          name != "th" && name != "thead" && name != "tbody";
 }
 
+// Whether `node` stands between two inline siblings, the comments beside it aside: the renderer of
+// Markdown writes each tag of raw HTML that it leaves out as a comment, so the space of
+// "<kbd>Ctrl</kbd> <kbd>C</kbd>" stands between comments.
 bool BetweenInlineNodes(const GumboNode* node) {
   const GumboNode* parent = node->parent;
   if (parent == nullptr || !IsElement(parent)) return false;
-  const unsigned index = node->index_within_parent;
   const GumboVector& siblings = parent->v.element.children;
-  return index > 0 && index + 1 < siblings.length &&
-         IsInline(static_cast<const GumboNode*>(siblings.data[index - 1])) &&
-         IsInline(static_cast<const GumboNode*>(siblings.data[index + 1]));
+  const auto at = [&](unsigned i) { return static_cast<const GumboNode*>(siblings.data[i]); };
+  unsigned before = node->index_within_parent;
+  while (before > 0 && at(before - 1)->type == GUMBO_NODE_COMMENT) --before;
+  unsigned after = node->index_within_parent + 1;
+  while (after < siblings.length && at(after)->type == GUMBO_NODE_COMMENT) ++after;
+  return before > 0 && after < siblings.length && IsInline(at(before - 1)) && IsInline(at(after));
 }
 
 }  // namespace

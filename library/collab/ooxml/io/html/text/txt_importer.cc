@@ -33,30 +33,32 @@ class ParagraphWriter {
   }
 
   // Appends to the current line a piece of its text, before the dropping of structural characters.
+  // A form feed ends a page and a vertical tab a line within the paragraph, as word processors
+  // write them into text; every other character that is no plain text is left out.
   void Write(std::u16string_view piece) {
     if (piece.empty()) return;
-    if (!in_paragraph_) committer_.EnterScope("p");
-    in_paragraph_ = true;
-    if (!in_run_) committer_.EnterScope("r");
-    in_run_ = true;
+    OpenParagraph();
     filtered_.clear();
     for (char16_t unit : piece) {
-      if (core::IsPlainText(unit)) filtered_ += unit;
+      if (unit == u'\f' || unit == u'\v') {
+        Flush();
+        CloseRun();
+        WriteBreak(unit == u'\f' ? PlaceHolder::kPageBreak : PlaceHolder::kLineBreak);
+      } else if (core::IsPlainText(unit)) {
+        filtered_ += unit;
+      }
     }
-    if (!filtered_.empty()) committer_.SubmitText(filtered_);
+    Flush();
   }
 
   void EndLine() {
-    if (!in_paragraph_) committer_.EnterScope("p");
-    if (in_run_) {
-      committer_.LeaveScope();
-      committer_.Submit("r", std::make_unique<model::CTRWml>());
-    }
+    OpenParagraph();
+    CloseRun();
     committer_.SubmitMark(PlaceHolder::kParagraphReturn);
     committer_.LeaveScope();
     committer_.Submit("p", std::make_unique<model::CTP>());
     committer_.AfterSubmitScope();
-    in_paragraph_ = in_run_ = false;
+    in_paragraph_ = false;
     ++lines_;
   }
 
@@ -71,6 +73,37 @@ class ParagraphWriter {
   }
 
  private:
+  void OpenParagraph() {
+    if (!in_paragraph_) committer_.EnterScope("p");
+    in_paragraph_ = true;
+  }
+
+  // Submits the text gathered so far into the current run, which it opens where none is.
+  void Flush() {
+    if (filtered_.empty()) return;
+    if (!in_run_) committer_.EnterScope("r");
+    in_run_ = true;
+    committer_.SubmitText(filtered_);
+    filtered_.clear();
+  }
+
+  void CloseRun() {
+    if (!in_run_) return;
+    committer_.LeaveScope();
+    committer_.Submit("r", std::make_unique<model::CTRWml>());
+    in_run_ = false;
+  }
+
+  // A break in a run of its own.
+  void WriteBreak(char16_t place_holder) {
+    committer_.EnterScope("r");
+    committer_.SubmitMark(place_holder);
+    committer_.LeaveScope();
+    auto run = std::make_unique<model::CTRWml>();
+    run->mutable_r_pr()->set_is_placeholder(true);
+    committer_.Submit("r", std::move(run));
+  }
+
   DocumentCommitter& committer_;
   bool in_paragraph_ = false;
   bool in_run_ = false;

@@ -53,11 +53,14 @@ TEST_F(TxtImporterTest, MakesOneParagraphPerLine) {
       {"cr lf", "a\r\nb\r\n", u"a\rb\r\u000F"},
       {"lone cr", "a\rb", u"a\rb\r\u000F"},
       {"cr then lf then cr", "a\r\n\rb", u"a\r\rb\r\u000F"},
+      // A vertical tab ends a line within its paragraph and a form feed a page, each a break of
+      // its own; the other controls are left out.
       {"controls",
        "a\tb\x0B\x0C\x01"
        "c",
-       u"a\tbc\r\u000F"},
-      {"only dropped characters", "\x0B\x0C", u"\r\u000F"},
+       u"a\tb\v\fc\r\u000F"},
+      {"only breaks", "\x0B\x0C", u"\v\f\r\u000F"},
+      {"only dropped characters", "\xEF\xBB\xBF\x01\x02", u"\r\u000F"},
       {"nul", std::string("a\0b", 3), u"ab\r\u000F"},
       // Non-characters, which XML cannot hold and the package would leave out.
       {"non-characters",

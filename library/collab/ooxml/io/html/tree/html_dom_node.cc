@@ -7,11 +7,13 @@
 namespace brevane::docs::ooxml::importer {
 namespace {
 
-constexpr std::array<std::string_view, 28> kBlockElements = {
-    "address",  "blockquote", "center", "dir",      "div",      "dl", "dt",
-    "fieldset", "form",       "h1",     "h2",       "h3",       "h4", "h5",
-    "h6",       "hr",         "menu",   "noframes", "noscript", "ol", "p",
-    "pre",      "table",      "ul",     "li",       "caption",  "dd", "section"};
+// With the sectioning and grouping elements of HTML5, which browsers lay out as divisions.
+constexpr std::array<std::string_view, 40> kBlockElements = {
+    "address", "blockquote", "center",   "dir",     "div",     "dl",    "dt",      "fieldset",
+    "form",    "h1",         "h2",       "h3",      "h4",      "h5",    "h6",      "hr",
+    "menu",    "noframes",   "noscript", "ol",      "p",       "pre",   "table",   "ul",
+    "li",      "caption",    "dd",       "section", "article", "aside", "details", "figcaption",
+    "figure",  "footer",     "header",   "hgroup",  "legend",  "main",  "nav",     "summary"};
 
 constexpr std::array<std::string_view, 29> kInlineElements = {
     "a",  "em", "strong", "small", "s",    "cite", "q",    "dfn", "abbr", "ruby",

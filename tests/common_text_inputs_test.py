@@ -1,0 +1,290 @@
+"""Common texts, pages and Markdown files drawn by seeds, each imported through the real program
+into a model (as bytes), exported again and read back with python-docx beside an independent
+reading of the source: Python's own decoding and line split for a plain text, html5lib's blocks
+for a page, and html5lib's blocks of what cmark-gfm renders for Markdown. Every character of the
+source must come back where the reader shows it, or its loss be said in a warning, as the README
+says of the controls that texts do not hold. COMMON_TEXT_SEEDS=N draws N seeds more, from
+COMMON_TEXT_FIRST_SEED on."""
+
+import concurrent.futures
+import os
+import pathlib
+import random
+import re
+import shutil
+import subprocess
+import tempfile
+import unicodedata
+import unittest
+
+import program
+from program import BYTES, EXPORT, IMPORT, WORD
+
+FIXED_SEEDS = range(1, 31)
+WORKERS = 3
+
+# The paragraphs of a .docx as python-docx reads them (a break of any kind is "\n"), and how many
+# of its breaks end a page.
+READ_DOCUMENT = """
+import sys, docx
+from docx.oxml.ns import qn
+d = docx.Document(sys.argv[1])
+pages = sum(1 for br in d.element.body.iter(qn("w:br")) if br.get(qn("w:type")) == "page")
+print(repr(([p.text for p in d.paragraphs], pages)))
+"""
+
+# The texts of the innermost blocks of a page as html5lib reads it, white space collapsed but in
+# pre; a block that holds blocks is read through them.
+BLOCKS = ["p", "div", "h1", "h2", "h3", "li", "pre", "blockquote", "address", "article", "aside",
+          "details", "figcaption", "figure", "footer", "header", "main", "nav", "section",
+          "summary"]
+READ_BLOCKS = """
+import re, sys, bs4
+blocks = %r
+soup = bs4.BeautifulSoup(open(sys.argv[1], encoding="utf-8").read(), "html5lib")
+texts = []
+for block in soup.find_all(blocks):
+    if block.find(blocks):
+        continue
+    text = block.get_text()
+    if block.name != "pre":
+        text = re.sub(r"[ \\t\\n\\r\\f]+", " ", text).strip(" ")
+    texts.append(text)
+print(repr(texts))
+""" % BLOCKS
+
+# Lines of the scripts that texts are written in, and of the forms that trip readers.
+LINES = [
+    "Plain words of a line.", "Grüße aus Köln, naïve café", "Ελληνικά γράμματα και λέξεις",
+    "Русский текст, ещё одна строка", "עברית מימין לשמאל", "العربية من اليمين", "हिन्दी पाठ",
+    "ภาษาไทยไม่มีช่องว่าง", "中文的一行字", "日本語のテキストです", "한국어 문장입니다",
+    "emoji 😀 and 🎉 beyond the plane", "e\u0301 combining a\u0308 marks", "   three spaces lead",
+    "trailing spaces   ", "a\tb\t\tc\t", "  x  y  ", "zero\u200bwidth and\u00a0no-break",
+]
+LINE_ENDS = ["\n", "\r\n", "\r"]
+ENCODINGS = ["utf-8", "utf-8", "utf-8-sig", "utf-16", "utf-16-be-mark", "utf-32", "utf-32-be-mark"]
+# The controls that texts do not hold, which the import leaves out and counts.
+STRAY_CONTROLS = ["\x00", "\x01", "\x1b", "\x7f"]
+
+
+def encoded(text, encoding):
+    if encoding.endswith("-be-mark"):
+        return ("\ufeff" + text).encode(encoding[: -len("-mark")])
+    return text.encode(encoding)
+
+
+def between_characters(chance, line):
+    """A place in `line` that splits no character from its marks (a mark with nothing to bear it
+    makes a text read as no text of UTF-8, as the README says)."""
+    places = [at for at in range(len(line) + 1)
+              if at == len(line) or not unicodedata.category(line[at]).startswith("M")]
+    return chance.choice(places)
+
+
+def draw_text(seed):
+    """A plain text: its bytes, the paragraphs that its lines make, its form feeds and the stray
+    controls in it."""
+    chance = random.Random(seed)
+    encoding = chance.choice(ENCODINGS)
+    mixed = chance.random() < 0.3
+    end = chance.choice(LINE_ENDS)
+    lines, paragraphs, pages, strays = [], [], 0, 0
+    for _ in range(chance.choice([0, 1, 2, 5, 12])):
+        line = chance.choice(LINES + [""]) if chance.random() < 0.95 else "x" * 20000
+        shown = line
+        if chance.random() < 0.15:
+            # A form feed or a vertical tab: a break within the paragraph.
+            at = between_characters(chance, line)
+            mark = chance.choice("\f\v")
+            pages += mark == "\f"
+            line, shown = line[:at] + mark + line[at:], shown[:at] + "\n" + shown[at:]
+        if encoding == "utf-8" and line and chance.random() < 0.15:
+            at = between_characters(chance, line)
+            line = line[:at] + chance.choice(STRAY_CONTROLS) + line[at:]
+            strays += 1
+        ending = chance.choice(LINE_ENDS) if mixed else end
+        if lines and lines[-1].endswith("\r") and (line + ending).startswith("\n"):
+            # A CR and the LF of an empty line after it would be one line end.
+            ending = "\r"
+        lines.append(line + ending)
+        paragraphs.append(shown)
+    if lines and chance.random() < 0.3:
+        # The last line without its end; an empty one is then no line.
+        lines[-1] = lines[-1].rstrip("\r\n")
+        if not lines[-1]:
+            paragraphs.pop()
+    if not paragraphs:
+        paragraphs = [""]
+    return encoded("".join(lines), encoding), paragraphs, pages, strays
+
+
+INLINE = ["<b>bold</b>", "<i>italic</i>", "<em>em</em>", "<strong>strong</strong>",
+          "<span>span</span>", "<code>co de</code>", "<kbd>Ctrl</kbd>", "<a href='#x'>link</a>",
+          "<sub>2</sub>", "<sup>3</sup>", "<q>quoted</q>", "x&amp;y", "a&nbsp;b", "&lt;tag&gt;",
+          "&copy; &euro;", "&#x1F600;"]
+SECTIONS = ["div", "header", "nav", "main", "article", "section", "aside", "footer", "address"]
+
+
+def draw_inline(chance):
+    pieces = [chance.choice(LINES[:13] + INLINE) for _ in range(chance.randrange(1, 5))]
+    return chance.choice([" ", "\n", "  "]).join(pieces)
+
+
+def draw_page(seed):
+    """A page of the commonest blocks, each holding inline content or blocks alone."""
+    chance = random.Random(seed)
+    blocks = []
+    for _ in range(chance.randrange(1, 7)):
+        kind = chance.choice(["p", "h1", "h2", "section", "list", "figure", "details", "pre",
+                              "blockquote"])
+        if kind == "section":
+            name = chance.choice(SECTIONS)
+            inner = draw_inline(chance) if chance.random() < 0.5 else "".join(
+                f"<p>{draw_inline(chance)}</p>" for _ in range(chance.randrange(1, 3)))
+            blocks.append(f"<{name}>{inner}</{name}>")
+        elif kind == "list":
+            name = chance.choice(["ul", "ol"])
+            items = "".join(f"<li>{draw_inline(chance)}</li>" for _ in range(chance.randrange(1, 4)))
+            blocks.append(f"<{name}>{items}</{name}>")
+        elif kind == "figure":
+            blocks.append(f"<figure><p>{draw_inline(chance)}</p>"
+                          f"<figcaption>{draw_inline(chance)}</figcaption></figure>")
+        elif kind == "details":
+            blocks.append(f"<details><summary>{draw_inline(chance)}</summary>"
+                          f"<p>{draw_inline(chance)}</p></details>")
+        elif kind == "pre":
+            blocks.append(f"<pre>{chance.choice(LINES)}\n\t{chance.choice(LINES)}  </pre>")
+        else:
+            blocks.append(f"<{kind}>{draw_inline(chance)}</{kind}>")
+    separator = chance.choice(["", "\n", "\n  "])
+    return ("<!DOCTYPE html>\n<html><head><meta charset='utf-8'><title>t</title></head><body>"
+            + separator.join(blocks) + "</body></html>\n")
+
+
+MARKDOWN_INLINE = ["**bold**", "*italic*", "`co de`", "~~struck~~", "<kbd>Ctrl</kbd>",
+                   "<kbd>C</kbd>", "<span>raw</span>", "<b>b</b>", "[link](http://example.com)",
+                   "&amp;", "&copy;", "\\*", "a_b_c"]
+
+
+def draw_markdown(seed):
+    """A Markdown file of headings, paragraphs, lists, quotations and code, with inline HTML."""
+    chance = random.Random(seed)
+
+    def inline():
+        return " ".join(chance.choice(LINES[:13] + MARKDOWN_INLINE)
+                        for _ in range(chance.randrange(1, 5)))
+
+    blocks = []
+    for _ in range(chance.randrange(1, 7)):
+        kind = chance.choice(["p", "p", "h", "list", "quote", "code"])
+        if kind == "h":
+            blocks.append("#" * chance.randrange(1, 4) + " " + inline())
+        elif kind == "list":
+            mark = chance.choice(["-", "*", "1."])
+            blocks.append("\n".join(f"{mark} {inline()}" for _ in range(chance.randrange(1, 4))))
+        elif kind == "quote":
+            blocks.append("> " + inline())
+        elif kind == "code":
+            blocks.append("```\n" + chance.choice(LINES) + "\n\t" + chance.choice(LINES) + "\n```")
+        else:
+            blocks.append(inline())
+    return chance.choice(["\n\n", "\r\n\r\n"]).join(blocks) + "\n"
+
+
+def collapsed(paragraphs):
+    """The paragraphs that hold text. A page's zero width spaces, which editors write as fillers,
+    are left out, as the README says."""
+    return [p.replace("\u200b", "") for p in paragraphs if p.strip()]
+
+
+class CommonTextInputsTest(unittest.TestCase):
+    def setUp(self):
+        self.folder = pathlib.Path(tempfile.mkdtemp())
+        self.addCleanup(shutil.rmtree, self.folder)
+
+    def trip(self, name, data):
+        """The import's warnings and python-docx's reading of the export of a source `name` that
+        holds `data`, in a folder of its own."""
+        folder = pathlib.Path(tempfile.mkdtemp(dir=self.folder))
+        source, model, package = folder / name, folder / "model.pb", folder / "out.docx"
+        source.write_bytes(data)
+        imported = program.respond({"doc_type": WORD, "cmd_type": IMPORT, "src_path": source,
+                                    "dst_path": model, "out_type": BYTES})
+        if imported["retCode"] != 0:
+            return f"the import answered {imported['retCode']}", None
+        exported = program.respond({"doc_type": WORD, "cmd_type": EXPORT, "src_path": model,
+                                    "dst_path": package})
+        if exported["retCode"] != 0:
+            return f"the export answered {exported['retCode']}", None
+        warnings = [line.split(" W/", 1)[1] for line in imported["retMsg"].splitlines()
+                    if " W/" in line and not line.rstrip("\x1b[39m").endswith("ms;")]
+        return warnings, eval(program.judge(READ_DOCUMENT, package))
+
+    def judge_seeds(self, judge):
+        seeds = list(FIXED_SEEDS)
+        more = int(os.environ.get("COMMON_TEXT_SEEDS", "0"))
+        first = int(os.environ.get("COMMON_TEXT_FIRST_SEED", "1000"))
+        seeds += range(first, first + more)
+        with concurrent.futures.ThreadPoolExecutor(WORKERS) as jobs:
+            faults = [fault for found in jobs.map(judge, seeds) for fault in found]
+        self.assertEqual(faults, [])
+
+    def judge_text(self, seed):
+        data, paragraphs, pages, strays = draw_text(seed)
+        warnings, read = self.trip("drawn.txt", data)
+        if read is None:
+            return [f"seed {seed}: {warnings}"]
+        faults = []
+        if read != (paragraphs, pages):
+            faults.append(f"seed {seed}: the text reads {str(read)[:300]}, not "
+                          f"{str((paragraphs, pages))[:300]}")
+        told = [w for w in warnings if "that no text holds" in w]
+        count = {0: None, 1: "a control character"}.get(strays, f"{strays} control characters")
+        if (count is None and told) or (count is not None and not any(
+                w.startswith("Charset:" + count) for w in told)):
+            faults.append(f"seed {seed}: {strays} stray controls, warned {told}")
+        return faults
+
+    def judge_page(self, seed):
+        page = draw_page(seed)
+        source = self.folder / f"page-{seed}.html"
+        source.write_text(page, encoding="utf-8")
+        expected = eval(program.judge(READ_BLOCKS, source))
+        warnings, read = self.trip("drawn.html", page.encode())
+        if read is None:
+            return [f"seed {seed}: {warnings}"]
+        if collapsed(read[0]) != collapsed(expected) or warnings:
+            return [f"seed {seed}: {page!r} reads {read[0]}, warned {warnings}, not {expected}"]
+        return []
+
+    def judge_markdown(self, seed):
+        markdown = draw_markdown(seed)
+        rendered = self.folder / f"markdown-{seed}.html"
+        html = subprocess.run(["cmark-gfm", "--extension", "table", "--extension",
+                               "strikethrough", "--extension", "autolink", "--extension",
+                               "tasklist"], input=markdown.encode(), capture_output=True,
+                              check=True).stdout
+        rendered.write_bytes(b"<meta charset='utf-8'>" + html)
+        expected = eval(program.judge(READ_BLOCKS, rendered))
+        warnings, read = self.trip("drawn.md", markdown.encode())
+        if read is None:
+            return [f"seed {seed}: {warnings}"]
+        # A code block's last line end ends the block.
+        expected = [text.removesuffix("\n") for text in expected]
+        if collapsed(read[0]) != collapsed(expected) or warnings:
+            return [f"seed {seed}: {markdown!r} reads {read[0]}, warned {warnings}, "
+                    f"not {expected}"]
+        return []
+
+    def test_every_line_of_a_text_comes_back_with_its_breaks(self):
+        self.judge_seeds(self.judge_text)
+
+    def test_every_block_of_a_page_comes_back_as_html5lib_reads_it(self):
+        self.judge_seeds(self.judge_page)
+
+    def test_every_block_of_markdown_comes_back_as_its_rendering_reads(self):
+        self.judge_seeds(self.judge_markdown)
+
+
+if __name__ == "__main__":
+    unittest.main()
