@@ -276,6 +276,21 @@ class CommonTextInputsTest(unittest.TestCase):
                     f"not {expected}"]
         return []
 
+    def test_markdown_footnotes_come_through_as_plain_text(self):
+        # As the README says: each reference where it stands, each referenced definition after
+        # the rest, in the order of the first references.
+        cases = [
+            ("Text[^1] and[^note].\n\n[^1]: Note one.\n    more\n\n[^note]: Two *em*.\n",
+             ["Text[^1] and[^note].", "[^1]: Note one. more", "[^note]: Two em."]),
+            ("[^b]: Later.\n\nA[^a] b[^b] c[^a].\n\n> [^a]: In a quotation.\r\n",
+             ["A[^a] b[^b] c[^a].", "[^a]: In a quotation.", "[^b]: Later."]),
+            ("Lit [^none] here, and `[^1]: code`.\n", ["Lit [^none] here, and [^1]: code."]),
+        ]
+        for markdown, paragraphs in cases:
+            with self.subTest(markdown=markdown):
+                warnings, read = self.trip("notes.md", markdown.encode())
+                self.assertEqual((warnings, collapsed(read[0])), ([], paragraphs))
+
     def test_every_line_of_a_text_comes_back_with_its_breaks(self):
         self.judge_seeds(self.judge_text)
 

@@ -108,6 +108,73 @@ std::unordered_set<std::string> MarkLinkedHeadings(cmark_node* document) {
   return places;
 }
 
+// The line `line` (from 1) of `text`, whose lines end as the parser ends them: at LF, CR or CR LF.
+std::string_view LineOf(std::string_view text, int line) {
+  size_t start = 0;
+  for (int at = 1; at < line; ++at) {
+    const size_t end = text.find_first_of("\r\n", start);
+    if (end == std::string_view::npos) return {};
+    start = end + (text.compare(end, 2, "\r\n") == 0 ? 2 : 1);
+  }
+  const size_t end = text.find_first_of("\r\n", start);
+  return text.substr(start, end == std::string_view::npos ? text.size() - start : end - start);
+}
+
+cmark_node* NewText(std::string_view literal) {
+  cmark_node* node = cmark_node_new_with_mem(CMARK_NODE_TEXT, &throwing_allocator);
+  cmark_node_set_literal(node, std::string(literal).c_str());
+  return node;
+}
+
+// Writes the footnotes of `document`, parsed from `text`, as the plain text that they are written
+// in: each reference "[^label]" where it stands, and each definition's blocks, the first starting
+// "[^label]: ", where the parser put the definitions (after the rest, in the order of their first
+// references). Read as CommonMark alone, a definition would be a link's target, its text lost.
+void WriteFootnotesAsText(cmark_node* document, std::string_view text) {
+  std::vector<cmark_node*> definitions;
+  std::vector<cmark_node*> references;
+  cmark_iter* iter = cmark_iter_new(document);
+  for (cmark_event_type event = cmark_iter_next(iter); event != CMARK_EVENT_DONE;
+       event = cmark_iter_next(iter)) {
+    if (event != CMARK_EVENT_ENTER) continue;
+    cmark_node* node = cmark_iter_get_node(iter);
+    const cmark_node_type type = cmark_node_get_type(node);
+    if (type == CMARK_NODE_FOOTNOTE_DEFINITION) definitions.push_back(node);
+    if (type == CMARK_NODE_FOOTNOTE_REFERENCE) references.push_back(node);
+  }
+  cmark_iter_free(iter);
+  // The definitions stand in the order of the numbers that their references carry.
+  std::vector<std::string> labels;
+  for (cmark_node* definition : definitions) {
+    const std::string_view line = LineOf(text, cmark_node_get_start_line(definition));
+    const size_t open = line.find("[^");
+    const size_t close = open == std::string_view::npos ? open : line.find("]:", open);
+    labels.emplace_back(close == std::string_view::npos ? std::string_view()
+                                                        : line.substr(open + 2, close - open - 2));
+  }
+  for (cmark_node* reference : references) {
+    const char* number = cmark_node_get_literal(reference);
+    const size_t index = number == nullptr ? 0 : std::strtoul(number, nullptr, 10);
+    const std::string label =
+        index >= 1 && index <= labels.size() ? labels[index - 1] : (number ? number : "");
+    cmark_node_replace(reference, NewText("[^" + label + "]"));
+    cmark_node_free(reference);
+  }
+  for (size_t i = 0; i < definitions.size(); ++i) {
+    cmark_node* definition = definitions[i];
+    cmark_node* first = cmark_node_first_child(definition);
+    if (first == nullptr || cmark_node_get_type(first) != CMARK_NODE_PARAGRAPH) {
+      first = cmark_node_new_with_mem(CMARK_NODE_PARAGRAPH, &throwing_allocator);
+      cmark_node_prepend_child(definition, first);
+    }
+    cmark_node_prepend_child(first, NewText("[^" + labels[i] + "]: "));
+    while (cmark_node* child = cmark_node_first_child(definition)) {
+      cmark_node_insert_before(definition, child);
+    }
+    cmark_node_free(definition);
+  }
+}
+
 // `path` names the file in the refusal of bytes that are no text; empty for a source of none.
 ErrorRef ReadAndConvert(MarkdownImporter& importer, const nio::BufferedSource& source,
                         const ImportConfig& config, std::string_view path) {
@@ -125,7 +192,7 @@ std::optional<RenderedMarkdown> RenderMarkdown(const std::string& text) {
   cmark_gfm_core_extensions_ensure_registered();
   // The default options are the safe mode: raw HTML and unsafe link targets are left out.
   std::unique_ptr<cmark_parser, ParserFree> parser(
-      cmark_parser_new_with_mem(CMARK_OPT_DEFAULT, &throwing_allocator));
+      cmark_parser_new_with_mem(CMARK_OPT_DEFAULT | CMARK_OPT_FOOTNOTES, &throwing_allocator));
   if (parser == nullptr) return std::nullopt;
   std::unique_ptr<cmark_node, NodeFree> document;
   char* html = nullptr;
@@ -139,15 +206,17 @@ std::optional<RenderedMarkdown> RenderMarkdown(const std::string& text) {
     }
     // A document holds no U+0000, so the text and HTML roads drop it. The parser would make it
     // U+FFFD, so it is dropped before.
-    if (text.find('\0') == std::string::npos) {
-      cmark_parser_feed(parser.get(), text.data(), text.size());
-    } else {
-      std::string without_nul = text;
+    std::string without_nul;
+    std::string_view fed = text;
+    if (text.find('\0') != std::string::npos) {
+      without_nul = text;
       std::erase(without_nul, '\0');
-      cmark_parser_feed(parser.get(), without_nul.data(), without_nul.size());
+      fed = without_nul;
     }
+    cmark_parser_feed(parser.get(), fed.data(), fed.size());
     document.reset(cmark_parser_finish(parser.get()));
     if (document == nullptr) return std::nullopt;
+    WriteFootnotesAsText(document.get(), fed);
     rendered.link_places = MarkLinkedHeadings(document.get());
     html = cmark_render_html_with_mem(document.get(), CMARK_OPT_DEFAULT,
                                       cmark_parser_get_syntax_extensions(parser.get()),
