@@ -55,22 +55,29 @@ struct NodeFree {
   void operator()(cmark_node* node) const { cmark_node_free(node); }
 };
 
+// Calls `visit` with `root` and each node under it, in the order of the text. `visit` must not
+// change the tree.
+template <typename Visit>
+void ForEachNode(cmark_node* root, Visit visit) {
+  cmark_iter* iter = cmark_iter_new(root);
+  for (cmark_event_type event = cmark_iter_next(iter); event != CMARK_EVENT_DONE;
+       event = cmark_iter_next(iter)) {
+    if (event == CMARK_EVENT_ENTER) visit(cmark_iter_get_node(iter));
+  }
+  cmark_iter_free(iter);
+}
+
 // The text of a heading as a reader sees it: its texts and code, without marks.
 std::string HeadingText(cmark_node* heading) {
   std::string text;
-  cmark_iter* iter = cmark_iter_new(heading);
-  for (cmark_event_type event = cmark_iter_next(iter); event != CMARK_EVENT_DONE;
-       event = cmark_iter_next(iter)) {
-    if (event != CMARK_EVENT_ENTER) continue;
-    cmark_node* node = cmark_iter_get_node(iter);
+  ForEachNode(heading, [&](cmark_node* node) {
     const cmark_node_type type = cmark_node_get_type(node);
     if (type == CMARK_NODE_TEXT || type == CMARK_NODE_CODE) {
       if (const char* literal = cmark_node_get_literal(node)) text += literal;
     } else if (type == CMARK_NODE_SOFTBREAK || type == CMARK_NODE_LINEBREAK) {
       text += '\n';
     }
-  }
-  cmark_iter_free(iter);
+  });
   return text;
 }
 
@@ -80,11 +87,7 @@ std::string HeadingText(cmark_node* heading) {
 std::unordered_set<std::string> MarkLinkedHeadings(cmark_node* document) {
   std::unordered_set<std::string> places;
   std::vector<cmark_node*> headings;
-  cmark_iter* iter = cmark_iter_new(document);
-  for (cmark_event_type event = cmark_iter_next(iter); event != CMARK_EVENT_DONE;
-       event = cmark_iter_next(iter)) {
-    if (event != CMARK_EVENT_ENTER) continue;
-    cmark_node* node = cmark_iter_get_node(iter);
+  ForEachNode(document, [&](cmark_node* node) {
     if (cmark_node_get_type(node) == CMARK_NODE_HEADING) {
       headings.push_back(node);
     } else if (cmark_node_get_type(node) == CMARK_NODE_LINK) {
@@ -94,8 +97,7 @@ std::unordered_set<std::string> MarkLinkedHeadings(cmark_node* document) {
         }
       }
     }
-  }
-  cmark_iter_free(iter);
+  });
   if (places.empty()) return places;
   HeadingIds ids;
   for (cmark_node* heading : headings) {
@@ -133,16 +135,11 @@ cmark_node* NewText(std::string_view literal) {
 void WriteFootnotesAsText(cmark_node* document, std::string_view text) {
   std::vector<cmark_node*> definitions;
   std::vector<cmark_node*> references;
-  cmark_iter* iter = cmark_iter_new(document);
-  for (cmark_event_type event = cmark_iter_next(iter); event != CMARK_EVENT_DONE;
-       event = cmark_iter_next(iter)) {
-    if (event != CMARK_EVENT_ENTER) continue;
-    cmark_node* node = cmark_iter_get_node(iter);
+  ForEachNode(document, [&](cmark_node* node) {
     const cmark_node_type type = cmark_node_get_type(node);
     if (type == CMARK_NODE_FOOTNOTE_DEFINITION) definitions.push_back(node);
     if (type == CMARK_NODE_FOOTNOTE_REFERENCE) references.push_back(node);
-  }
-  cmark_iter_free(iter);
+  });
   // The definitions stand in the order of the numbers that their references carry.
   std::vector<std::string> labels;
   for (cmark_node* definition : definitions) {
