@@ -291,6 +291,21 @@ class CommonTextInputsTest(unittest.TestCase):
                 warnings, read = self.trip("notes.md", markdown.encode())
                 self.assertEqual((warnings, collapsed(read[0])), ([], paragraphs))
 
+    def test_line_and_page_ends_of_pages_and_markdown_are_white_space(self):
+        # A vertical tab ends a line as in a plain text, a form feed is HTML's white space, and
+        # neither becomes U+FFFD; the other controls are left out and counted.
+        told = ["Charset:a control character that no text holds is left out"]
+        cases = [
+            ("page.html", b"<p>a\x0bb\x0cc\x01d</p>", ["a b cd"], told),
+            ("page.html", b"<pre>x\x0by</pre><p>\xc3\xa9\x0b\xc3\xa8</p>", ["x\ny", "\xe9 \xe8"], []),
+            ("notes.md", b"a\x0bb\x0cc\x01d\n\n    co\x0bde\n", ["a b cd", "co\nde"], told),
+        ]
+        for name, data, paragraphs, warnings in cases:
+            with self.subTest(data=data):
+                warned, read = self.trip(name, data)
+                self.assertEqual(([w.removesuffix("\x1b[39m") for w in warned],
+                                  collapsed(read[0])), (warnings, paragraphs))
+
     def test_every_line_of_a_text_comes_back_with_its_breaks(self):
         self.judge_seeds(self.judge_text)
 

@@ -107,8 +107,10 @@ ErrorRef HtmlParser::Parse(HtmlEventCallback callback, std::shared_ptr<HtmlConte
   // declaration that the page held could not stand for it.
   const std::string html =
       charset::DecodeToUtf8(*bytes, charset::Encoding{.name = std::string(charset::kUtf8)});
+  std::string without_tabs;
   std::string capped;
-  const std::string_view text = CapTagNesting(html, limits::kMaxHtmlOpenTags, capped);
+  const std::string_view text = CapTagNesting(WithVerticalTabsAsLineEnds(html, without_tabs),
+                                              limits::kMaxHtmlOpenTags, capped);
   if (output_ != nullptr) gumbo_destroy_output(&PageOptions(), output_);
   output_ = nullptr;
   output_ = gumbo_parse_with_options(&PageOptions(), text.data(), text.size());

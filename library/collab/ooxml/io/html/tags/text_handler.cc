@@ -106,6 +106,11 @@ ErrorRef TextHandler::OnProcessCharacters(ContextPtr context, EventPtr event) {
       PostOwnMark(PlaceHolder::kLineBreak);
       continue;
     }
+    if (c == u'\f') {
+      // A form feed is white space to HTML, which no word document holds.
+      kept += u' ';
+      continue;
+    }
     if (IsValidCharacter(c)) kept += c;
   }
   PostText(kept);

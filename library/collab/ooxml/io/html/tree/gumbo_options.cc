@@ -1,5 +1,6 @@
 #include "collab/ooxml/io/html/tree/gumbo_options.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <new>
 
@@ -27,6 +28,13 @@ GumboOptions MakePageOptions() {
 const GumboOptions& PageOptions() {
   static const GumboOptions options = MakePageOptions();
   return options;
+}
+
+std::string_view WithVerticalTabsAsLineEnds(std::string_view page, std::string& storage) {
+  if (page.find('\v') == std::string_view::npos) return page;
+  storage.assign(page);
+  std::replace(storage.begin(), storage.end(), '\v', '\n');
+  return storage;
 }
 
 }  // namespace brevane::docs::ooxml::importer::html

@@ -1,6 +1,9 @@
 // How every page is given to Gumbo.
 #pragma once
 
+#include <string>
+#include <string_view>
+
 #include "gumbo.h"
 
 namespace brevane::docs::ooxml::importer::html {
@@ -12,5 +15,10 @@ namespace brevane::docs::ooxml::importer::html {
 // reported, and each one that Gumbo records copies its stack of open elements, which on deep pages
 // takes memory in the square of their depth.
 const GumboOptions& PageOptions();
+
+// `page` (UTF-8) with each vertical tab made the line end that a plain text reads it as: HTML
+// holds none, and Gumbo would read it as U+FFFD. Returns `page` itself where it holds none, else
+// `storage`, which it fills.
+std::string_view WithVerticalTabsAsLineEnds(std::string_view page, std::string& storage);
 
 }  // namespace brevane::docs::ooxml::importer::html

@@ -532,8 +532,10 @@ ErrorOr<HtmlDomNode> HtmlNodeParser::Parse(nio::Source source) {
 }
 
 ErrorOr<HtmlDomNode> HtmlNodeParser::ParseHtml(std::string_view page) {
+  std::string without_tabs;
   std::string capped;
-  const std::string_view nested = CapTagNesting(page, limits::kMaxHtmlOpenTags, capped);
+  const std::string_view nested = CapTagNesting(
+      html::WithVerticalTabsAsLineEnds(page, without_tabs), limits::kMaxHtmlOpenTags, capped);
   std::string quirks;
   const std::string_view html = WithQuirksHonoured(nested, quirks);
   GumboOutput* output = gumbo_parse_with_options(&html::PageOptions(), html.data(), html.size());
