@@ -125,6 +125,11 @@ CASES = {
         RIGHT),
     "a Dutch line with an Icelandic place name": (["Het dorp Þingvellir ligt vlakbij."], "cp1252",
                                                   "windows-1252", RIGHT),
+    # Words of one letter beyond ASCII, which another encoding reads as letters of another script
+    # amid the line's words ("Н— «morgun» н takk!" of windows-1251): a word of few letters that is
+    # no language's is far rarer than a long one.
+    "an Icelandic line with words of one letter": (["Í— «morgun» í takk!"], "cp1252", None,
+                                                   QUIET),
     # Korean of windows-949, which pages declare as euc-kr.
     "Korean of windows-949 beyond EUC-KR": (
         ["그 떄 우리는 똠양꿍을 먹으러 샾으로 갔다.", "음식은 맛있었고 모두 즐거워했다."], "cp949",
@@ -580,9 +585,6 @@ CASES.update({f"the letter {letter} before a number": ([f"The total is {letter}2
 
 # The rows that the guess still misreads.
 PENDING = {
-    # On the page, whose title and tags weigh with the line, Mac Roman's "Itís Johnís" reads as
-    # Icelandic likelier still.
-    'two apostrophes of typography, page',
     'a Dutch line with an Icelandic place name, csv',
     'a Dutch line with an Icelandic place name, markdown',
     'a Dutch line with an Icelandic place name, text',
@@ -595,9 +597,9 @@ PENDING = {
     # UTF-8 reading is found: the tables learn from fewer catalogs, a part being held out.
     'an Italian capital before a dash, page',
     # A letter before a number read as a sign with no word, where its own reading is 8 bits less
-    # likely or more ("°250" of KOI8-R for "œ250", "·250" of IBM866 for "ú250"), or where the sign
+    # likely or more ("·250" of IBM866 for "ú250"), or where the sign
     # is one of mathematics or currency, which stand before numbers ("÷250" for "ö250").
-    *(f"the letter {letter} before a number, {road}" for letter in "ˆœŸªºÂÆÉÐÑÖÛöùú"
+    *(f"the letter {letter} before a number, {road}" for letter in "ˆŸªºÂÆÖÛöùú"
       for road in ("text", "markdown", "page", "csv")),
 }
 

@@ -20,7 +20,8 @@ and its MAX_PAIRS commonest pairs; every cost is -log2 of a probability in 1/SCA
 too, as hashes, its commonest words that hold a letter beyond ASCII (MAX_WORDS) and the clitics
 that an apostrophe joins to its words, by which the weighing and the judgement of a doubt tell a
 reading of words ("città", "John’s") from one of none ("cittą", "Johnís"), and what a word of none
-costs, learnt from how often the words of the help are none of them; and how often each clitic is
+of each length costs, learnt from how often the help's words of as many letters are none of them;
+and how often each clitic is
 joined to a word in the language that writes it most (clitic_costs). The words of a language that
 has a word list (WORD_LISTS) are known beside: every word of its list that holds a letter beyond
 ASCII ("øl", "blåbær", "ruïne", which the catalogs never write), and of a spell dictionary every
@@ -153,6 +154,9 @@ MAX_PAIRS = 1000
 # one of a language of 100,000 words about once in 40,000 looks, and for one of any of them about
 # once in 4,000.
 MAX_WORDS = 3000
+# The words of no language that stand apart from numbers are weighed by their length up to this
+# many letters, and those of more letters alike (word_of_no_language_costs).
+LONGEST_WORD_APART = 7
 # The word lists of the languages that Debian has one of (the packages that
 # tools/install_dependencies.sh installs: wdanish, wngerman, wspanish, ...), one word a line, by
 # the catalogs' folder of their language, with the encoding each is written in. Icelandic's is the
@@ -661,6 +665,26 @@ def word_of_no_language_cost(texts, known_words):
     return cost(unknown / words)
 
 
+def word_of_no_language_costs(texts, known_words):
+    """What a word beyond ASCII of each length that none of `known_words` is costs, as
+    word_of_no_language_cost weighs one, where it stands apart from numbers: -log2 of the share of
+    such words among those of as many letters of the help's `texts`, for words of one letter to
+    LONGEST_WORD_APART letters and, last, of more. The tables keep the commonest words, which are
+    short: one of three letters or fewer is none of theirs about once in a hundred, one of more
+    letters than LONGEST_WORD_APART about once in five. A run of marks alone (the variation
+    selector after a symbol) is no word."""
+    words, unknown = [0] * (LONGEST_WORD_APART + 1), [0] * (LONGEST_WORD_APART + 1)
+    for pages in texts.values():
+        for text in pages:
+            for word in words_beyond_ascii(text):
+                if all(unicodedata.category(chr(s))[0] == "M" for s in word):
+                    continue
+                length = min(len(word), LONGEST_WORD_APART + 1) - 1
+                words[length] += 1
+                unknown[length] += word_hash(word) not in known_words
+    return [cost(max(n, 0.5) / max(total, 1)) for n, total in zip(unknown, words)]
+
+
 def written_signs(scripts, texts_of, first, help_texts_of):
     """(the signs beyond ASCII of the classes of WITHIN_WORDS that the texts of `scripts` write at
     least MIN_COUNT times, what each sign beyond ASCII of a class of TYPOGRAPHY costs among the
@@ -829,8 +853,9 @@ def keyed_table(key_type, keys_name, starts_name, weights_name, by_key, key_text
 def word_table(known_words, commonest, help):
     """The C++ lines of the words known, `known_words` being (hash, number of the language) each:
     sorted, each as the low 16 bits of its hash and its language, after where the words of each
-    value of the hash's high 16 bits start; and the cost of a word of no language, by how often the
-    words of the help are none of the catalogs' commonest (the hashes `commonest`). The word lists
+    value of the hash's high 16 bits start; and the cost of a word of no language, of any length
+    and of each, by how often the words of the help are none of the catalogs' commonest (the
+    hashes `commonest`). The word lists
     are left out of that count: they are of the languages of the help alone, whose words they
     would make known as those of no other language are."""
     known_words = sorted(known_words)
@@ -843,7 +868,9 @@ def word_table(known_words, commonest, help):
             wrapped(f"0x{h & 0xFFFF:X}," for h, _ in known_words), "};",
             "constexpr uint8_t kWordLanguages[] = {", wrapped(f"{i}," for _, i in known_words),
             "};", "constexpr int16_t kWordOfNoLanguageCost = "
-            f"{word_of_no_language_cost(help, commonest)};"]
+            f"{word_of_no_language_cost(help, commonest)};",
+            "constexpr int16_t kWordOfNoLanguageCosts[] = {",
+            wrapped(f"{n}," for n in word_of_no_language_costs(help, commonest)), "};"]
 
 
 def wrapped(items, indent="    "):

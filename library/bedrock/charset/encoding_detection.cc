@@ -295,47 +295,65 @@ struct WordsOfReading {
   UScriptCode script;
 };
 
-// How many words of `reading` are no words, judged in every language (IsNoWord: "Domanió", the "б"
-// of windows-1251 for an Icelandic "á"), where one of `near`, readings of the same bytes, reads a
-// word over the same bytes (ReadsWordOver) or a word of the language of the rest of its line
-// (ReadsWordOfItsLanguageAt); and how many of its signs stand beside a letter where one of them
-// reads a letter of a word (ReadsSignInWordOf: the "citt‡" of Mac Roman for "città", the "Stra§e"
-// of windows-1252 for the "Straße" of Mac Roman), or, of its apostrophes between letters, where one
-// of them reads a word of its language over the letters that they join (ReadsWordOverApostropheAt:
-// the "l’nea" of windows-1252 for Mac Roman's "línea"), each as a word of no language.
-int64_t WordsReadOtherwise(const WordsOfReading& reading, const std::vector<WordsOfReading>& near,
-                           TextSyntax syntax) {
+// What `run`, a word of no language of `text`, costs a reading (WordOfNoLanguageCost): by its
+// length where it stands apart from numbers, its letters and marks counted, a pair of surrogates
+// as one; as words of every length alike where a digit stands against it ("Ï250"), as it is no
+// word by itself there.
+int64_t CostOfNoWord(std::u16string_view text, LetterRun run) {
+  if ((run.start > 0 && ClassOf(text[run.start - 1]) == SymbolClass::kDigit) ||
+      (run.end < text.size() && ClassOf(text[run.end]) == SymbolClass::kDigit)) {
+    return WordOfNoLanguageCost();
+  }
+  size_t letters = 0;
+  for (size_t i = run.start; i < run.end; ++i) letters += !lexconv::IsLowSurrogate(text[i]);
+  return WordOfNoLanguageCost(letters);
+}
+
+// What the words of `reading` that are no words cost it (CostOfNoWord): those judged so in every
+// language (IsNoWord: "Domanió", the "б" of windows-1251 for an Icelandic "á"), where one of
+// `near`, readings of the same bytes, reads a word over the same bytes (ReadsWordOver) or a word of
+// the language of the rest of its line (ReadsWordOfItsLanguageAt); and, each as a word of no
+// language of any length, its signs that stand beside a letter where one of them reads a letter of
+// a word (ReadsSignInWordOf: the "citt‡" of Mac Roman for "città", the "Stra§e" of windows-1252
+// for the "Straße" of Mac Roman), or, of its apostrophes between letters, where one of them reads
+// a word of its language over the letters that they join (ReadsWordOverApostropheAt: the "l’nea"
+// of windows-1252 for Mac Roman's "línea").
+int64_t WordsReadOtherwiseCost(const WordsOfReading& reading,
+                               const std::vector<WordsOfReading>& near, TextSyntax syntax) {
   const std::u16string_view text = reading.text;
-  int64_t found = 0;
+  int64_t cost = 0;
   ForEachLetterRun(
       text,
       [&](LetterRun run) {
-        const bool no_word = IsNoWord(text, run.start, run.end, reading.script, reading.language,
-                                      WordsJudged::kInAnyLanguage);
-        found +=
-            no_word && std::any_of(near.begin(), near.end(), [&](const WordsOfReading& other) {
+        if (IsNoWord(text, run.start, run.end, reading.script, reading.language,
+                     WordsJudged::kInAnyLanguage) &&
+            std::any_of(near.begin(), near.end(), [&](const WordsOfReading& other) {
               return other.text.data() != text.data() && run.Differs(text, other.text) &&
                      (ReadsWordOver(other.text, run.start, run.end, other.language, other.script) ||
                       ReadsWordOfItsLanguageAt(other.text, run.start, run.end, syntax));
-            });
+            })) {
+          cost += CostOfNoWord(text, run);
+        }
       },
       [&](size_t at) {
-        found += std::any_of(near.begin(), near.end(), [&](const WordsOfReading& other) {
-          return other.text.data() != text.data() &&
-                 ((text[at] >= 0x80 && ReadsSignInWordOf(text, other.text, at)) ||
-                  ReadsWordOverApostropheAt(text, other.text, at, other.language));
-        });
+        if (std::any_of(near.begin(), near.end(), [&](const WordsOfReading& other) {
+              return other.text.data() != text.data() &&
+                     ((text[at] >= 0x80 && ReadsSignInWordOf(text, other.text, at)) ||
+                      ReadsWordOverApostropheAt(text, other.text, at, other.language));
+            })) {
+          cost += WordOfNoLanguageCost();
+        }
       });
-  return found;
+  return cost;
 }
 
 // `readings` (WeighedReadings) with each of the same length as the likeliest and not far less
-// likely costing WordOfNoLanguageCost more for each of its words that another such reading reads
-// as a word (WordsReadOtherwise), likeliest first again. Readings of other lengths, whose
+// likely costing more for each of its words that another such reading reads as a word
+// (WordsReadOtherwiseCost), likeliest first again. Readings of other lengths, whose
 // characters do not stand for the same bytes, are weighed as they are.
 std::vector<Reading> WeighedByWords(std::vector<Reading> readings, TextSyntax syntax) {
   if (readings.size() < 2) return readings;
-  const int64_t word_cost = WordOfNoLanguageCost();
+  const int64_t word_cost = MostWordOfNoLanguageCost();
   std::vector<size_t> near;
   std::vector<WordsOfReading> words;
   const int64_t least = readings.front().likelihood.cost;
@@ -349,9 +367,12 @@ std::vector<Reading> WeighedByWords(std::vector<Reading> readings, TextSyntax sy
   if (near.size() < 2) return readings;
   std::vector<int64_t> added(near.size());
   for (size_t k = 0; k < near.size(); ++k) {
-    added[k] = WordsReadOtherwise(words[k], words, syntax) * word_cost;
+    added[k] = WordsReadOtherwiseCost(words[k], words, syntax);
   }
-  for (size_t k = 0; k < near.size(); ++k) readings[near[k]].likelihood.cost += added[k];
+  for (size_t k = 0; k < near.size(); ++k) {
+    readings[near[k]].likelihood.cost += added[k];
+    readings[near[k]].words_cost += added[k];
+  }
   std::stable_sort(readings.begin(), readings.end(), [](const Reading& a, const Reading& b) {
     return a.likelihood.cost < b.likelihood.cost;
   });
@@ -520,7 +541,7 @@ bool IsGuess(const std::vector<Reading>& readings, const Reading& best) {
              return false;
            }
            if (ReadsLetterForSignBeforeNumber(best.text, reading.text)) {
-             return reading.likelihood.cost - best.likelihood.cost < kSignsNear;
+             return reading.TextCost() - best.TextCost() < kSignsNear;
            }
            if (!ReadsAsWords(reading.text)) return false;
            return DiffersInSignsAlone(best.text, reading.text)

@@ -50,6 +50,12 @@ struct Reading {
   Likelihood likelihood;
   // That prior (0 for a reading that ReadingIn gives, which weighs no prior).
   int64_t prior = 0;
+  // What its words of no language cost among its cost, where another reading reads words over
+  // their bytes (WeighedByWords): a judgement of its words, not of how likely its text is.
+  int64_t words_cost = 0;
+
+  // Its cost without that of its words of no language.
+  int64_t TextCost() const { return likelihood.cost - words_cost; }
   // Whether the text holds a character that no text holds (U+FFFD, a C1 control, a private or an
   // unassigned code point).
   bool holds_junk = false;

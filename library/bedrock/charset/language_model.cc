@@ -340,6 +340,17 @@ std::optional<bool> WritesInProse(char32_t letter, std::string_view language) {
 
 int64_t WordOfNoLanguageCost() { return kWordOfNoLanguageCost; }
 
+int64_t WordOfNoLanguageCost(size_t letters) {
+  const size_t last = std::size(kWordOfNoLanguageCosts) - 1;
+  return kWordOfNoLanguageCosts[std::min(std::max(letters, size_t{1}) - 1, last)];
+}
+
+int64_t MostWordOfNoLanguageCost() {
+  return std::max<int64_t>(
+      kWordOfNoLanguageCost,
+      *std::max_element(std::begin(kWordOfNoLanguageCosts), std::end(kWordOfNoLanguageCosts)));
+}
+
 std::optional<int64_t> LetterBeforeNumberCost(char32_t letter, std::string_view language) {
   const std::optional<size_t> index = LanguageIndex(language);
   if (!index) return std::nullopt;

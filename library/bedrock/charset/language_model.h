@@ -168,6 +168,14 @@ std::optional<bool> WritesInProse(char32_t letter, std::string_view language);
 // another reading of the same bytes reads a word: -log2 of how often the words beyond ASCII of
 // prose of another corpus than the catalogs are none of the tables' (tools/language_model.py).
 int64_t WordOfNoLanguageCost();
+// That of such a word of `letters` letters and marks that stands apart from numbers: -log2 of how
+// often the words of as many letters of that prose are none of the tables', those of more letters
+// than the script weighs apart alike. The tables keep each language's commonest words, which are
+// short, so that a short word of no language is far rarer than a long one: the "н" of
+// windows-1251 for the Icelandic "í" costs about 7 bits, a word of eight letters or more about 2.
+int64_t WordOfNoLanguageCost(size_t letters);
+// The most that WordOfNoLanguageCost gives for a word.
+int64_t MostWordOfNoLanguageCost();
 // What `letter` costs standing alone before a number in the texts of `language` (the "à" of "à 5 h"
 // in French): -log2 of how often its catalogs write it so among their words, in 1/kCostScale bits;
 // nothing where they do not write it so, as Slovene its "Š" or Turkish its "İ".

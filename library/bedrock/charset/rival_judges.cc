@@ -288,7 +288,7 @@ bool ReadsAsManyWords(const Reading& reading, const Reading& other) {
   // A text whose every word differs tells no language but by those words themselves, unless the
   // two are nearly alike likely (kWordsAloneNear).
   const WordsJudged judged =
-      rest.words.empty() && other.likelihood.cost - reading.likelihood.cost >= kWordsAloneNear
+      rest.words.empty() && other.TextCost() - reading.TextCost() >= kWordsAloneNear
           ? WordsJudged::kInAnyLanguage
           : WordsJudged::kInLanguage;
   const int64_t others = WordsOfNoLanguage(other.text, reading.text, other.likelihood.language,
