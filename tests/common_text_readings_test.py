@@ -130,6 +130,16 @@ CASES = {
     # no language's is far rarer than a long one.
     "an Icelandic line with words of one letter": (["Í— «morgun» í takk!"], "cp1252", None,
                                                    QUIET),
+    # Texts of Han, kana or Hangul that quote a word of a script with a case beyond ASCII, glued
+    # to their own letters or between spaces: the quoted word is no letter of the text's language,
+    # but a word of its own script, and the rest reads as the language.
+    "Japanese of Shift_JIS quoting a Russian word": (
+        ["ロシア語でспасибоはありがとうという意味です。"], "shift_jis", None, QUIET),
+    "Japanese of EUC-JP quoting a menu's Russian name": (
+        ["メニューの「Файл」を開いてください。"], "euc_jp", None, QUIET),
+    "Chinese of GBK quoting a Czech word": (["这个词děkuji的意思是谢谢。"], "gbk", None, QUIET),
+    "Korean of EUC-KR quoting a Russian word": (
+        ["모스크바에서 온 친구가 спасибо 라고 말했어요."], "euc_kr", None, QUIET),
     # Korean of windows-949, which pages declare as euc-kr.
     "Korean of windows-949 beyond EUC-KR": (
         ["그 떄 우리는 똠양꿍을 먹으러 샾으로 갔다.", "음식은 맛있었고 모두 즐거워했다."], "cp949",

@@ -27,7 +27,8 @@ import unittest
 import program
 from catalog_texts_test import (ENCODINGS, LOCALES, MESSAGE, as_markdown, catalog_entries,
                                 catalog_messages, held_out_catalogs, writes)
-from legacy_texts import READ_PARAGRAPHS, WARNINGS, Detector, decoded, encoded, left_out
+from legacy_texts import (READ_PARAGRAPHS, WARNINGS, Detector, charset_warnings, decoded,
+                          encoded, left_out, warned_share)
 from legacy_texts import warned as warned_of_doubt
 from program import EXPORT, IMPORT, JSON, WORD
 
@@ -478,7 +479,7 @@ class DrawnTextReadingsTest(unittest.TestCase):
         failures = []
         figures = collections.Counter()
         rows = collections.defaultdict(lambda: [0, 0, 0])
-        doubted = 0
+        doubts = []
         for name, (code, log, paragraphs) in zip(names, results):
             kind, *expected = table[name][2]
             warned = any(warning in log for warning in SAID)
@@ -508,7 +509,9 @@ class DrawnTextReadingsTest(unittest.TestCase):
             lines = [normal(line) for line in expected[-1]]
             right = all(line in paragraphs for line in lines)
             figures["right" if right else "warned" if warned else "silent"] += 1
-            doubted += right and warned_of_doubt(log)
+            doubts.append((right, warned_of_doubt(log)))
+            if VERBOSE and right and warned_of_doubt(log):
+                print(f"right but warned: {name}: {charset_warnings(log)}")
             if kind == "right" and not right:
                 failures.append(f"{name}: read as {paragraphs}")
             elif not right and not warned:
@@ -527,7 +530,7 @@ class DrawnTextReadingsTest(unittest.TestCase):
             if right < detector_right and row not in FEWER_RIGHT:
                 failures.append(f"{row}: {right} of {texts} right, the detector {detector_right}")
         if figures["right"]:
-            print(f"{self.id()}: right readings warned: {doubted} of {figures['right']}")
+            print(f"{self.id()}: {warned_share(doubts)}")
         if VERBOSE:
             print(f"{self.id()}: {len(table)} cases, {dict(figures)}, {len(failures)} failures")
         return failures

@@ -63,7 +63,7 @@ void WarnOfGuess(std::string_view encoding, std::string_view rival) {
 
 std::vector<Reading> WeighedByWords(std::vector<Reading> readings, TextSyntax syntax);
 const Reading& LikeliestBySigns(const std::vector<Reading>& readings);
-bool IsGuess(const std::vector<Reading>& readings, const Reading& best);
+bool IsGuess(const std::vector<Reading>& readings, const Reading& best, TextSyntax syntax);
 
 // Whether `language` writes every letter beyond ASCII of what `text` shows.
 bool WritesEveryLetterOf(std::u16string_view text, TextSyntax syntax, std::string_view language) {
@@ -228,7 +228,8 @@ class Declaration {
                       bool in_doubt) const {
     const std::vector<Reading> weighed = WeighedByWords(readings, syntax);
     const Reading& best = LikeliestBySigns(weighed);
-    return GivenUp(taken.encoding, !in_doubt && best.text == taken.text && !IsGuess(weighed, best));
+    return GivenUp(taken.encoding,
+                   !in_doubt && best.text == taken.text && !IsGuess(weighed, best, syntax));
   }
 
   std::string declared_;
@@ -526,15 +527,17 @@ bool MisreadsALetter(const Reading& reading) {
 
 // Whether `best`, the likeliest of `readings` (WeighedByWords) by LikeliestBySigns, is a guess:
 // where a reading not far less likely reads other letters and reads as words, as many as the
-// likeliest does, or where the likeliest reading does not read as a language's text. A rival that
+// likeliest does, or where the likeliest reading does not read as a language's text, or as one that
+// quotes words of another script (ReadsAsLanguageQuotingWords). A rival that
 // sets a sign where no language does ("ìopenî" for "“open”") or reads words of no language ("Itís"
 // for "It’s") is no reading that a reader would take. One that reads other signs alone reads the
 // same words, and is a doubt only where its signs, each weighed by itself, make its text the
 // likelier, so that the prior of the likeliest's encoding alone chose it: Mac Roman's "• bedankt"
 // is likelier than the "¥ bedankt" of windows-1252 but for how rare Mac Roman is.
-bool IsGuess(const std::vector<Reading>& readings, const Reading& best) {
+bool IsGuess(const std::vector<Reading>& readings, const Reading& best, TextSyntax syntax) {
   const int64_t best_signs = best.likelihood.cost - best.prior + SignsOfClassCost(best.text);
-  return !ReadsAsLanguage(best) || ReadsNoWordOfItsLanguage(best) || MisreadsALetter(best) ||
+  return !ReadsAsLanguageQuotingWords(best, syntax) || ReadsNoWordOfItsLanguage(best) ||
+         MisreadsALetter(best) ||
          std::any_of(readings.begin(), readings.end(), [&](const Reading& reading) {
            if (&reading == &best ||
                reading.likelihood.cost - best.likelihood.cost >= kFarLessLikely) {
@@ -561,7 +564,7 @@ Encoding Likeliest(std::string_view part, bool whole, TextSyntax syntax, bool in
     return {std::string(kFallback), 0};
   }
   const Reading& best = LikeliestBySigns(readings);
-  if (in_doubt || IsGuess(readings, best)) WarnOfGuess(best.encoding);
+  if (in_doubt || IsGuess(readings, best, syntax)) WarnOfGuess(best.encoding);
   return {best.encoding, 0};
 }
 

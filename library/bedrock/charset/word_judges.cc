@@ -473,4 +473,63 @@ bool ReadsAsWordsOfLanguageNear(const Reading& reading, TextSyntax syntax) {
   return any && all;
 }
 
+namespace {
+
+// How many letters with no case a text must hold beside the quoted words.
+constexpr int64_t kLettersOfTheRest = 2;
+
+bool IsCased(char16_t c) { return u_hasBinaryProperty(c, UCHAR_CASED) != 0; }
+
+// The script of the letter `c`, USCRIPT_COMMON where it has none of its own.
+UScriptCode ScriptOfLetter(char16_t c) { return ScriptOf(std::u16string_view(&c, 1)); }
+
+// Whether `word`, letters of one script with a case, is a word that one language writes: every
+// letter one that the likeliest language of the word writes, at no more cost than its texts.
+bool IsWrittenWord(std::u16string_view word) {
+  const Likelihood likelihood = LikelihoodOf(word);
+  return likelihood.letters_beyond_ascii > 0 &&
+         likelihood.known_beyond_ascii == likelihood.letters_beyond_ascii && likelihood.Usual();
+}
+
+}  // namespace
+
+bool ReadsAsLanguageQuotingWords(const Reading& reading, TextSyntax syntax) {
+  if (ReadsAsLanguage(reading)) return true;
+  if (!SetsSignsAsWritten(reading.text)) return false;
+  std::u16string kept;
+  const std::u16string_view shown = ShownText(reading.text, syntax, kept);
+  // The rest: the text with a space for each quoted word beyond ASCII.
+  std::u16string rest(shown);
+  bool quoted = false;
+  int64_t uncased = 0;
+  for (size_t i = 0; i < shown.size();) {
+    const UScriptCode of = IsLetter(shown[i]) ? ScriptOfLetter(shown[i]) : USCRIPT_COMMON;
+    if (of == USCRIPT_COMMON || !IsCased(shown[i])) {
+      uncased += of != USCRIPT_COMMON && shown[i] >= 0x80;
+      ++i;
+      continue;
+    }
+    size_t end = i;
+    bool beyond_ascii = false;
+    while (end < shown.size() && IsLetter(shown[end]) && IsCased(shown[end]) &&
+           ScriptOfLetter(shown[end]) == of) {
+      beyond_ascii = beyond_ascii || shown[end] >= 0x80;
+      ++end;
+    }
+    const std::u16string_view word = shown.substr(i, end - i);
+    if (beyond_ascii) {
+      if (word.size() < 2 || !IsWrittenWord(word)) return false;
+      std::fill(rest.begin() + static_cast<ptrdiff_t>(i),
+                rest.begin() + static_cast<ptrdiff_t>(end), u' ');
+      quoted = true;
+    }
+    i = std::max(end, i + 1);
+  }
+  if (!quoted || uncased < kLettersOfTheRest) return false;
+  Reading without = reading;
+  without.text = rest;
+  without.likelihood = LikelihoodOf(rest);
+  return ReadsAsLanguage(without);
+}
+
 }  // namespace brevane::docs::charset

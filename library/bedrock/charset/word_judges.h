@@ -176,4 +176,12 @@ bool ReadsAsLanguage(const Reading& reading);
 // its letters: "takk opin ég Skýrslan" as Dutch, which writes no "ý", where Icelandic writes both.
 bool ReadsAsWordsOfLanguageNear(const Reading& reading, TextSyntax syntax);
 
+// Whether `reading`, a page's with its tags where `syntax` is kHtml, reads as a language's text
+// (ReadsAsLanguage), or as one that quotes words of other scripts: a text of a script with no case
+// (Han, kana, Hangul, Thai) that holds words of one with a case beyond ASCII, each a word of its
+// own script written by one language ("从VCS读取зададено排除", "NeXTstep을 указания의 인코딩",
+// "进odkazované行"), where the rest reads as a language's text. The model weighs each line as one
+// language, which writes no letter of the quoted words.
+bool ReadsAsLanguageQuotingWords(const Reading& reading, TextSyntax syntax);
+
 }  // namespace brevane::docs::charset
