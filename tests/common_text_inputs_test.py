@@ -121,7 +121,8 @@ def draw_text(seed):
 INLINE = ["<b>bold</b>", "<i>italic</i>", "<em>em</em>", "<strong>strong</strong>",
           "<span>span</span>", "<code>co de</code>", "<kbd>Ctrl</kbd>", "<a href='#x'>link</a>",
           "<sub>2</sub>", "<sup>3</sup>", "<q>quoted</q>", "x&amp;y", "a&nbsp;b", "&lt;tag&gt;",
-          "&copy; &euro;", "&#x1F600;"]
+          "&copy; &euro;", "&#x1F600;", "<b> spaced </b>", "<span>end </span>",
+          "<i>\n in</i>", "<span></span>"]
 SECTIONS = ["div", "header", "nav", "main", "article", "section", "aside", "footer", "address"]
 
 
@@ -305,6 +306,22 @@ class CommonTextInputsTest(unittest.TestCase):
                 warned, read = self.trip(name, data)
                 self.assertEqual(([w.removesuffix("\x1b[39m") for w in warned],
                                   collapsed(read[0])), (warnings, paragraphs))
+
+    def test_blanks_at_the_edges_of_inline_elements_collapse_and_empty_headings_vanish(self):
+        # As html5lib's blocks read; a heading that shows nothing wrote a model that the export
+        # refused (1022) after the import had answered 0.
+        cases = [
+            ("<p>a <b> b</b></p><p><span>a </span> b</p><p> lead and trail </p>"
+             "<div> <b> bold</b> <i> it </i> </div><p>a<span> </span> b </p>"),
+            "<h2><span></span></h2><h1><a name='top'></a></h1><p>x</p><h3> </h3>",
+        ]
+        for page in cases:
+            with self.subTest(page=page):
+                source = self.folder / "page.html"
+                source.write_text(page, encoding="utf-8")
+                expected = eval(program.judge(READ_BLOCKS, source))
+                warnings, read = self.trip("page.html", page.encode())
+                self.assertEqual((warnings, collapsed(read[0])), ([], collapsed(expected)))
 
     def test_every_line_of_a_text_comes_back_with_its_breaks(self):
         self.judge_seeds(self.judge_text)

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
+#include <string_view>
 #include <vector>
 
 #include "bedrock/lexconv/number.h"
@@ -213,6 +215,62 @@ bool EndsLineOfBlock(const HtmlNodePtr& node) {
     HtmlNodePtr up = at->parent.lock();
     // A block, or an inline block such as a cell, holds its own lines.
     if (up == nullptr || up->display != HtmlDisplay::kInline) return true;
+    at = std::move(up);
+  }
+  return true;
+}
+
+namespace {
+
+// Whether `node` holds lines of its own, so that no line runs out of it: a block, a table's
+// parts, a list item, the body. Elements that the tree does not know (font, del, label) are
+// inline to a reader.
+bool HoldsItsLines(const HtmlDomNode& node) {
+  constexpr std::string_view kHolders[] = {"root",  "html", "body", "table", "thead",   "tbody",
+                                           "tfoot", "tr",   "td",   "th",    "caption", "li"};
+  return IsBlockNode(node) || std::ranges::find(kHolders, node.tag_name) != std::end(kHolders);
+}
+
+// How the subtree of `node` ends its line, or nothing where it shows nothing: a block, a line
+// break or a rule ends it; a text ends with a blank or with content, as does a picture.
+std::optional<LineBefore> TailOf(const HtmlDomNode& node) {
+  if (IsBlockNode(node) || node.tag_name == "br" || node.tag_name == "hr") {
+    return LineBefore::kStart;
+  }
+  if (node.tag_name == "img") return LineBefore::kContent;
+  if (!node.text.empty()) {
+    return IsAsciiWhitespace(node.text.back()) ? LineBefore::kBlank : LineBefore::kContent;
+  }
+  for (auto child = node.children.rbegin(); child != node.children.rend(); ++child) {
+    if (const std::optional<LineBefore> tail = TailOf(**child)) return tail;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+LineBefore WhatPrecedesOnLine(const HtmlNodePtr& node) {
+  for (HtmlNodePtr at = node; at != nullptr;) {
+    for (HtmlNodePtr before = at->prev_sibling.lock(); before != nullptr;
+         before = before->prev_sibling.lock()) {
+      if (const std::optional<LineBefore> tail = TailOf(*before)) return *tail;
+    }
+    HtmlNodePtr up = at->parent.lock();
+    if (up == nullptr || HoldsItsLines(*up)) return LineBefore::kStart;
+    at = std::move(up);
+  }
+  return LineBefore::kStart;
+}
+
+bool NothingFollowsOnLine(const HtmlNodePtr& node) {
+  for (HtmlNodePtr at = node; at != nullptr;) {
+    for (HtmlNodePtr next = at->next_sibling.lock(); next != nullptr;
+         next = next->next_sibling.lock()) {
+      if (IsBlockNode(*next) || next->tag_name == "br") return true;
+      if (ShowsSomething(next)) return false;
+    }
+    HtmlNodePtr up = at->parent.lock();
+    if (up == nullptr || HoldsItsLines(*up)) return true;
     at = std::move(up);
   }
   return true;

@@ -67,6 +67,15 @@ HtmlNodePtr FindLastVisibleSubNode(const HtmlNodePtr& node);
 // its own, as a browser shows it. Walks the siblings that follow until one shows something.
 bool EndsLineOfBlock(const HtmlNodePtr& node);
 
+// What comes before `node` on its line: nothing (a block, a cell or a line break starts it there),
+// a text that ends with a blank, or other content. Walks back to the first sibling, or an
+// ancestor's, that shows something.
+enum class LineBefore { kStart, kBlank, kContent };
+LineBefore WhatPrecedesOnLine(const HtmlNodePtr& node);
+// Whether nothing that a reader sees follows `node` before its line ends: at a block, a line
+// break, or the end of what holds its lines.
+bool NothingFollowsOnLine(const HtmlNodePtr& node);
+
 inline bool IsBlockNode(const HtmlDomNode& node) { return node.display == HtmlDisplay::kBlock; }
 
 }  // namespace brevane::docs::ooxml::importer::doc

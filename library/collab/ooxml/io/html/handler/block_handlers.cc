@@ -279,6 +279,7 @@ ErrorRef BlockQuoteHandler::OnProcessStart(const std::shared_ptr<HtmlNodeDocCont
 ErrorRef HHandler::OnProcessStart(const std::shared_ptr<HtmlNodeDocContext>& context,
                                   const HtmlNodePtr& node) {
   const int level = HeadingLevel(name_);
+  shows_nothing_ = !NodeHasContent(node);
   // The element's own CSS stays on its paragraph, so that no element changes the shared style.
   const std::optional<model::CTPPrGeneral> properties = CssParagraphProperties(node);
   if (properties) *paragraph_.mutable_p_pr() = AsParagraphProperties(*properties);
@@ -297,7 +298,7 @@ ErrorRef HHandler::OnProcessStart(const std::shared_ptr<HtmlNodeDocContext>& con
 void HHandler::OnSubmit() {
   // A paragraph of its own went out as its scope closed.
   const model::CTPPr& own = paragraph_.p_pr();
-  if (need_paragraph_ || (!own.has_p_style() && !own.has_num_pr())) return;
+  if (need_paragraph_ || shows_nothing_ || (!own.has_p_style() && !own.has_num_pr())) return;
   model::CTP paragraph;
   model::CTPPr& properties = *paragraph.mutable_p_pr();
   if (own.has_p_style()) *properties.mutable_p_style() = own.p_style();

@@ -66,6 +66,10 @@ class HHandler : public PHandler {
   ErrorRef OnProcessStart(const std::shared_ptr<HtmlNodeDocContext>& context,
                           const HtmlNodePtr& node) override;
   void OnSubmit() override;
+
+ private:
+  // A heading that shows nothing makes no paragraph, and its style has none to go on.
+  bool shows_nothing_ = false;
 };
 
 // A horizontal rule: a paragraph with a thick bottom border, when it needs a paragraph.

@@ -152,9 +152,19 @@ void TextHandler::OnProcessCharacters(const std::shared_ptr<HtmlNodeDocContext>&
   }
   const bool line_feeds = KeepsLineFeeds(white_space_);
   std::string collapsed = CollapseWhiteSpace(node->text, white_space_);
-  // The blank that the source's line end after a line break collapses to opens no line.
-  if (!line_feeds && collapsed.starts_with(' ') && FollowsLineBreak(*node)) {
+  // The blank that the source's line end after a line break collapses to opens no line, nor
+  // does a blank open a block's line; one after a blank of the text before collapses into it.
+  if (!line_feeds && collapsed.starts_with(' ') &&
+      (FollowsLineBreak(*node) || WhatPrecedesOnLine(node) != LineBefore::kContent)) {
     collapsed.erase(0, 1);
+    if (collapsed.empty()) {
+      empty_text_ = true;
+      return;
+    }
+  }
+  // Nor does a blank end a block's line, as a browser shows it.
+  if (!line_feeds && collapsed.ends_with(' ') && NothingFollowsOnLine(node)) {
+    collapsed.pop_back();
     if (collapsed.empty()) {
       empty_text_ = true;
       return;
