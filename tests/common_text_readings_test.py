@@ -438,6 +438,10 @@ CASES = {
     # "ト 250｡?" of Shift_JIS); a line whose words of ASCII the model weighs likelier as Dutch than
     # as the Icelandic that writes its letters. Bytes of a language of two bytes a character under
     # a declaration of one byte a character are still said.
+    # An accent that windows-1258 writes apart composes a letter of another language with the
+    # letter before it ("Coś" of Polish for the Italian "Così"), where the rest tells no language.
+    "an Italian word that an accent apart reads as Polish": (["Così –!"], "cp1252", None,
+                                                              RIGHT_OR_WARNED),
     "a possessive of one letter": (["I’s."], "cp1252", None, QUIET),
     "a possessive of one letter under a declaration of ISO-8859-7": (
         ["I’s vi."], "iso8859_7", "iso-8859-7", QUIET_AS_DECLARED),

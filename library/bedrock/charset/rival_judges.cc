@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "bedrock/charset/encoding_detection_internal.h"
@@ -273,6 +274,22 @@ int64_t WordsOfNoLanguageIn(std::u16string_view text, UScriptCode script) {
 
 }  // namespace
 
+namespace {
+
+// Whether a word of `text` or of `other`, readings of the same bytes one character a unit, that
+// differs from the other's over its letters writes an accent apart (WritesAccentApart).
+bool DiffersInWordWithAccentApart(std::u16string_view text, std::u16string_view other) {
+  bool found = false;
+  for (const auto& [own, others] : {std::pair{text, other}, std::pair{other, text}}) {
+    ForEachLetterRun(own, [&](LetterRun run) {
+      found = found || (run.Differs(own, others) && WritesAccentApart(run.Of(own)));
+    });
+  }
+  return found;
+}
+
+}  // namespace
+
 bool ReadsAsManyWords(const Reading& reading, const Reading& other) {
   if (reading.text.size() != other.text.size()) {
     return other.likelihood.letters_beyond_ascii > reading.likelihood.letters_beyond_ascii ||
@@ -286,9 +303,13 @@ bool ReadsAsManyWords(const Reading& reading, const Reading& other) {
   const AlikeRest rest = AlikeRestOf(reading, other);
   const std::vector<std::string_view> near = LanguagesNearRest(rest);
   // A text whose every word differs tells no language but by those words themselves, unless the
-  // two are nearly alike likely (kWordsAloneNear).
+  // two are nearly alike likely (kWordsAloneNear), or unless a word of either writes an accent
+  // apart, which makes its reading's language the one that writes the letter that it composes
+  // (IsNoWord): the "Coś –!" of windows-1258, a word of Polish, for the Italian "Così –!" of
+  // windows-1252, which the model weighs likeliest as Friulian.
   const WordsJudged judged =
-      rest.words.empty() && other.TextCost() - reading.TextCost() >= kWordsAloneNear
+      rest.words.empty() && (other.TextCost() - reading.TextCost() >= kWordsAloneNear ||
+                             DiffersInWordWithAccentApart(reading.text, other.text))
           ? WordsJudged::kInAnyLanguage
           : WordsJudged::kInLanguage;
   const int64_t others = WordsOfNoLanguage(other.text, reading.text, other.likelihood.language,

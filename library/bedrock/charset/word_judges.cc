@@ -213,13 +213,6 @@ bool IsKnownWordOfAny(std::u16string_view word, std::string_view language,
                      [word](std::string_view near) { return IsKnownWord(word, near); });
 }
 
-// Whether `word` writes an accent of the Latin letters (a combining diacritical mark) apart from
-// the letter before it.
-bool WritesAccentApart(std::u16string_view word) {
-  return std::any_of(word.begin() + 1, word.end(),
-                     [](char16_t c) { return c >= 0x0300 && c <= 0x036F; });
-}
-
 // Whether `word` sets a capital beyond ASCII after two small letters ("OpinÉ"), which no word
 // does: a word is written in small letters, with a capital first or in capitals, and the prefixes
 // of Irish before a capital are of one small letter before a vowel ("hÉireann", "nÓg").
@@ -233,6 +226,11 @@ bool SetsCapitalAfterSmallLetters(std::u16string_view word) {
 }
 
 }  // namespace
+
+bool WritesAccentApart(std::u16string_view word) {
+  return !word.empty() && std::any_of(word.begin() + 1, word.end(),
+                                      [](char16_t c) { return c >= 0x0300 && c <= 0x036F; });
+}
 
 bool IsNoWord(std::u16string_view text, size_t start, size_t end, UScriptCode script,
               std::string_view language, WordsJudged words,

@@ -93,6 +93,10 @@ bool ReadsSignInWordOf(std::u16string_view text, std::u16string_view other, size
 // a name.
 bool IsSetAfterWord(char16_t c);
 
+// Whether `word` writes an accent of the Latin letters (a combining diacritical mark) apart from
+// the letter before it, as the tone marks of windows-1258 are written.
+bool WritesAccentApart(std::u16string_view word);
+
 // How words are judged: as words of a language, that of the reading, or of any, as the language of
 // a short text is a guess.
 // kInLanguageAloneInRest judges a word of two letters or more in the reading's language alone, and
