@@ -536,11 +536,15 @@ bool MisreadsALetter(const Reading& reading) {
 // is likelier than the "¥ bedankt" of windows-1252 but for how rare Mac Roman is.
 bool IsGuess(const std::vector<Reading>& readings, const Reading& best, TextSyntax syntax) {
   const int64_t best_signs = best.likelihood.cost - best.prior + SignsOfClassCost(best.text);
-  return !ReadsAsLanguageQuotingWords(best, syntax) || ReadsNoWordOfItsLanguage(best) ||
-         MisreadsALetter(best) ||
+  int64_t best_cost = best.likelihood.cost;
+  if (!ReadsAsLanguage(best)) {
+    const std::optional<int64_t> quoting = CostQuotingWords(best, syntax);
+    if (!quoting) return true;
+    best_cost = std::min(best_cost, *quoting);
+  }
+  return ReadsNoWordOfItsLanguage(best) || MisreadsALetter(best) ||
          std::any_of(readings.begin(), readings.end(), [&](const Reading& reading) {
-           if (&reading == &best ||
-               reading.likelihood.cost - best.likelihood.cost >= kFarLessLikely) {
+           if (&reading == &best || reading.likelihood.cost - best_cost >= kFarLessLikely) {
              return false;
            }
            if (ReadsLetterForSignBeforeNumber(best.text, reading.text)) {

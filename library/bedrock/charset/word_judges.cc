@@ -481,23 +481,27 @@ bool IsCased(char16_t c) { return u_hasBinaryProperty(c, UCHAR_CASED) != 0; }
 // The script of the letter `c`, USCRIPT_COMMON where it has none of its own.
 UScriptCode ScriptOfLetter(char16_t c) { return ScriptOf(std::u16string_view(&c, 1)); }
 
-// Whether `word`, letters of one script with a case, is a word that one language writes: every
-// letter one that the likeliest language of the word writes, at no more cost than its texts.
-bool IsWrittenWord(std::u16string_view word) {
+// The cost of `word`, letters of one script with a case, as a word of its likeliest language,
+// where that language writes it: two letters or more, each one that it writes, at no more cost
+// than its texts.
+std::optional<int64_t> WrittenWordCost(std::u16string_view word) {
   const Likelihood likelihood = LikelihoodOf(word);
-  return likelihood.letters_beyond_ascii > 0 &&
-         likelihood.known_beyond_ascii == likelihood.letters_beyond_ascii && likelihood.Usual();
+  if (word.size() < 2 || likelihood.letters_beyond_ascii == 0 ||
+      likelihood.known_beyond_ascii != likelihood.letters_beyond_ascii || !likelihood.Usual()) {
+    return std::nullopt;
+  }
+  return likelihood.cost;
 }
 
 }  // namespace
 
-bool ReadsAsLanguageQuotingWords(const Reading& reading, TextSyntax syntax) {
-  if (ReadsAsLanguage(reading)) return true;
-  if (!SetsSignsAsWritten(reading.text)) return false;
+std::optional<int64_t> CostQuotingWords(const Reading& reading, TextSyntax syntax) {
+  if (!SetsSignsAsWritten(reading.text)) return std::nullopt;
   std::u16string kept;
   const std::u16string_view shown = ShownText(reading.text, syntax, kept);
   // The rest: the text with a space for each quoted word beyond ASCII.
   std::u16string rest(shown);
+  int64_t words_cost = 0;
   bool quoted = false;
   int64_t uncased = 0;
   for (size_t i = 0; i < shown.size();) {
@@ -514,20 +518,26 @@ bool ReadsAsLanguageQuotingWords(const Reading& reading, TextSyntax syntax) {
       beyond_ascii = beyond_ascii || shown[end] >= 0x80;
       ++end;
     }
-    const std::u16string_view word = shown.substr(i, end - i);
     if (beyond_ascii) {
-      if (word.size() < 2 || !IsWrittenWord(word)) return false;
+      const std::optional<int64_t> cost = WrittenWordCost(shown.substr(i, end - i));
+      if (!cost) return std::nullopt;
+      words_cost += *cost;
       std::fill(rest.begin() + static_cast<ptrdiff_t>(i),
                 rest.begin() + static_cast<ptrdiff_t>(end), u' ');
       quoted = true;
     }
     i = std::max(end, i + 1);
   }
-  if (!quoted || uncased < kLettersOfTheRest) return false;
+  if (!quoted || uncased < kLettersOfTheRest) return std::nullopt;
   Reading without = reading;
   without.text = rest;
   without.likelihood = LikelihoodOf(rest);
-  return ReadsAsLanguage(without);
+  if (!ReadsAsLanguage(without)) return std::nullopt;
+  return reading.likelihood.cost - LikelihoodOf(shown).cost + without.likelihood.cost + words_cost;
+}
+
+bool ReadsAsLanguageQuotingWords(const Reading& reading, TextSyntax syntax) {
+  return ReadsAsLanguage(reading) || CostQuotingWords(reading, syntax).has_value();
 }
 
 }  // namespace brevane::docs::charset

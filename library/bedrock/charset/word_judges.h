@@ -188,4 +188,11 @@ bool ReadsAsWordsOfLanguageNear(const Reading& reading, TextSyntax syntax);
 // language, which writes no letter of the quoted words.
 bool ReadsAsLanguageQuotingWords(const Reading& reading, TextSyntax syntax);
 
+// The cost of `reading`, where it reads as a language's text only as one that quotes words of
+// other scripts (ReadsAsLanguageQuotingWords), with each quoted word weighed as its own language's
+// and the rest as the text's: the model's cost weighs the quoted letters as ones that the text's
+// language never writes, so that a reading of the same bytes as letters of that language alone
+// (GB18030's Cyrillic as Big5's Han) looks near.
+std::optional<int64_t> CostQuotingWords(const Reading& reading, TextSyntax syntax);
+
 }  // namespace brevane::docs::charset
