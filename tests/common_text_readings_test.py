@@ -968,5 +968,21 @@ class CommonTextReadingsTest(unittest.TestCase):
                 self.assertTrue(text in texts or any(w in log for w in WARNINGS), (texts, log))
 
 
+    def test_blanks_alone_read_quietly(self):
+        # Blanks and line ends read alike in every encoding of ASCII, so nothing is a guess: two of
+        # them are one letter of UTF-16 too ("\n\n" is U+0A0A, "\r\n" U+0D0A), which no one would
+        # take them for. Two bytes of other ASCII stay a doubt (above).
+        table = [(file_name, data)
+                 for data in [b"\n\n", b"\n\n\n", b"\r\n", b"\r\n\n", b"\t\t", b"\t\t\n", b" \n",
+                              b"\n \n", b"  \t\n"]
+                 for file_name in ["text.txt", "text.md", "page.html", "table.csv"]]
+        read = read_back(self.folder, table)
+        for (file_name, data), (log, texts) in zip(table, read):
+            with self.subTest(data=data, file_name=file_name):
+                self.assertIsNotNone(texts, log[-300:])
+                self.assertEqual("".join(texts).strip(), "", texts)
+                self.assertFalse(any(w in log for w in WARNINGS), log[-600:])
+
+
 if __name__ == "__main__":
     unittest.main()

@@ -147,7 +147,9 @@ std::string_view Utf16BySurrogates(std::string_view head, bool whole) {
 }
 
 bool OneUtf16Letter(std::string_view text) {
-  if (text.size() < 2) return false;
+  // Blanks and line ends alone read alike in every encoding of ASCII; the letter of UTF-16 that two
+  // of them make ("\n\n" is the Gurmukhi U+0A0A) is no text that a reader would take for them.
+  if (text.size() < 2 || (IsAsciiWhitespace(text[0]) && IsAsciiWhitespace(text[1]))) return false;
   const auto line_end = [](char c) { return c == '\n' || c == '\r'; };
   // A line end after it ends its line: of one byte, as in the other forms of a text, or of one or
   // two units of UTF-16 (LF, CR LF), whose NULs tell the order.

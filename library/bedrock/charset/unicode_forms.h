@@ -34,7 +34,8 @@ std::string_view Utf16BySurrogates(std::string_view head, bool whole);
 // Whether `text`, a whole text of two bytes and perhaps a line end after them (of one byte, or of
 // one or two units of UTF-16, which tell the order), reads in UTF-16 of either order as one letter
 // beyond ASCII: "中" of UTF-16LE is the "-N" of ASCII, and "요" of UTF-16BE the "Ɣ" of UTF-8;
-// nothing tells one from the other.
+// nothing tells one from the other. Two blanks or line ends are no such letter: a text of blanks
+// alone reads as blanks.
 bool OneUtf16Letter(std::string_view text);
 
 }  // namespace brevane::docs::charset
