@@ -968,21 +968,24 @@ class CommonTextReadingsTest(unittest.TestCase):
                 self.assertTrue(text in texts or any(w in log for w in WARNINGS), (texts, log))
 
 
-    def test_blanks_alone_read_quietly(self):
+    def test_texts_that_every_encoding_reads_alike_read_quietly(self):
         # Blanks and line ends read alike in every encoding of ASCII, so nothing is a guess: two of
         # them are one letter of UTF-16 too ("\n\n" is U+0A0A, "\r\n" U+0D0A), which no one would
-        # take them for. Two bytes of other ASCII stay a doubt (above).
+        # take them for. So is ASCII with a control that every road leaves out (the end of file
+        # of DOS, a NUL), whose one rival reading of other letters, UTF-16's, is far less likely.
+        # Two bytes of other ASCII stay a doubt (above).
         table = [(file_name, data)
                  for data in [b"\n\n", b"\n\n\n", b"\r\n", b"\r\n\n", b"\t\t", b"\t\t\n", b" \n",
-                              b"\n \n", b"  \t\n"]
+                              b"\n \n", b"  \t\n", b"\x1a", b"\x00", b"\r\n\x1a", b"OK\r\n\x1a",
+                              b"a;b\r\n\x1a", b"abc\x00\n"]
                  for file_name in ["text.txt", "text.md", "page.html", "table.csv"]]
         read = read_back(self.folder, table)
         for (file_name, data), (log, texts) in zip(table, read):
             with self.subTest(data=data, file_name=file_name):
                 self.assertIsNotNone(texts, log[-300:])
-                self.assertEqual("".join(texts).strip(), "", texts)
+                self.assertEqual("".join(c for c in "".join(texts) if c.isalnum()),
+                                 "".join(chr(b) for b in data if chr(b).isalnum()), texts)
                 self.assertFalse(any(w in log for w in WARNINGS), log[-600:])
-
 
 if __name__ == "__main__":
     unittest.main()

@@ -558,9 +558,23 @@ bool IsGuess(const std::vector<Reading>& readings, const Reading& best, TextSynt
          });
 }
 
+// Whether `best`, a reading of ASCII bytes (but for stray controls) as ASCII, which every encoding
+// of ASCII reads alike, is a guess: only where a rival near in likelihood reads other letters, as
+// UTF-16 may ("12.50" with the end of file of DOS is no guess, though it reads as no language).
+bool IsGuessOfAscii(const std::vector<Reading>& readings, const Reading& best) {
+  return std::any_of(readings.begin(), readings.end(), [&](const Reading& reading) {
+    return reading.text != best.text &&
+           reading.likelihood.cost - best.likelihood.cost < kFarLessLikely &&
+           std::any_of(
+               reading.text.begin(), reading.text.end(), [](char16_t c) { return IsLetter(c); }) &&
+           ReadsAsWords(reading.text);
+  });
+}
+
 // Step 6: the likeliest reading, with a warning where it is a guess or `in_doubt` (the bytes read
-// as another text as well).
-Encoding Likeliest(std::string_view part, bool whole, TextSyntax syntax, bool in_doubt) {
+// as another text as well). `ascii`: the bytes but for stray controls are ASCII.
+Encoding Likeliest(std::string_view part, bool whole, TextSyntax syntax, bool in_doubt,
+                   bool ascii) {
   const std::vector<Reading> readings =
       WeighedByWords(WeighedReadings(part, whole, syntax), syntax);
   if (readings.empty()) {
@@ -568,7 +582,11 @@ Encoding Likeliest(std::string_view part, bool whole, TextSyntax syntax, bool in
     return {std::string(kFallback), 0};
   }
   const Reading& best = LikeliestBySigns(readings);
-  if (in_doubt || IsGuess(readings, best, syntax)) WarnOfGuess(best.encoding);
+  const bool read_as_ascii =
+      ascii && std::all_of(best.text.begin(), best.text.end(), [](char16_t c) { return c < 0x80; });
+  if (in_doubt ||
+      (read_as_ascii ? IsGuessOfAscii(readings, best) : IsGuess(readings, best, syntax)))
+    WarnOfGuess(best.encoding);
   return {best.encoding, 0};
 }
 
@@ -656,7 +674,7 @@ Encoding DetectEncoding(std::string_view head, TextSyntax syntax, bool whole) {
   // 5. A declaration, unless the bytes belie it.
   if (declaration) return declaration->Weighed(part, part_whole, syntax, utf8_no_text);
   // 6. The likeliest reading.
-  return Likeliest(part, part_whole, syntax, utf8_no_text);
+  return Likeliest(part, part_whole, syntax, utf8_no_text, !beyond_ascii);
 }
 
 }  // namespace brevane::docs::charset
