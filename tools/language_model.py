@@ -236,6 +236,13 @@ LETTER = 0
 (TERMINAL_CONTROL, ESCAPE, SHIFT, STRAY_CONTROL) = range(JUNK + 1, JUNK + 5)
 CONTROLS = {"\a": TERMINAL_CONTROL, "\b": TERMINAL_CONTROL, "\x1a": TERMINAL_CONTROL,
             "\x1b": ESCAPE, "\x0e": SHIFT, "\x0f": SHIFT}
+# Two classes of what is junk to the model but of more to a reader, numbered after the controls.
+# The non-characters (U+FDD0 to U+FDEF and the last two code points of each plane) Unicode keeps
+# for a program's own use: no text exchanges them, XML cannot hold the two of plane 0, and HTML's
+# parser reads each as U+FFFD, so that a reader leaves them out with the stray controls. The code
+# points for private use mean what a program agrees on: a legacy encoding whose bytes read as one
+# reads a byte that it leaves undefined, as IBM's tables give such bytes to glyphs of their own.
+(NON_CHARACTER, PRIVATE_USE) = range(STRAY_CONTROL + 1, STRAY_CONTROL + 3)
 
 # What a message holds that no text writes: the place holders, markup and mnemonics of a program,
 # and the separators of the fields of one (U+001C-U+001F, as gnupg's part its messages).
@@ -285,11 +292,22 @@ def character_class(c):
     return JUNK
 
 
+def is_non_character(c):
+    """Whether `c` is one of the 66 non-characters of Unicode, which its data list as unassigned."""
+    return 0xFDD0 <= ord(c) <= 0xFDEF or ord(c) & 0xFFFE == 0xFFFE
+
+
 def table_class(c):
     """The class of the character `c` in the one table of classes: character_class's, but for a
-    control that is no space, which is of the class of what a reader makes of it (CONTROLS)."""
-    if unicodedata.category(c) == "Cc" and c not in ASCII_SPACES:
+    control that is no space, which is of the class of what a reader makes of it (CONTROLS), a
+    non-character and a code point for private use."""
+    category = unicodedata.category(c)
+    if category == "Cc" and c not in ASCII_SPACES:
         return CONTROLS.get(c, STRAY_CONTROL)
+    if is_non_character(c):
+        return NON_CHARACTER
+    if category == "Co":
+        return PRIVATE_USE
     return character_class(c)
 
 

@@ -176,14 +176,27 @@ std::optional<SymbolClass> ClassOf(char32_t c) {
 
 std::optional<SymbolClass> WeighedClassOf(char32_t c) {
   const std::optional<SymbolClass> symbol_class = ClassOf(c);
-  if (symbol_class && IsControlClass(*symbol_class)) return SymbolClass::kJunk;
+  // The classes after kJunk, the controls, non-characters and private use, are all junk to it.
+  if (symbol_class > SymbolClass::kJunk) return SymbolClass::kJunk;
   return symbol_class;
 }
 
 bool IsJunk(char32_t c) {
   const std::optional<SymbolClass> symbol_class = ClassOf(c);
-  return symbol_class == SymbolClass::kJunk || symbol_class == SymbolClass::kShift ||
-         symbol_class == SymbolClass::kStrayControl;
+  return symbol_class >= SymbolClass::kJunk && symbol_class != SymbolClass::kTerminalControl &&
+         symbol_class != SymbolClass::kEscape;
+}
+
+char32_t FirstOfClass(SymbolClass symbol_class) {
+  static const auto firsts = [] {
+    std::array<char32_t, Class(SymbolClass::kPrivateUse) + 1> firsts{};
+    firsts.fill(0x110000);
+    for (size_t run = std::size(kClassStarts); run-- > 0;) {
+      firsts[kClassOfRun[run]] = kClassStarts[run];
+    }
+    return firsts;
+  }();
+  return firsts[Class(symbol_class)];
 }
 
 char32_t SymbolOf(char32_t c) {

@@ -34,7 +34,7 @@ enum class SymbolClass : char32_t {
   kPunctuation,  // other punctuation beyond ASCII: dashes, ellipsis, CJK punctuation
   kSymbol,       // symbols beyond ASCII: currency, maths, arrows, box drawing
   kFormat,       // format characters: the soft hyphen, the joiners
-  kJunk,         // private use, surrogates, unassigned code points, U+FFFD: what no text holds
+  kJunk,         // surrogates, unassigned code points, U+FFFD: what no text holds
   // The controls that are no space, by what a reader makes of them. The model weighs each as
   // kJunk (SymbolOf), and a reader leaves each out of the text that it shows (IsLeftOutControl).
   kTerminalControl,  // a terminal's bell, backspace and end of file (SUB): a terminal's texts hold
@@ -44,6 +44,11 @@ enum class SymbolClass : char32_t {
   kShift,            // SO and SI, which shift the sets of the encodings of seven bits a byte: kept
                      // among the bytes of such a text, but no text holds them
   kStrayControl,     // every other control, DEL and the C1 controls among them: no text holds them
+  // Two more that the model weighs as kJunk, and a reader reads otherwise.
+  kNonCharacter,  // U+FDD0 to U+FDEF and the last two of each plane: a program's own, which no
+                  // text exchanges, left out with the stray controls
+  kPrivateUse,    // what a program agrees on; a legacy encoding that reads a byte as one leaves it
+                  // undefined
 };
 
 // The costs of the tables are in 1/kCostScale bits.
@@ -109,18 +114,37 @@ extern const std::array<uint8_t, 0x100> kLatin1Classes;
 
 // Whether `symbol_class` is one of a control that is no space.
 constexpr bool IsControlClass(SymbolClass symbol_class) {
-  return symbol_class >= SymbolClass::kTerminalControl;
+  return symbol_class >= SymbolClass::kTerminalControl &&
+         symbol_class <= SymbolClass::kStrayControl;
 }
 
-// Whether a character is one that no text holds: of kJunk, kShift or kStrayControl. The spaces
-// and the controls of a terminal's texts are text.
+// Whether a character is one that no text holds: of kJunk, kShift, kStrayControl, kNonCharacter or
+// kPrivateUse. The spaces and the controls of a terminal's texts are text.
 bool IsJunk(char32_t c);
 
+// The first code point of `symbol_class` in the table, below which no character is of it: the
+// loops that ask each unit of a text whether it is of a class beyond U+0100 ask the few above it.
+char32_t FirstOfClass(SymbolClass symbol_class);
+
 // Whether a character is a control that a reader leaves out of the text that it shows: every
-// control but the spaces of ASCII, NUL, DEL and the C1 controls among them.
+// control but the spaces of ASCII, NUL among them; DEL, which the code pages of IBM read their byte
+// 0x1C as (ICU's tables swap it with the controls 0x1A and 0x7F); and the C1 controls, which a text
+// of a form of Unicode holds only where a program read the signs of windows-1252 as ISO-8859-1
+// reads them, or EBCDIC's line end (NEL).
 inline bool IsLeftOutControl(char32_t c) {
   return c < kLatin1Classes.size() && kLatin1Classes[c] != 0 &&
          IsControlClass(static_cast<SymbolClass>(kLatin1Classes[c]));
+}
+
+// Whether `byte` of a text's bytes, before they are read, is a control of ASCII that is left out
+// of them first (a NUL that a copy brought in): one that a reader leaves out, but ESC, which starts
+// the escapes of the encodings that escapes switch, and, where `shifts_kept` (bytes that an
+// encoding's shifts may switch), SO and SI.
+inline bool IsLeftOutControlByte(unsigned char byte, bool shifts_kept) {
+  if (byte >= 0x80 || !IsLeftOutControl(byte)) return false;
+  const auto symbol_class = static_cast<SymbolClass>(kLatin1Classes[byte]);
+  return symbol_class != SymbolClass::kEscape &&
+         !(shifts_kept && symbol_class == SymbolClass::kShift);
 }
 
 // Whether a character is a letter or a mark, of no class.

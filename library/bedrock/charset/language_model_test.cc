@@ -182,6 +182,38 @@ TEST(LanguageModelTest, ReadsTheClassesOfCharactersFromOneTable) {
   for (const char32_t c : {U' ', U'a', U'\u00A0', U'\uFFFD', U'\u2028'}) {
     EXPECT_FALSE(IsLeftOutControl(c)) << static_cast<uint32_t>(c);
   }
+  // The non-characters of every plane and the code points for private use are classes of their
+  // own, junk to the model and to the refusal of no text; the code points beside them are not.
+  struct Rare {
+    char32_t c;
+    std::optional<SymbolClass> symbol_class;
+  };
+  const Rare rares[] = {
+      {U'\uFDC7', std::nullopt},
+      {U'\uFDD0', SymbolClass::kNonCharacter},
+      {U'\uFDEF', SymbolClass::kNonCharacter},
+      {U'\uFDF0', std::nullopt},
+      {U'\uFFFD', SymbolClass::kJunk},
+      {U'\uFFFE', SymbolClass::kNonCharacter},
+      {U'\uFFFF', SymbolClass::kNonCharacter},
+      {0x1FFFE, SymbolClass::kNonCharacter},
+      {0x10FFFF, SymbolClass::kNonCharacter},
+      {0xDFFF, SymbolClass::kJunk},
+      {U'\uE000', SymbolClass::kPrivateUse},
+      {U'\uF8FF', SymbolClass::kPrivateUse},
+      {U'\uF900', std::nullopt},
+      {0xF0000, SymbolClass::kPrivateUse},
+      {0x10FFFD, SymbolClass::kPrivateUse},
+  };
+  for (const Rare& rare : rares) {
+    const auto code = static_cast<uint32_t>(rare.c);
+    EXPECT_EQ(ClassOf(rare.c), rare.symbol_class) << code;
+    EXPECT_EQ(IsJunk(rare.c), rare.symbol_class.has_value()) << code;
+    if (rare.symbol_class) EXPECT_EQ(SymbolOf(rare.c), static_cast<char32_t>(SymbolClass::kJunk));
+    EXPECT_FALSE(IsLeftOutControl(rare.c)) << code;
+  }
+  EXPECT_EQ(FirstOfClass(SymbolClass::kNonCharacter), U'\uFDD0');
+  EXPECT_EQ(FirstOfClass(SymbolClass::kPrivateUse), U'\uE000');
   // A NEL costs a line as junk does, not as a space.
   EXPECT_EQ(LikelihoodOf(u"Loading\u0085 please wait").cost,
             LikelihoodOf(u"Loading\uFFFD please wait").cost);

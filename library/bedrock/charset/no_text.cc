@@ -136,22 +136,13 @@ bool ReadsAsText(std::u16string_view kept, int64_t short_stretches) {
   return likelihood.KnownShare() >= kCoherentShare && likelihood.Usual();
 }
 
-// Whether `byte`, read as ASCII reads it, is a stray control that WithoutStrayControls leaves out,
-// in a text of eight bits a byte (`wide`) or not: a control that a reader leaves out, but ESC,
-// which starts the escapes of the encodings that escapes switch, and in a text of seven bits a byte
-// the shifts of such an encoding.
-bool IsStrayControlByte(unsigned char byte, bool wide) {
-  if (byte >= 0x80 || !IsLeftOutControl(byte)) return false;
-  const auto symbol_class = static_cast<SymbolClass>(kLatin1Classes[byte]);
-  return symbol_class != SymbolClass::kEscape && (wide || symbol_class != SymbolClass::kShift);
-}
-
 }  // namespace
 
 std::string_view WithoutStrayControls(std::string_view head, std::string& kept) {
+  // The shifts of an encoding of seven bits a byte are kept in a text of seven bits a byte.
   const bool wide = HoldsBeyondAscii(head);
   const auto stray = [wide](char c) {
-    return IsStrayControlByte(static_cast<unsigned char>(c), wide);
+    return IsLeftOutControlByte(static_cast<unsigned char>(c), /*shifts_kept=*/!wide);
   };
   if (std::none_of(head.begin(), head.end(), stray)) return head;
   kept.assign(head);

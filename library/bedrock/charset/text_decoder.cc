@@ -99,18 +99,11 @@ bool ReadsControlsApart(UConverter* converter) {
 // bytes (a NUL that a copy brought in): a control of ASCII that a reader leaves out, but the escape
 // and shifts of the encodings that escapes switch.
 bool IsControlWithinCharacter(char c) {
-  const auto byte = static_cast<unsigned char>(c);
-  if (byte >= 0x80 || !IsLeftOutControl(byte)) return false;
-  const auto symbol_class = static_cast<SymbolClass>(kLatin1Classes[byte]);
-  return symbol_class != SymbolClass::kEscape && symbol_class != SymbolClass::kShift;
+  return IsLeftOutControlByte(static_cast<unsigned char>(c), /*shifts_kept=*/true);
 }
 
-// Whether `unit` is a control character that a reader leaves out of a text (IsLeftOutControl):
-// every C0 control but tab and the line and page ends, NUL among them; DEL, which the code pages
-// of IBM read their byte 0x1C as (ICU's tables swap it with the controls 0x1A and 0x7F); and the
-// C1 controls, which a text of a form of Unicode holds only where a program read the signs of
-// windows-1252 as ISO-8859-1 reads them, or EBCDIC's line end (NEL). A legacy encoding's are bytes
-// that it does not read, U+FFFD before this is asked.
+// Whether `unit` is a stray control, one that a reader leaves out of a text (IsLeftOutControl). A
+// legacy encoding's C1 controls are bytes that it does not read, U+FFFD before this is asked.
 bool IsStrayControl(char16_t unit) { return IsLeftOutControl(unit); }
 
 // Whether `byte` of UTF-8 is a stray control of ASCII (IsStrayControl): no byte of a sequence of
@@ -131,12 +124,16 @@ bool IsC1ControlAt(std::string_view text, size_t at) {
 // The Apple logo, a code point for private use that Mac Roman gives its byte 0xF0.
 constexpr char16_t kAppleLogo = 0xF8FF;
 
-// Whether `code_point` is a non-character: U+FDD0 to U+FDEF and the last two of each plane
-// (U+FFFE, U+FFFF, U+1FFFE ...). Unicode keeps them for a program's own use, no text exchanges
-// them, XML cannot hold the two of plane 0, and HTML's parser reads each as U+FFFD; so a reader
-// leaves them out with the stray controls.
-constexpr bool IsNonCharacter(char32_t code_point) {
-  return (code_point >= 0xFDD0 && code_point <= 0xFDEF) || (code_point & 0xFFFE) == 0xFFFE;
+// Whether `code_point` is of `symbol_class`, one of a class beyond U+0100 that few characters of
+// a text are: most units are below its first code point, and need no search of the table.
+bool IsOfRareClass(char32_t code_point, SymbolClass symbol_class) {
+  return code_point >= FirstOfClass(symbol_class) && ClassOf(code_point) == symbol_class;
+}
+
+// Whether `code_point` is a non-character (U+FFFE, U+FFFF, U+FDD0 ...), which no text exchanges
+// and a reader leaves out with the stray controls.
+bool IsNonCharacter(char32_t code_point) {
+  return IsOfRareClass(code_point, SymbolClass::kNonCharacter);
 }
 
 // The number of units of the stray control or non-character at `at` of `text`, or 0 where none
@@ -530,7 +527,7 @@ void TextDecoder::ReplaceUnmapped(std::string_view read, std::u16string& out, si
     // ICU's converters count what they do not read by the callback; a table's U+FFFD is counted
     // here.
     const bool undefined = table_ != nullptr && unit == 0xFFFD;
-    const bool private_use = unit >= 0xE000 && unit <= 0xF8FF && unit != kAppleLogo;
+    const bool private_use = unit != kAppleLogo && IsOfRareClass(unit, SymbolClass::kPrivateUse);
     if (!undefined && !private_use && !(unit >= 0x80 && IsStrayControl(unit))) continue;
     int64_t at = static_cast<int64_t>(i - start);
     int64_t size = 1;
