@@ -464,6 +464,12 @@ CASES = {
     "Icelandic words that read likelier as Dutch under their declaration": (
         ["© 1500 takk opin takk ég 99 € opin opin Skýrslan™."], "cp1252", "windows-1252",
         QUIET_AS_DECLARED),
+    # The quotes and signs around an Italian letter alone make the rest likeliest Slovak or Czech,
+    # whose "č" windows-1250 reads for the "è"; the rest's words are Italian, which never writes it.
+    "an Italian letter alone in quotes under its declaration": (
+        ["Perché © 99 grazie ‘è’ “prezzo”!"], "cp1252", "windows-1252", QUIET_AS_DECLARED),
+    "an Italian letter alone before a dash under a declaration of windows-1254": (
+        ["Prezzo prezzo 1500 € è—."], "cp1254", "windows-1254", QUIET_AS_DECLARED),
     "a Japanese word of Shift_JIS under a declaration of windows-1252": (
         ["日本語"], "shift_jis", "windows-1252", RIGHT_OR_WARNED),
     "a Chinese line of GB18030 under a declaration of windows-1252": (

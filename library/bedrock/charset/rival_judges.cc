@@ -182,13 +182,14 @@ std::vector<std::string_view> LanguagesNearRest(const AlikeRest& rest) {
 // bytes one character a unit, cost more by kLettersApart a letter in the language of the rest of
 // the text (AlikeRestOf): the "ļ" of "ruļne" amid Dutch words, where `reading` reads the "ï" of
 // "ruïne" and neither is a word that the tables hold. Where the rest holds kLettersOfLanguage
-// letters, its likeliest language tells so; else, or where that one does not, every language that
-// its words may be of (LanguagesNear, their signs left out, as the signs of typography tell the
-// program that set a text more than its language) and that writes any of the letters of either
-// reading must, as for "ruļne" in "De €12 vandaag is ruïne", too short to tell Dutch from its
-// neighbours. None where the rest holds no letter, or where a language that it may be of writes
-// the rival's letters about as often: "prisen" alone may be Danish, so that the "rødgrød" of
-// windows-1257 stays a doubt of the "rždgržd" of ISO-8859-15.
+// letters, the likeliest language of its words tells so, their signs left out, as the signs of
+// typography tell the program that set a text more than its language (the quotes and "©" of
+// "Perché © 99 grazie ‘è’ “prezzo”!" read likeliest as Slovak, its words as Italian); else, or
+// where that one does not, every language that its words may be of (LanguagesNear) and that writes
+// any of the letters of either reading must, as for "ruļne" in "De €12 vandaag is ruïne", too short
+// to tell Dutch from its neighbours. None where the rest holds no letter, or where a language that
+// it may be of writes the rival's letters about as often: "prisen" alone may be Danish, so that the
+// "rødgrød" of windows-1257 stays a doubt of the "rždgržd" of ISO-8859-15.
 bool ReadsLettersOfNoLanguage(const Reading& reading, const Reading& other) {
   const AlikeRest rest = AlikeRestOf(reading, other);
   int64_t letters = 0;
@@ -198,8 +199,8 @@ bool ReadsLettersOfNoLanguage(const Reading& reading, const Reading& other) {
   });
   if (rest.words.empty() || letters == 0) return false;
   const int64_t least = letters * kLettersApart;
-  if (const std::optional<std::string_view> language = LanguageOf(rest);
-      language && LettersApartIn(reading, other, *language).apart >= least) {
+  if (rest.letters >= kLettersOfLanguage &&
+      LettersApartIn(reading, other, LikelihoodOf(rest.words).language).apart >= least) {
     return true;
   }
   bool told = false;
