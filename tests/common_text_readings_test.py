@@ -573,6 +573,14 @@ CASES = {
                          WARNED),
     "Hebrew of a DOS code page": (["שלום, מה שלומך היום? הפגישה מחר בבוקר."], "cp862", None,
                                   WARNED),
+    # Western lines of the DOS code pages that no listed encoding reads: each listed reading reads
+    # as a language's text ("Äa coñte träs cher Ö Noâl." of Mac Roman, the "p†" of windows-1252,
+    # a footnote's mark after a letter), but less likely than the code page's own reading.
+    **{f"a {language} line of {codec.upper()}": ([line], codec, None, WARNED)
+       for language, line, codec in [("French", "Ça coûte très cher à Noël.", "cp850"),
+                                     ("Danish", "Jeg går på arbejde.", "cp437"),
+                                     ("Italian", "La città è bella.", "cp850"),
+                                     ("Spanish", "¡Qué día más bonito!", "cp437")]},
     # Russian set in capitals holds its commonest words, and reads as Russian.
     "Russian capitals of a DOS code page": (["ВНИМАНИЕ: ОПАСНО ДЛЯ ЖИЗНИ, НЕ ВХОДИТЬ."], "cp866",
                                             None, QUIET),

@@ -571,6 +571,32 @@ bool IsGuessOfAscii(const std::vector<Reading>& readings, const Reading& best) {
   });
 }
 
+// The DOS code pages of Western Europe, which are not weighed (no reading is taken in them) but
+// witness that the bytes are theirs: CP850 (whose letters CP437, CP858 and CP865 set at the same
+// bytes but for a few) and CP863, the French of Canada.
+constexpr std::string_view kUnweighedWitnesses[] = {"ibm-850", "ibm-863"};
+
+// Whether `part` reads as a language's text in one of kUnweighedWitnesses, likelier there, priors
+// aside, than `best` reads, and as words better: where the two differ, fewer words of no language
+// (ReadsAsManyWords one way and not the other), or as many but a sign where `best` reads a letter,
+// as the bytes of a wrong encoding read letters as signs far more often than the reverse. So
+// "Ça coûte très cher à Noël." of CP850, read as the Mac Roman "Äa coñte träs cher Ö Noâl.", the
+// Danish "på" read as the windows-1252 "p†" (a dagger after a letter is a footnote's mark, so no
+// judge of the listed readings alone tells it) and the Spanish "¡Qué" read as the "şQué" of
+// ISO-8859-16 are the guesses that they are; the "Merci –?" of windows-1252 is no "Merci û?".
+bool ReadsLikelierUnweighed(std::string_view part, bool whole, TextSyntax syntax,
+                            const Reading& best) {
+  return std::any_of(
+      std::begin(kUnweighedWitnesses), std::end(kUnweighedWitnesses), [&](std::string_view name) {
+        const Reading witness = ReadingIn(part, whole, syntax, std::string(name));
+        return witness.decodes && witness.text != best.text && ReadsAsLanguage(witness) &&
+               witness.likelihood.cost < best.TextCost() - best.prior &&
+               ReadsAsManyWords(best, witness) &&
+               (!ReadsAsManyWords(witness, best) ||
+                ReadsOtherwiseThanDeclared(best.text, witness.text));
+      });
+}
+
 // Step 6: the likeliest reading, with a warning where it is a guess or `in_doubt` (the bytes read
 // as another text as well). `ascii`: the bytes but for stray controls are ASCII.
 Encoding Likeliest(std::string_view part, bool whole, TextSyntax syntax, bool in_doubt,
@@ -584,9 +610,11 @@ Encoding Likeliest(std::string_view part, bool whole, TextSyntax syntax, bool in
   const Reading& best = LikeliestBySigns(readings);
   const bool read_as_ascii =
       ascii && std::all_of(best.text.begin(), best.text.end(), [](char16_t c) { return c < 0x80; });
-  if (in_doubt ||
-      (read_as_ascii ? IsGuessOfAscii(readings, best) : IsGuess(readings, best, syntax)))
+  if (in_doubt || (read_as_ascii ? IsGuessOfAscii(readings, best)
+                                 : IsGuess(readings, best, syntax) ||
+                                       ReadsLikelierUnweighed(part, whole, syntax, best))) {
     WarnOfGuess(best.encoding);
+  }
   return {best.encoding, 0};
 }
 
