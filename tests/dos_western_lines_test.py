@@ -11,14 +11,14 @@ import os
 import pathlib
 import shutil
 import tempfile
-import unicodedata
 import unittest
 
 import chardet
 
 from catalog_texts_test import page
 from common_text_readings_test import csv_fields, read_back
-from legacy_texts import Detector, charset_warnings, decoded, warned
+from legacy_texts import Detector, charset_warnings, warned
+from western_lines_test import detected_right, normal
 
 CODE_PAGES = ["cp437", "cp850", "cp858", "cp865", "cp863"]
 
@@ -57,10 +57,6 @@ def source(line, file_name):
     return line + "\n"
 
 
-def normal(text):
-    return unicodedata.normalize("NFC", text).strip()
-
-
 def cases():
     """(language, code page, line, road, file name, bytes) of each line in each code page that
     holds it, on each road."""
@@ -74,11 +70,6 @@ def cases():
                 for road, file_name in ROADS:
                     yield (language, code_page, line, road, file_name,
                            source(line, file_name).encode(code_page))
-
-
-def detected_right(name, data, line):
-    reading = decoded(data, name) if name else None
-    return reading is not None and normal(reading) == normal(line)
 
 
 class DosWesternLinesTest(unittest.TestCase):
