@@ -537,6 +537,19 @@ CASES = {
     # lack it, and is warned of.
     "a Croatian word of ISO-8859-2": (["prtstat - ispiše statistiku navedog procesa"],
                                       "iso8859_2", None, RIGHT),
+    # A word of a language that the rest of its line does not tell (it reads likelier as Dutch),
+    # where an encoding of the same prior reads a letter apart that makes a word of no language
+    # (the "viđ" of windows-1258); and a word as likely in a declared encoding of the same prior as
+    # in its own, where the declared one reads a word of no language ("ogranišenje").
+    "an Icelandic word amid words that read as another language": (
+        ["«á» dag ég ég £20 “dag” opin opin opin ég morgun við."], "cp1252", None,
+        RIGHT_OR_WARNED),
+    "a Croatian word of ISO-8859-16 under a declaration of ISO-8859-2": (
+        ["killall ima ograničenje na broj imena koja se mogu specificirati u naredbenom retku."],
+        "iso8859_16", "iso-8859-2", RIGHT_OR_WARNED),
+    # A Czech word of a DOS code page alone, whose last two bytes are well-formed UTF-8 by chance: an
+    # Arabic letter mark after "Pam".
+    "a Czech word of a DOS code page alone": (["Paměť"], "cp852", None, RIGHT_OR_WARNED),
     # A word of a DOS code page amid Dutch, which Shift_JIS reads, two bytes a character, as letters
     # of full width that make no word ("ｂＯn"); and a Russian word after the names of options, more
     # letters of another script than its own, where KOI8-R reads "ВХЯКН".

@@ -33,12 +33,13 @@ RANDOM_BYTES = [("high bytes", 60, 0x80), ("bytes of any value", 40, 0x00),
 # (windows-1256 "ت", U+200E, "مضنقب"; "چمک", U+200F, "لک¶"), a box drawing whose arm reaches a
 # letter (IBM852 "d?\SAj.╠q).!├5", IBM866 "РХЕЁХан╝"); bytes whose likeliest reading costs more
 # than its language's texts do (IBM866 "▌ │ЄЩБаф"); and well-formed UTF-8 by chance of a code point
-# that no version of Unicode assigns (U+8F7BC).
+# that no version of Unicode assigns (U+8F7BC), or of letters that no language writes, a Latin
+# capital beside rare syllables of Hangul ("Ǜ멌꿳").
 DRAWN_BEFORE = ["a8 e4 b9 96 e9 e3 a1 f3", "d7 d2 c9 9d ff eb d0 d1", "8d bb a2 8a d2 c9 da c7",
                 "93 a0 af e2 eb a8 f9 c6", "d1 89 fa c3 d3 df dc da", "dd ff b3 f2 99 81 a0 e4",
                 "d2 8f f2 8f 9e bc d4 b1", "c8 cb 92 9d f8 e6 cc a1", "fe ca fd e3 d6 e4 de c8",
                 "a8 8d e3 98 fe e1 98 b6", "64 3f 5c 53 41 6a 2e cc 71 29 2e 21 c3 35 7e 55 25 2b ef 27",
-                "90 95 85 f0 95 a0 ad bc"]
+                "90 95 85 f0 95 a0 ad bc", "c7 9b eb a9 8c ea bf b3"]
 
 # The warning of an encoding that is a guess.
 GUESSED = "the encoding of the text is not recognised"

@@ -153,8 +153,10 @@ class Declaration {
       return GivenUpFor(*rival, readings, syntax, in_doubt);
     }
     // In doubt where the declared reading does not read as a language's text, or where another
-    // reading's text is likelier than its own, the priors of the encodings aside (the declaration
-    // tells the encoding in their place), reads as words and reads them better (DoubtsDeclared):
+    // reading's text is as likely as its own or likelier, the priors of the encodings aside (the
+    // declaration tells the encoding in their place), reads as words and reads them better
+    // (DoubtsDeclared: the Croatian "ograničenje" of ISO-8859-16, as likely as the "ogranišenje"
+    // of a declared ISO-8859-2):
     // one that sets a sign where no language does ("Open ¿ 99" where KOI8-R reads "Open © 99") or
     // a word of no language ("dagís" of Mac Roman for "dag’s") is no reading a reader takes. In
     // doubt as well where a reading not far less likely reads as words and the declared one reads
@@ -166,7 +168,7 @@ class Declaration {
     const auto likelier =
         std::find_if(readings.begin(), readings.end(), [&](const Reading& reading) {
           if (reading.text == own.text || !ReadsAsWords(reading.text)) return false;
-          if (reading.likelihood.cost - reading.prior < own.likelihood.cost &&
+          if (reading.likelihood.cost - reading.prior <= own.likelihood.cost &&
               DoubtsDeclared(own, reading)) {
             return true;
           }
@@ -690,8 +692,10 @@ Encoding DetectEncoding(std::string_view head, TextSyntax syntax, bool whole) {
     if (const std::string rival = beyond_ascii ? RivalOfUtf8(part, part_whole, syntax) : "";
         !rival.empty()) {
       WarnOfGuess(kUtf8, rival);
-    } else if (whole && OneUtf16Letter(text)) {
-      // Two bytes alone may as well be one character of UTF-16.
+    } else if ((whole && OneUtf16Letter(text)) ||
+               (beyond_ascii && Utf8ReadsAsNoLanguage(part, part_whole, syntax))) {
+      // Two bytes alone may as well be one character of UTF-16, and a few well-formed sequences
+      // that read as no language's letters be bytes of any encoding.
       WarnOfGuess(kUtf8);
     }
     return Encoding{std::string(kUtf8)};

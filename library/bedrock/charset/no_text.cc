@@ -245,10 +245,6 @@ bool BearsMark(char32_t c) {
          sign == SymbolClass::kNumber || sign == SymbolClass::kOtherSpace;
 }
 
-// Whether `c` is a mark of the direction of the text that follows it (LRM, RLM, ALM), which a text
-// sets beside a digit, a sign or a word of the other direction, not between two letters.
-bool IsDirectionMark(char32_t c) { return c == 0x200E || c == 0x200F || c == 0x061C; }
-
 // Which way the arms of a box drawing reach that join a vertical line (an arm up or down) to a
 // horizontal one, to its left and to its right, by its name ("BOX DRAWINGS DOUBLE VERTICAL AND
 // RIGHT" reaches right): a table's corner or crossing, which meets the line of the table beside

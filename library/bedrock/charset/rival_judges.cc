@@ -318,6 +318,15 @@ bool ReadsAsManyWords(const Reading& reading, const Reading& other) {
   const int64_t own = WordsOfNoLanguage(reading.text, other.text, reading.likelihood.language,
                                         Judged::kLikeliest, judged, near);
   if (others != own || own == 0) return others <= own;
+  // As many words of no language that the rest may be of: the rival reads more where its are
+  // words of some language and the likeliest's words of none (the Icelandic "við" amid words
+  // that read likelier as Dutch, where windows-1258 reads the "viđ" of no language).
+  if (WordsOfNoLanguage(other.text, reading.text, other.likelihood.language, Judged::kRival,
+                        WordsJudged::kInAnyLanguage) <
+      WordsOfNoLanguage(reading.text, other.text, reading.likelihood.language, Judged::kLikeliest,
+                        WordsJudged::kInAnyLanguage)) {
+    return true;
+  }
   return !ReadsLettersOfNoLanguage(reading, other);
 }
 
@@ -485,26 +494,50 @@ std::u16string RestOf(std::u16string_view text) {
   return rest;
 }
 
-std::string RivalOfUtf8(std::string_view part, bool whole, TextSyntax syntax) {
+namespace {
+
+// What the UTF-8 reading of `part` shows (ShownText), as the text is decoded.
+std::u16string ShownUtf8(std::string_view part, bool whole, TextSyntax syntax) {
   std::string kept;
   const std::u16string decoded =
       lexconv::ToU16String(WithoutCutSequence(WithoutStrayControls(part, kept), whole));
   std::u16string buffer;
-  const std::u16string_view shown = ShownText(decoded, syntax, buffer);
-  // Counted before the model weighs the text, as most UTF-8 holds many letters beyond ASCII.
-  if (std::count_if(shown.begin(), shown.end(),
-                    [](char16_t c) { return c >= 0x80 && IsLetter(c); }) >= kMostLettersWeighed) {
-    return {};
+  return std::u16string(ShownText(decoded, syntax, buffer));
+}
+
+// How many letters beyond ASCII `text` holds, counted up to `most`.
+int64_t LettersBeyondAscii(std::u16string_view text, int64_t most) {
+  int64_t found = 0;
+  for (size_t i = 0; i < text.size() && found < most; ++i) {
+    found += text[i] >= 0x80 && IsLetter(text[i]);
   }
+  return found;
+}
+
+}  // namespace
+
+bool Utf8ReadsAsNoLanguage(std::string_view part, bool whole, TextSyntax syntax) {
+  const std::u16string shown = ShownUtf8(part, whole, syntax);
+  if (LettersBeyondAscii(shown, kMostLettersByChance + 1) > kMostLettersByChance) return false;
+  const Likelihood own = LikelihoodOf(shown);
+  return own.letters_beyond_ascii > 0 && own.known_beyond_ascii == 0 && !own.Usual();
+}
+
+std::string RivalOfUtf8(std::string_view part, bool whole, TextSyntax syntax) {
+  const std::u16string shown = ShownUtf8(part, whole, syntax);
+  // Counted before the model weighs the text, as most UTF-8 holds many letters beyond ASCII.
+  if (LettersBeyondAscii(shown, kMostLettersWeighed) >= kMostLettersWeighed) return {};
   const Likelihood own = LikelihoodOf(shown);
   // Of no letter beyond ASCII, the UTF-8 reading is one by chance where its characters beyond
-  // ASCII are few signs that no text writes: the Mac Roman "À™?" is the "˪?" of UTF-8.
+  // ASCII are few signs that no text writes, or marks of direction, which a text of no letter of
+  // another direction has no use for: the Mac Roman "À™?" is the "˪?" of UTF-8, the "ěť" of
+  // CP852's "Paměť" an Arabic letter mark.
   const auto beyond_ascii =
       std::count_if(shown.begin(), shown.end(), [](char16_t c) { return c >= 0x80; });
   const bool unwritten_signs =
       own.letters_beyond_ascii == 0 && beyond_ascii > 0 && beyond_ascii <= kMostLettersByChance &&
       std::all_of(shown.begin(), shown.end(),
-                  [](char16_t c) { return c < 0x80 || IsUnwrittenSign(c); });
+                  [](char16_t c) { return c < 0x80 || IsUnwrittenSign(c) || IsDirectionMark(c); });
   if ((own.letters_beyond_ascii == 0 && !unwritten_signs) ||
       own.letters_beyond_ascii - own.known_beyond_ascii > kMostLettersByChance) {
     return {};
@@ -529,8 +562,10 @@ std::string RivalOfUtf8(std::string_view part, bool whole, TextSyntax syntax) {
     const std::optional<Likelihood> utf8 = LikelihoodAs(shown, language);
     const std::optional<Likelihood> rest_as = LikelihoodAs(rest, language);
     if (!utf8 || !rest_as) continue;
-    if ((unwritten_signs || utf8->known_beyond_ascii < utf8->letters_beyond_ascii) &&
-        rest_as->cost <= rest_cost + kRestNear) {
+    // A UTF-8 reading of no letter beyond ASCII and of signs that no text writes reads no
+    // language's text, whatever its rest reads as ("Pam" tells no language).
+    if (unwritten_signs || (utf8->known_beyond_ascii < utf8->letters_beyond_ascii &&
+                            rest_as->cost <= rest_cost + kRestNear)) {
       return reading.encoding;
     }
   }

@@ -142,7 +142,16 @@ std::u16string RestOf(std::u16string_view text);
 // Empty where none does so: where the reading in one byte a character reads letters that the
 // language of the rest does not write either (the UTF-8 "The code is ș here" is the "È™" of
 // windows-1252 amid English), or where the UTF-8 reading's letters are many and all of the
-// language of its words. Weighed on the part of the text that the readings weigh.
+// language of its words. A UTF-8 reading of no letter beyond ASCII whose characters beyond it are
+// few signs that no text writes or marks of direction has for its rival the first reading in one
+// byte a character that reads as a language, whatever the rest reads as (the "Pam" and Arabic
+// letter mark of the CP852 "Paměť"). Weighed on the part of the text that the readings weigh.
 std::string RivalOfUtf8(std::string_view part, bool whole, TextSyntax syntax);
+
+// Whether well-formed UTF-8 `part`, the part of the text that the readings weigh, reads few
+// letters beyond ASCII, as UTF-8 by chance does, none of them of the language that makes it
+// likeliest, at a cost that no language's text has: the "Ǜ멌꿳" of eight random bytes beyond ASCII,
+// a Latin capital beside syllables of Hangul that no text writes.
+bool Utf8ReadsAsNoLanguage(std::string_view part, bool whole, TextSyntax syntax);
 
 }  // namespace brevane::docs::charset
