@@ -442,6 +442,13 @@ CASES = {
     # letter before it ("Coś" of Polish for the Italian "Così"), where the rest tells no language.
     "an Italian word that an accent apart reads as Polish": (["Così –!"], "cp1252", None,
                                                               RIGHT_OR_WARNED),
+    # The "ö" of Mac Roman within a Dutch word is the "š" of windows-1252, which the model weighs
+    # likeliest as Latvian though Dutch prose never writes it: the guess is warned of.
+    **{f"a Dutch word with a diaeresis of Mac Roman{under}": (
+        ["• zijn prijs coöperatie prijs prijs coöperatie coöperatie?"], "mac_roman", declared,
+        must) for under, declared, must in [("", None, RIGHT_OR_WARNED),
+                                             (" under its declaration", "macintosh",
+                                              QUIET_AS_DECLARED)]},
     "a possessive of one letter": (["I’s."], "cp1252", None, QUIET),
     "a possessive of one letter under a declaration of ISO-8859-7": (
         ["I’s vi."], "iso8859_7", "iso-8859-7", QUIET_AS_DECLARED),
@@ -629,6 +636,9 @@ PENDING = {
     'a Dutch line with an Icelandic place name, csv',
     'a Dutch line with an Icelandic place name, markdown',
     'a Dutch line with an Icelandic place name, text',
+    # The declaration of Mac Roman is given up for the "cošperatie" of windows-1252, 34 bits
+    # likelier by the model.
+    'a Dutch word with a diaeresis of Mac Roman under its declaration, page',
     # A sign before a number read as another sign, with no word: "≤250" (a Mac or DOS page) for
     # "˜250", "¶250" for "¦250", "©250" for "¿250".
     *(f"the sign {sign} before a number, {road}" for sign in "˜¦¿"

@@ -546,9 +546,16 @@ bool IsGuess(const std::vector<Reading>& readings, const Reading& best, TextSynt
   }
   return ReadsNoWordOfItsLanguage(best) || MisreadsALetter(best) ||
          std::any_of(readings.begin(), readings.end(), [&](const Reading& reading) {
-           if (&reading == &best || reading.likelihood.cost - best_cost >= kFarLessLikely) {
-             return false;
+           if (&reading == &best) return false;
+           // However much likelier the model makes it, a reading whose letters, where another
+           // reads others, are none that the language of its rest writes in prose where the other
+           // reads letters that it writes does not read as that language: the "cošperatie" of
+           // windows-1252, weighed as Latvian, amid Dutch words, for the "coöperatie" of Mac Roman.
+           if (ReadsLettersOfOtherProse(best, reading) && ReadsAsWords(reading.text) &&
+               ReadsAsLanguage(reading)) {
+             return true;
            }
+           if (reading.likelihood.cost - best_cost >= kFarLessLikely) return false;
            if (ReadsLetterForSignBeforeNumber(best.text, reading.text)) {
              return reading.TextCost() - best.TextCost() < kSignsNear;
            }
