@@ -1,5 +1,6 @@
-"""Short everyday Western lines in the DOS code pages of Western Europe (437, 850, 858, 865 and
-863), which the README does not list: undeclared, on the text, Markdown, HTML and CSV roads.
+"""Short everyday Western lines in the DOS code pages of Western Europe (437, 850, 858, 860, 861,
+863 and 865), which the README does not list: undeclared, on the text, Markdown, HTML and CSV
+roads.
 
 No listed encoding reads most of them as their writer meant, so each must read right (where a
 listed encoding's letters are the same, as IBM852's are for many of the German letters) or be read
@@ -20,7 +21,7 @@ from common_text_readings_test import csv_fields, read_back
 from legacy_texts import Detector, charset_warnings, warned
 from western_lines_test import detected_right, normal
 
-CODE_PAGES = ["cp437", "cp850", "cp858", "cp865", "cp863"]
+CODE_PAGES = ["cp437", "cp850", "cp858", "cp860", "cp861", "cp863", "cp865"]
 
 # language: short lines of everyday speech, written for this test
 LINES = {

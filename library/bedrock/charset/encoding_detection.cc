@@ -581,9 +581,9 @@ bool IsGuessOfAscii(const std::vector<Reading>& readings, const Reading& best) {
 }
 
 // The DOS code pages of Western Europe, which are not weighed (no reading is taken in them) but
-// witness that the bytes are theirs: CP850 (whose letters CP437, CP858 and CP865 set at the same
-// bytes but for a few) and CP863, the French of Canada.
-constexpr std::string_view kUnweighedWitnesses[] = {"ibm-850", "ibm-863"};
+// witness that the bytes are theirs: CP850 (whose letters CP437, CP858, CP860 and CP865 set at the
+// same bytes but for a few), CP861, the Icelandic, and CP863, the French of Canada.
+constexpr std::string_view kUnweighedWitnesses[] = {"ibm-850", "ibm-861", "ibm-863"};
 
 // Whether `part` reads as a language's text in one of kUnweighedWitnesses, likelier there, priors
 // aside, than `best` reads, and as words better: where the two differ, fewer words of no language
