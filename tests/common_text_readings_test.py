@@ -639,18 +639,18 @@ PENDING = {
     # The declaration of Mac Roman is given up for the "cošperatie" of windows-1252, 34 bits
     # likelier by the model.
     'a Dutch word with a diaeresis of Mac Roman under its declaration, page',
-    # A sign before a number read as another sign, with no word: "≤250" (a Mac or DOS page) for
-    # "˜250", "¶250" for "¦250", "©250" for "¿250".
-    *(f"the sign {sign} before a number, {road}" for sign in "˜¦¿"
+    # A sign before a number read as another sign that texts set before numbers, with no word:
+    # "≤250" (a Mac or DOS page) for "˜250", "©250" of KOI8-R for "¿250".
+    *(f"the sign {sign} before a number, {road}" for sign in "˜¿"
       for road in ("text", "markdown", "page", "csv")),
     # "È—" is the well-formed UTF-8 of "ȗ", and the page's one word "aperto" reads likelier as
     # Aragonese than as Italian by more than a rest near its language may, so that no rival of the
     # UTF-8 reading is found: the tables learn from fewer catalogs, a part being held out.
     'an Italian capital before a dash, page',
-    # A letter before a number read as a sign with no word, where its own reading is 8 bits less
-    # likely or more ("·250" of IBM866 for "ú250"), or where the sign
-    # is one of mathematics or currency, which stand before numbers ("÷250" for "ö250").
-    *(f"the letter {letter} before a number, {road}" for letter in "ˆŸªºÂÆÖÛöùú"
+    # A letter before a number read as a price with no word: windows-1251's "€250" for the modifier
+    # letter "ˆ", Mac Roman's for "Û". The bytes read as both, and a price is what texts set before
+    # numbers: to warn of it would warn of Mac Roman's "€99" for a letter that no language sets so.
+    *(f"the letter {letter} before a number, {road}" for letter in "ˆÛ"
       for road in ("text", "markdown", "page", "csv")),
 }
 

@@ -76,6 +76,9 @@ packages=(
   libreoffice-writer-nogui
   # Renders the pages of a converted document to pictures, to look at them
   poppler-utils
+  # glibc's locale sources, whose currency signs and their places tell tools/language_model.py
+  # which signs stand before amounts
+  locales
   # LibreOffice's help, translated: prose that writes the signs of typography and commerce (quotes,
   # dashes, the euro, pound, trademark and copyright signs), from which tools/language_model.py
   # weighs each such sign of the Western languages

@@ -30,7 +30,8 @@ but of no frequency.
 
 Which corpus each table comes from: the letters, the pairs, the cases, the commonest words and how
 often a letter or a sign stands alone before a number from the system's message catalogs, but those
-of the packages held out (HELD_OUT_PARTS); the clitics' costs from those and LibreOffice's
+of the packages held out (HELD_OUT_PARTS); which signs stand before numbers from glibc's locale
+sources, those catalogs, the help and the packages' documentation (LOCALE_SOURCES); the clitics' costs from those and LibreOffice's
 translated help; the classes' costs of typography from those catalogs and LibreOffice's interface, and the signs' costs from those and the help; the letters
 that a language's prose writes and the cost of a word of no language from the help; the known
 words beyond the catalogs' from the word lists and spell dictionaries. No test draws its texts
@@ -45,6 +46,7 @@ its catalogs' folder in LANGUAGES (and its word list in WORD_LISTS) and run it a
 
 import collections
 import gettext
+import gzip
 import html.parser
 import itertools
 import math
@@ -139,6 +141,19 @@ LIBREOFFICE_UI_LANGUAGES = ["da", "de", "es", "fr", "it", "nl", "pt", "sv"]
 # that KOI8-R reads for the "–" of windows-1252, the "₪" of windows-1255 for the "€" of
 # ISO-8859-15. The catalogs of the other scripts alone write too few signs to tell one that their
 # texts never write from one that they seldom do.
+
+# Which signs stand before numbers, as prices, measures and years do ("£5", "±5 mm", "© 2005",
+# "≤ 10"), where the texts above write few prices (the catalogs never set "£" before a digit):
+# glibc's locale sources (the Debian package locales), whose LC_MONETARY tells for each locale its
+# currency's sign and whether it stands before the amount (p_cs_precedes), and the plain texts of
+# the packages' documentation (Debian's /usr/share/doc: READMEs, NEWS, changelogs), prose that
+# writes measures, tolerances and years, beside the catalogs of the Latin script and the help. A
+# sign stands before numbers where some locale sets it before its amounts (a price), or where those
+# texts set it alone before a number at least once in SET_BEFORE_NUMBERS of the times they write
+# it.
+LOCALE_SOURCES = pathlib.Path("/usr/share/i18n/locales")
+DOCUMENTATION = pathlib.Path("/usr/share/doc")
+SET_BEFORE_NUMBERS = 8
 
 MIN_COUNT = 2
 MAX_LETTERS = 4000
@@ -655,6 +670,68 @@ def alone_before_numbers(texts_of, first):
     return letters, {c: cost(n / latin_words) for c, n in signs.items() if n >= MIN_COUNT}
 
 
+def currency_signs_before_amounts():
+    """The signs beyond ASCII of the classes of TYPOGRAPHY that the currency sign of some locale of
+    LOCALE_SOURCES holds where the locale sets it before its amounts (p_cs_precedes 1): the "£" of
+    en_GB, the "€" of nl_NL and it_IT."""
+    signs = set()
+    for path in sorted(LOCALE_SOURCES.glob("*")):
+        try:
+            text = path.read_text(encoding="utf-8")
+        except (OSError, UnicodeDecodeError):
+            continue
+        monetary = re.search(r"^LC_MONETARY$(.*?)^END LC_MONETARY$", text, re.M | re.S)
+        if not monetary:
+            continue
+        symbol = re.search(r'^currency_symbol\s+"([^"]*)"', monetary.group(1), re.M)
+        precedes = re.search(r"^p_cs_precedes\s+(\d)", monetary.group(1), re.M)
+        if symbol and precedes and precedes.group(1) == "1":
+            sign = re.sub(r"<U([0-9A-Fa-f]+)>", lambda m: chr(int(m.group(1), 16)),
+                          symbol.group(1))
+            signs |= {c for c in sign if ord(c) >= 0x80 and character_class(c) in TYPOGRAPHY}
+    return signs
+
+
+def documentation_texts():
+    """The plain texts of DOCUMENTATION in UTF-8, compressed or not, in the order of their paths:
+    no page, no binary file."""
+    for path in sorted(DOCUMENTATION.rglob("*")):
+        if path.is_symlink() or not path.is_file():
+            continue
+        try:
+            data = path.read_bytes()
+            text = (gzip.decompress(data) if path.suffix == ".gz" else data).decode("utf-8")
+        except (OSError, EOFError, gzip.BadGzipFile, zlib.error, UnicodeDecodeError):
+            continue
+        if "\0" not in text and "<html" not in text[:2048].lower():
+            yield text
+
+
+def signs_set_before_numbers(texts_of, first, help_texts_of):
+    """The signs beyond ASCII of the classes of TYPOGRAPHY that stand before numbers
+    (LOCALE_SOURCES) but those of currency (currency_signs_before_amounts): those that the catalogs
+    of the Latin script (`texts_of`, whose models are `first`), the help (`help_texts_of`) and the documentation
+    set alone before a number (after a space or at the start of a line, with spaces or none and a
+    digit after) once in SET_BEFORE_NUMBERS times that they write them or more often, and at least
+    MIN_COUNT times, sorted."""
+    written, before = collections.Counter(), collections.Counter()
+    texts = [t for t, model_of in zip(texts_of, first) if model_of[6] == "LATIN"]
+    texts += list(help_texts_of.values())
+    for text in itertools.chain(itertools.chain.from_iterable(texts), documentation_texts()):
+        for i, c in enumerate(text):
+            if ord(c) < 0x80 or character_class(c) not in TYPOGRAPHY:
+                continue
+            written[c] += 1
+            if i and not text[i - 1].isspace():
+                continue
+            end = i + 1
+            while end < len(text) and text[end] in " \t":
+                end += 1
+            before[c] += end < len(text) and "0" <= text[end] <= "9"
+    return sorted({c for c, n in before.items()
+                   if n >= MIN_COUNT and n * SET_BEFORE_NUMBERS >= written[c]})
+
+
 def prose_letters(texts):
     """The letters beyond ASCII, as symbols, that the help's `texts` (help_texts) of each language
     write, by the catalog name of the language (HELP)."""
@@ -908,6 +985,9 @@ def main():
     if help is None:
         sys.exit(f"the help of {', '.join(HELP_LANGUAGES)} is not all under {HELP}: install "
                  "libreoffice-help-LANGUAGE (tools/install_dependencies.sh); no tables written")
+    if not LOCALE_SOURCES.is_dir():
+        sys.exit(f"no locale sources under {LOCALE_SOURCES}: install locales "
+                 "(tools/install_dependencies.sh); no tables written")
     names, texts_of = [], []
     for language in LANGUAGES:
         texts = messages(language)
@@ -1022,6 +1102,13 @@ def main():
                     sorted(before_letters.items())), "};",
             "constexpr SignCost kSignsBeforeNumbers[] = {",
             wrapped(f"{{0x{ord(c):X}, {n}}}," for c, n in sorted(before_signs.items())), "};"]
+    # The signs that stand before numbers: those of currency that locales set before their
+    # amounts, and the others that texts set so.
+    out += ["constexpr char32_t kCurrencySignsBeforeAmounts[] = {",
+            wrapped(f"0x{ord(c):X}," for c in sorted(currency_signs_before_amounts())), "};",
+            "constexpr char32_t kSignsSetBeforeNumbers[] = {",
+            wrapped(f"0x{ord(c):X}," for c in signs_set_before_numbers(texts_of, first, help)),
+            "};"]
     out += keyed_table("uint64_t", "kPairs", "kPairStarts", "kPairWeights", by_pair,
                        lambda p: f"0x{(p[0] << 21) | p[1]:X}")
     OUTPUT.write_text("\n".join(out) + "\n", encoding="utf-8")

@@ -535,7 +535,9 @@ bool MisreadsALetter(const Reading& reading) {
 // for "It’s") is no reading that a reader would take. One that reads other signs alone reads the
 // same words, and is a doubt only where its signs, each weighed by itself, make its text the
 // likelier, so that the prior of the likeliest's encoding alone chose it: Mac Roman's "• bedankt"
-// is likelier than the "¥ bedankt" of windows-1252 but for how rare Mac Roman is.
+// is likelier than the "¥ bedankt" of windows-1252 but for how rare Mac Roman is. One that reads a
+// letter right before a number where the likeliest reads a sign is a doubt as near as the sign
+// allows (LetterForSignBeforeNumber), whether it reads as words or not.
 bool IsGuess(const std::vector<Reading>& readings, const Reading& best, TextSyntax syntax) {
   const int64_t best_signs = best.likelihood.cost - best.prior + SignsOfClassCost(best.text);
   int64_t best_cost = best.likelihood.cost;
@@ -556,8 +558,9 @@ bool IsGuess(const std::vector<Reading>& readings, const Reading& best, TextSynt
              return true;
            }
            if (reading.likelihood.cost - best_cost >= kFarLessLikely) return false;
-           if (ReadsLetterForSignBeforeNumber(best.text, reading.text)) {
-             return reading.TextCost() - best.TextCost() < kSignsNear;
+           if (const std::optional<int64_t> near =
+                   LetterForSignBeforeNumber(best.text, reading.text)) {
+             return reading.TextCost() - best.TextCost() < *near;
            }
            if (!ReadsAsWords(reading.text)) return false;
            return DiffersInSignsAlone(best.text, reading.text)

@@ -382,6 +382,16 @@ std::optional<int64_t> SignBeforeNumberCost(char32_t sign) {
   return found->cost;
 }
 
+bool IsCurrencySignBeforeAmounts(char32_t sign) {
+  return std::binary_search(std::begin(kCurrencySignsBeforeAmounts),
+                            std::end(kCurrencySignsBeforeAmounts), sign);
+}
+
+bool IsSignSetBeforeNumbers(char32_t sign) {
+  return std::binary_search(std::begin(kSignsSetBeforeNumbers), std::end(kSignsSetBeforeNumbers),
+                            sign);
+}
+
 namespace {
 
 // The class of typography of `sign` beyond ASCII (an index of kTypography), and its entry in

@@ -208,6 +208,14 @@ std::optional<int64_t> LetterBeforeNumberCost(char32_t letter, std::string_view 
 // "© 2005") in the texts of the Latin script, as LetterBeforeNumberCost weighs a letter; nothing
 // where they do not write it so.
 std::optional<int64_t> SignBeforeNumberCost(char32_t sign);
+// Whether `sign`, beyond ASCII, is the sign of a currency that some locale sets before its amounts
+// ("£5", "€5"; tools/language_model.py).
+bool IsCurrencySignBeforeAmounts(char32_t sign);
+// Whether `sign`, beyond ASCII, stands before numbers as measures, years and numbering do ("±5",
+// "© 2005", "№ 5", "§ 12"): whether texts set it alone before a number often among the times they
+// write it (tools/language_model.py). Not the "°" or "÷" that stand after or between numbers, nor
+// a sign of currency of IsCurrencySignBeforeAmounts that they do not.
+bool IsSignSetBeforeNumbers(char32_t sign);
 // What `sign`, an apostrophe, quotation mark, punctuation or symbol beyond ASCII, costs among the
 // signs of its class, those of ASCII among them, as the texts of the Latin script write them (-log2
 // of its share of them, in 1/kCostScale bits), which the cost of a text, that weighs a sign by its

@@ -357,6 +357,20 @@ TEST(LanguageModelTest, KnowsTheLettersAndSignsWrittenAloneBeforeANumber) {
   EXPECT_EQ(SignBeforeNumberCost(U'‡'), std::nullopt);
 }
 
+// Prices, measures and years stand before numbers ("£5", "€5", "±5", "© 2005"), where the degree
+// sign stands after them and the division sign between them; a letter stands so in no language.
+TEST(LanguageModelTest, KnowsTheSignsThatStandBeforeNumbers) {
+  for (const char32_t price : {U'£', U'€'}) EXPECT_TRUE(IsCurrencySignBeforeAmounts(price));
+  for (const char32_t sign : {U'±', U'©', U'≤'}) {
+    EXPECT_TRUE(IsSignSetBeforeNumbers(sign));
+    EXPECT_FALSE(IsCurrencySignBeforeAmounts(sign));
+  }
+  for (const char32_t other : {U'°', U'÷', U'¬', U'·', U'…', U'Û'}) {
+    EXPECT_FALSE(IsSignSetBeforeNumbers(other));
+    EXPECT_FALSE(IsCurrencySignBeforeAmounts(other));
+  }
+}
+
 // The prose of a language writes its own letters, where its catalogs hold the names of every land
 // too: Dutch writes "ö" ("coördinaten") and never "š", which its catalogs hold about as often.
 TEST(LanguageModelTest, KnowsTheLettersThatALanguagesProseWrites) {

@@ -68,24 +68,27 @@ bool DiffersInSignsAlone(std::u16string_view text, std::u16string_view other) {
   return true;
 }
 
-bool ReadsLetterForSignBeforeNumber(std::u16string_view own, std::u16string_view other) {
-  if (own.size() != other.size()) return false;
+std::optional<int64_t> LetterForSignBeforeNumber(std::u16string_view own,
+                                                 std::u16string_view other) {
+  if (own.size() != other.size()) return std::nullopt;
   std::optional<UScriptCode> script;
-  bool found = false;
+  int64_t near = 0;
   for (size_t i = 0; i < own.size(); ++i) {
     if (own[i] == other[i]) continue;
     const bool before_number =
         i + 1 < own.size() && IsAsciiDigit(own[i + 1]) && (i == 0 || !IsLetter(own[i - 1]));
-    const int8_t type = u_charType(own[i]);
-    if (own[i] < 0x80 || IsLetter(own[i]) || IsJunk(own[i]) || type == U_MATH_SYMBOL ||
-        type == U_CURRENCY_SYMBOL || !IsLetter(other[i]) || !before_number) {
-      return false;
+    if (own[i] < 0x80 || IsLetter(own[i]) || IsJunk(own[i]) || !IsLetter(other[i]) ||
+        !before_number) {
+      return std::nullopt;
     }
     if (!script) script = ScriptOfMostLetters(own);
-    if (ScriptOf(other.substr(i, 1)) != *script) return false;
-    found = true;
+    if (ScriptOf(other.substr(i, 1)) != *script || IsCurrencySignBeforeAmounts(own[i])) {
+      return std::nullopt;
+    }
+    near = std::max(near, IsSignSetBeforeNumbers(own[i]) ? kSignsNear : kFarLessLikely);
   }
-  return found && SetsSignsAsWritten(other);
+  if (near == 0 || !SetsSignsAsWritten(other)) return std::nullopt;
+  return near;
 }
 
 namespace {

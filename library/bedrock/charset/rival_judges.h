@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -35,14 +36,21 @@ bool ReadsLetterForUnread(std::u16string_view own, std::u16string_view other,
 // not stand for the same bytes, reads otherwise.
 bool DiffersInSignsAlone(std::u16string_view text, std::u16string_view other);
 
-// Whether `other`, a reading of the bytes that `own` reads one character a unit too, reads the same
+// Where `other`, a reading of the bytes that `own` reads one character a unit too, reads the same
 // text but, right before a number, a letter of the script of most of `own`'s letters where `own`
-// reads a sign or a space beyond ASCII: the "à250" of windows-1252 for the "‡250" of Mac Roman, its
-// "š250" for the no-break space of KOI8-R. No language sets either before a number, so the reading
-// of a letter is no less a reading of the bytes than that of a sign; not so the "ё20" of KOI8-R for
-// the "£20" of windows-1252 amid Latin words, nor a letter for a sign of currency or mathematics,
-// which stand before numbers ("±5" is no "ą5").
-bool ReadsLetterForSignBeforeNumber(std::u16string_view own, std::u16string_view other);
+// reads a sign or a space beyond ASCII (the "à250" of windows-1252 for the "‡250" of Mac Roman, its
+// "š250" for the no-break space of KOI8-R, its "œ250" for the "°250" of KOI8-R): how much less
+// likely than `own` `other` may be for `own` to be in doubt; nothing where it reads no such letter,
+// or one of another script (the "ё20" of KOI8-R for the "£20" of windows-1252 amid Latin words).
+// No language sets such a letter before a number, nor do texts set most signs so ("°" stands after
+// numbers, "÷" between them), so that how much likelier the model makes the sign tells nothing,
+// and any reading not far less likely is a doubt. Where each such sign is one that texts set before
+// numbers (IsSignSetBeforeNumbers: "±5", "© 2005", "№ 5"), the sign reads the likelier text, and
+// only a letter nearly as likely (kSignsNear) is a doubt: the "ü250" of windows-1252 for IBM866's
+// "№250". A price is what texts set before numbers most of all (IsCurrencySignBeforeAmounts): no
+// such letter is its rival, be it nearly as likely, as windows-1252's "Û99" for Mac Roman's "€99".
+std::optional<int64_t> LetterForSignBeforeNumber(std::u16string_view own,
+                                                 std::u16string_view other);
 
 // Where two readings read alike many words of no language, the rival's letters that cost this much
 // more a letter in the language of the rest of the text read as none of its words. The rest's

@@ -1,0 +1,153 @@
+"""A sign or a letter before a number: each byte of 0x80-0xFF right before the number of a short
+ASCII line of each Western language ("The total is X250 and rising."), undeclared, through the text
+and CSV roads, compared with what the byte means in each single-byte encoding that the README lists.
+
+The bytes are the same in every encoding, and but one byte tells it, so that what the program
+must hold is a rule, not a count: where windows-1252, the encoding of most such texts, reads a
+letter of the Latin script there, no reading takes the letter for a sign or a space without a
+warning; the signs of prices and measures that stand before numbers in everyday texts ("£", "€",
+"$" with "©") read right with no warning. The test prints, for windows-1252 and for the
+other encodings, how many readings are right, how many warned, and how many wrong with no word,
+and uchardet's right readings of windows-1252 beside them. SIGNS_BEFORE_NUMBERS_VERBOSE=1 names
+each reading that is not right."""
+
+import collections
+import json
+import os
+import pathlib
+import shutil
+import tempfile
+import unicodedata
+import unittest
+
+import program
+from legacy_texts import READ_PARAGRAPHS, Detector, imported_in_batches, warned
+from western_lines_test import ENCODINGS, detected_right
+
+# A short line of each language, ASCII but for the character X before its number.
+LINES = {
+    "English": "The total is X250 and rising.",
+    "French": "Le total est de X250 ce soir.",
+    "German": "Die Summe ist X250 und steigt.",
+    "Spanish": "El total es de X250 hoy.",
+    "Italian": "Il totale era X250 ieri.",
+    "Dutch": "Het totaal is X250 en stijgt.",
+    "Portuguese": "O total foi de X250 ontem.",
+    "Swedish": "Summan var X250 i dag.",
+    "Danish": "Summen er X250 i dag.",
+    "Norwegian": "Prisen blir X250 neste uke.",
+    "Icelandic": "Alls eru X250 manns.",
+}
+# The signs that stand before prices and years, which must read right and quietly in windows-1252.
+EVERYDAY = "£€©"
+# The signs that texts set before numbers, as prices, measures, years and numbering: where a reading
+# reads one of them for a letter that no language sets before a number, it reads the likelier text.
+SET_BEFORE_NUMBERS = "£€¤¥©§±№≤≥−"
+# The letters that are still read as a sign with no word, in the line of a language: the German
+# line makes the reading of "œ" and "ù", letters that German does not write, far less likely than
+# KOI8-R's "°" and IBM866's "∙".
+PENDING = {("German", "œ"), ("German", "ù")}
+
+# The cells of each workbook named on the command line, as openpyxl reads them.
+READ_CELLS = """
+import json, openpyxl, sys
+print(json.dumps([[str(c.value) for row in openpyxl.load_workbook(path).active.iter_rows()
+                   for c in row if c.value is not None] for path in sys.argv[1:]]))
+"""
+
+
+def meant(byte, codec):
+    """The character that `byte` is in `codec`, or None where it reads none that texts hold (a C1
+    control, a byte left undefined, a no-break or soft hyphen that reads as a space)."""
+    try:
+        c = bytes([byte]).decode(codec)
+    except UnicodeDecodeError:
+        return None
+    return c if unicodedata.category(c)[0] in "LNPS" else None
+
+
+def is_latin_letter(c):
+    return unicodedata.category(c).startswith("L") and "LATIN" in unicodedata.name(c, "")
+
+
+def read_at(texts, line, at):
+    """The character that the reading `texts` of `line` reads at `at`, where it reads the rest of
+    the line alike; None where it reads it otherwise."""
+    for text in texts:
+        if len(text) == len(line) and text[:at] == line[:at] and text[at + 1:] == line[at + 1:]:
+            return text[at]
+    return None
+
+
+def normal(text):
+    return unicodedata.normalize("NFC", text).strip()
+
+
+class SignsBeforeNumbersTest(unittest.TestCase):
+    def setUp(self):
+        self.folder = pathlib.Path(tempfile.mkdtemp())
+        self.addCleanup(shutil.rmtree, self.folder)
+
+    def read(self, sources, sheet):
+        trips = imported_in_batches(self.folder / str(sheet), sources, sheet=sheet)
+        found = iter(json.loads(program.judge(READ_CELLS if sheet else READ_PARAGRAPHS,
+                                              *[path for _, path in trips if path])))
+        return [(log, [normal(text) for text in next(found)] if path else [])
+                for log, path in trips]
+
+    def test_a_byte_before_a_number_reads_as_the_encodings_mean_it_or_is_warned(self):
+        table = [(language, road, byte) for language in LINES for byte in range(0x80, 0x100)
+                 for road in ("text", "csv")]
+        sources = {road: [(f"line.{'txt' if road == 'text' else 'csv'}",
+                           LINES[language].encode().replace(b"X", bytes([byte])) + b"\n")
+                          for language, of_road, byte in table if of_road == road]
+                   for road in ("text", "csv")}
+        read = {road: iter(self.read(sources[road], road == "csv")) for road in sources}
+        detector = Detector()
+        verbose = os.environ.get("SIGNS_BEFORE_NUMBERS_VERBOSE") == "1"
+        counts = collections.defaultdict(collections.Counter)
+        failures = []
+        for language, road, byte in table:
+            log, texts = next(read[road])
+            data = LINES[language].encode().replace(b"X", bytes([byte]))
+            was_warned = warned(log)
+            for codec in ENCODINGS:
+                c = meant(byte, codec)
+                if c is None:
+                    continue
+                line = LINES[language].replace("X", c)
+                right = normal(line) in texts
+                figure = counts["windows-1252" if codec == "cp1252" else "others"]
+                figure["readings"] += 1
+                figure["right"] += right
+                figure["right and warned"] += right and was_warned
+                figure["warned"] += not right and was_warned
+                figure["wrong with no word"] += not right and not was_warned
+                if codec != "cp1252":
+                    continue
+                if road == "text":
+                    figure["uchardet right"] += detected_right(detector.name(data), data, line)
+                name = f"{language}, {road}: {line!r}"
+                if not right and verbose:
+                    print(f"{name} read as {texts}{', warned' if was_warned else ''}")
+                taken = read_at(texts, line, line.index(c))
+                if not right and not was_warned and is_latin_letter(c) and taken:
+                    if unicodedata.category(taken).startswith("L"):
+                        figure["letters read as other letters with no word"] += 1
+                    elif taken not in SET_BEFORE_NUMBERS and (language, c) not in PENDING:
+                        failures.append(f"{name}: its letter read as a sign with no warning as "
+                                        f"{texts}")
+                if (language, c) in PENDING and (right or was_warned):
+                    failures.append(f"{name}: read right or warned now: take it out of PENDING")
+                if c in EVERYDAY and not (right and not was_warned):
+                    failures.append(f"{name}: read as {texts}"
+                                    f"{', warned' if was_warned else ''}")
+        for encodings, figure in counts.items():
+            print(f"\n{encodings}: " + ", ".join(f"{key} {n}" for key, n in figure.items()))
+        if verbose:
+            print("\n".join(failures))
+        self.assertEqual(failures, [], f"{len(failures)} failures")
+
+
+if __name__ == "__main__":
+    unittest.main()
