@@ -102,15 +102,11 @@ bool IsControlWithinCharacter(char c) {
   return IsLeftOutControlByte(static_cast<unsigned char>(c), /*shifts_kept=*/true);
 }
 
-// Whether `unit` is a stray control, one that a reader leaves out of a text (IsLeftOutControl). A
-// legacy encoding's C1 controls are bytes that it does not read, U+FFFD before this is asked.
-bool IsStrayControl(char16_t unit) { return IsLeftOutControl(unit); }
-
-// Whether `byte` of UTF-8 is a stray control of ASCII (IsStrayControl): no byte of a sequence of
-// more than one is one.
-bool IsStrayAsciiControl(char byte) {
+// Whether `byte` of UTF-8 is a control of ASCII that a reader leaves out (IsLeftOutControl): no
+// byte of a sequence of more than one is one.
+bool IsLeftOutAsciiControl(char byte) {
   return static_cast<unsigned char>(byte) < 0x80 &&
-         IsStrayControl(static_cast<unsigned char>(byte));
+         IsLeftOutControl(static_cast<unsigned char>(byte));
 }
 
 // Whether the bytes at `at` of UTF-8 `text` are a C1 control, of C2 80 to C2 9F: C2 and a byte
@@ -118,7 +114,7 @@ bool IsStrayAsciiControl(char byte) {
 bool IsC1ControlAt(std::string_view text, size_t at) {
   return text[at] == '\xC2' && at + 1 < text.size() &&
          static_cast<unsigned char>(text[at + 1]) >= 0x80 &&
-         IsStrayControl(static_cast<unsigned char>(text[at + 1]));
+         IsLeftOutControl(static_cast<unsigned char>(text[at + 1]));
 }
 
 // The Apple logo, a code point for private use that Mac Roman gives its byte 0xF0.
@@ -139,8 +135,9 @@ bool IsNonCharacter(char32_t code_point) {
 // The number of units of the stray control or non-character at `at` of `text`, or 0 where none
 // starts there.
 size_t StraySizeAt(std::u16string_view text, size_t at) {
+  // A legacy encoding's C1 controls are bytes that it does not read, U+FFFD before this is asked.
   const char16_t unit = text[at];
-  if (IsStrayControl(unit) || IsNonCharacter(unit)) return 1;
+  if (IsLeftOutControl(unit) || IsNonCharacter(unit)) return 1;
   if (unit < 0xD800 || unit > 0xDBFF || at + 1 == text.size()) return 0;
   const char16_t low = text[at + 1];
   if (low < 0xDC00 || low > 0xDFFF) return 0;
@@ -151,7 +148,7 @@ size_t StraySizeAt(std::u16string_view text, size_t at) {
 // The number of bytes of the stray control or non-character at `at` of the well-formed UTF-8
 // `text`, or 0 where none starts there.
 size_t StraySizeAt(std::string_view text, size_t at) {
-  if (IsStrayAsciiControl(text[at])) return 1;
+  if (IsLeftOutAsciiControl(text[at])) return 1;
   if (IsC1ControlAt(text, at)) return 2;
   const auto lead = static_cast<unsigned char>(text[at]);
   const size_t size = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 0;
@@ -218,7 +215,7 @@ struct TextDecoder::Strays {
   Tally read_as_windows_1252;
   // The offset of a character that the end of the text cuts short, or -1.
   int64_t cut = -1;
-  // The stray controls left out (IsStrayControl).
+  // The controls left out (IsLeftOutControl).
   int64_t controls = 0;
   // The offsets in the piece of the stray control bytes left out before it was decoded, in order.
   std::vector<int64_t> left_out;
@@ -528,7 +525,7 @@ void TextDecoder::ReplaceUnmapped(std::string_view read, std::u16string& out, si
     // here.
     const bool undefined = table_ != nullptr && unit == 0xFFFD;
     const bool private_use = unit != kAppleLogo && IsOfRareClass(unit, SymbolClass::kPrivateUse);
-    if (!undefined && !private_use && !(unit >= 0x80 && IsStrayControl(unit))) continue;
+    if (!undefined && !private_use && !(unit >= 0x80 && IsLeftOutControl(unit))) continue;
     int64_t at = static_cast<int64_t>(i - start);
     int64_t size = 1;
     if (form_ != Form::kOneByte) {

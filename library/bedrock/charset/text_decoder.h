@@ -2,19 +2,22 @@
 // encoding that DetectEncoding decides.
 //
 // Whatever the encoding, each ill-formed or unmapped sequence decodes to U+FFFD and the rest of the
-// text is kept, so no line is ever dropped, and one warning counts those bytes, a byte that a
-// legacy encoding reads as a C1 control among them (0x81 of windows-1252 and of EUC-JP, as ICU
-// reads them); but in UTF-8 each stray byte reads as its windows-1252 character and one warning
-// counts them (the five that windows-1252 leaves undefined are U+FFFD, counted apart), and a
-// character that the end of the text cuts short after its second byte is U+FFFD with a warning of
-// its own. The control characters that texts do not hold, every C0 control but
-// tab and the line and page ends, DEL and the C1 controls of a form of Unicode, and the
-// non-characters (U+FFFE, U+FFFF, U+FDD0 to U+FDEF, the last two of each plane), are left out, as
-// readers leave them out, and one warning counts them; in an encoding of more than one byte a
-// character but UTF-16 and UTF-32, those of ASCII (but the escapes and shifts of the encodings that
-// escapes switch) are left out of the bytes before these are read, so that a character whose bytes
-// one splits (a NUL that a copy brought in) is kept. ISO-2022-CN reads
-// the planes of CNS 11643 as EUC-TW reads them, and ISO-2022-KR its ASCII as ASCII.
+// text is kept, so no line is ever dropped, and one warning counts those bytes. A byte that a
+// legacy encoding leaves undefined, or reads as a C1 control (0x81 of windows-1252 and of EUC-JP,
+// as ICU reads them) or as a code point for private use (0xDB of TIS-620, which IBM's tables give
+// to a glyph of their own, 0xFF of windows-949), is one that it does not read, U+FFFD and counted;
+// but the Apple logo of Mac Roman's 0xF0 and a character of two bytes or more in a range that an
+// encoding leaves to its users (Big5's, windows-949's) are read. In UTF-8 each stray byte reads as
+// its windows-1252 character and one warning counts them (the five that windows-1252 leaves
+// undefined are U+FFFD, counted apart), and a character that the end of the text cuts short after
+// its second byte is U+FFFD with a warning of its own. The control characters that texts do not
+// hold, every C0 control but tab and the line and page ends, DEL and the C1 controls of a form of
+// Unicode, and the non-characters (U+FFFE, U+FFFF, U+FDD0 to U+FDEF, the last two of each plane),
+// are left out, as readers leave them out, and one warning counts them; in an encoding of more than
+// one byte a character but UTF-16 and UTF-32, those of ASCII (but the escapes and shifts of the
+// encodings that escapes switch) are left out of the bytes before these are read, so that a
+// character whose bytes one splits (a NUL that a copy brought in) is kept. ISO-2022-CN reads the
+// planes of CNS 11643 as EUC-TW reads them, and ISO-2022-KR its ASCII as ASCII.
 #pragma once
 
 #include <cstdint>
