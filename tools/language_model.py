@@ -17,26 +17,26 @@ beyond ASCII of those classes costs too as often as the texts of its script writ
 class (signs_of_class_costs).
 Each language keeps the letters seen at least MIN_COUNT times (MAX_LETTERS at most, the commonest)
 and its MAX_PAIRS commonest pairs; every cost is -log2 of a probability in 1/SCALE bits. It keeps
-too, as hashes, its commonest words that hold a letter beyond ASCII (MAX_WORDS) and the clitics
-that an apostrophe joins to its words, by which the weighing and the judgement of a doubt tell a
-reading of words ("città", "John’s") from one of none ("cittą", "Johnís"), and what a word of none
-of each length costs, learnt from how often the help's words of as many letters are none of them;
-and how often each clitic is
-joined to a word in the language that writes it most (clitic_costs). The words of a language that
-has a word list (WORD_LISTS) are known beside: every word of its list that holds a letter beyond
-ASCII ("øl", "blåbær", "ruïne", which the catalogs never write), and of a spell dictionary every
-form that its affix rules make (AFFIXED_DICTIONARIES: "iré", "habló"), as a word of the language
-but of no frequency.
+too, as hashes, its commonest words that hold a letter beyond ASCII (MAX_WORDS) and the clitics that
+an apostrophe joins to its words, by which the weighing and the judgement of a doubt tell a reading
+of words ("città", "John’s") from one of none ("cittą", "Johnís"), and what a word of none of each
+length costs, learnt from how often the help's words of as many letters are none of them; and how
+often each clitic is joined to a word in the language that writes it most (clitic_costs). The words
+of a language that has a word list (WORD_LISTS) are known beside: every word of its list that holds
+a letter beyond ASCII ("øl", "blåbær", "ruïne", which the catalogs never write), and of a spell
+dictionary every form that its affix rules make (AFFIXED_DICTIONARIES: "iré", "habló"), as a word of
+the language but of no frequency.
 
 Which corpus each table comes from: the letters, the pairs, the cases, the commonest words and how
 often a letter or a sign stands alone before a number from the system's message catalogs, but those
 of the packages held out (HELD_OUT_PARTS); which signs stand before numbers from glibc's locale
-sources, those catalogs, the help and the packages' documentation (LOCALE_SOURCES); the clitics' costs from those and LibreOffice's
-translated help; the classes' costs of typography from those catalogs and LibreOffice's interface, and the signs' costs from those and the help; the letters
-that a language's prose writes and the cost of a word of no language from the help; the known
-words beyond the catalogs' from the word lists and spell dictionaries. No test draws its texts
-from the word lists, and the tests that draw texts from the system's catalogs draw them from the
-packages held out.
+sources, those catalogs, the help and the packages' documentation (LOCALE_SOURCES); the clitics'
+costs from those and LibreOffice's translated help; the classes' costs of typography from those
+catalogs and LibreOffice's interface, and the signs' costs from those and the help; the letters that
+a language's prose writes and the cost of a word of no language from the help; the known words
+beyond the catalogs' from the word lists and spell dictionaries. No test draws its texts from the
+word lists, and the tests that draw texts from the system's catalogs draw them from the packages
+held out.
 
     tools/language_model.py
 
@@ -710,10 +710,10 @@ def documentation_texts():
 def signs_set_before_numbers(texts_of, first, help_texts_of):
     """The signs beyond ASCII of the classes of TYPOGRAPHY that stand before numbers
     (LOCALE_SOURCES) but those of currency (currency_signs_before_amounts): those that the catalogs
-    of the Latin script (`texts_of`, whose models are `first`), the help (`help_texts_of`) and the documentation
-    set alone before a number (after a space or at the start of a line, with spaces or none and a
-    digit after) once in SET_BEFORE_NUMBERS times that they write them or more often, and at least
-    MIN_COUNT times, sorted."""
+    of the Latin script (`texts_of`, whose models are `first`), the help (`help_texts_of`) and the
+    documentation set alone before a number (after a space or at the start of a line, with spaces or
+    none and a digit after) once in SET_BEFORE_NUMBERS times that they write them or more often, and
+    at least MIN_COUNT times, sorted."""
     written, before = collections.Counter(), collections.Counter()
     texts = [t for t, model_of in zip(texts_of, first) if model_of[6] == "LATIN"]
     texts += list(help_texts_of.values())
