@@ -7,7 +7,8 @@ declaration, under its own declaration and under a wrong one of windows-1252, an
 the charset detector (uchardet) on the same bytes. On every row (language and encoding) the
 program must read at least as many right as the detector does without a declaration, read right
 every text under its own declaration, and say of every text that it misreads that its encoding
-was a guess or that the page's declaration was not followed or may misread it.
+was a guess or that the page's declaration was not followed or may misread it; of the right
+readings at most MOST_WARNED may be warned of.
 
 The messages are drawn with a fixed seed; CATALOG_TEXTS_SEED picks another, CATALOG_TEXTS_PER_ROW
 the number of texts of each row, and CATALOG_TEXTS_VERBOSE=1 prints each row's figures and each
@@ -31,8 +32,8 @@ import sys
 import unittest
 
 import program
-from legacy_texts import (READ_PARAGRAPHS, Detector, charset_warnings, decoded, encoded,
-                          import_and_export, judged, warned, warned_share)
+from legacy_texts import (MOST_WARNED, READ_PARAGRAPHS, Detector, charset_warnings, decoded,
+                          encoded, import_and_export, judged, warned, warned_share)
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent.parent / "tools"))
 import language_model  # noqa: E402
@@ -321,6 +322,9 @@ class CatalogTextsTest(unittest.TestCase):
                       f"{silent} misread without a warning; {warned_share(by_row[row])}")
             if right < detector_right:
                 failures.append(f"{row}: {right} of {count} right, the detector {detector_right}")
+        right_readings = [was_warned for was_right, was_warned in readings if was_right]
+        if sum(right_readings) > MOST_WARNED * len(right_readings):
+            failures.append(warned_share(readings))
         print(f"\n{len(table)} readings in {len(figures)} rows: "
               f"{sum(right for right, _ in readings)} right; undeclared "
               f"{sum(right for _, right, _, _ in figures.values())} of "

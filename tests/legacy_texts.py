@@ -26,6 +26,8 @@ DOUBT = "may misread its letters"
 GIVEN_UP = "but its bytes read better as"
 # The warnings of a reading that may be wrong.
 WARNINGS = (DOUBT, GIVEN_UP)
+# The share of right readings that may carry a warning that the reading may be wrong.
+MOST_WARNED = 0.02
 
 
 def warned(log):

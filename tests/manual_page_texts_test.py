@@ -3,16 +3,18 @@ translated manual pages that the system's packages install, rendered to plain te
 line (a sentence), of three lines (three sentences in a row) and of a paragraph, each in every
 encoding that the README lists and that holds it (UTF-8 and the legacy ones; the East Asian ones of
 two bytes a character only for texts of the languages that they are written in, whose full-width
-copies of Latin, Greek and Cyrillic letters and of kana no text of those is written in), on the text, Markdown and HTML roads:
-without a declaration, as a page under its own declaration and as a page under a wrong one of a
-near encoding, each held to the text that it was made from and to the charset detector (uchardet)
-on the same bytes.
+copies of Latin, Greek and Cyrillic letters and of kana no text of those is written in), on the
+text, Markdown and HTML roads: without a declaration, as a page under its own declaration and as a
+page under a wrong one of a near encoding, each held to the text that it was made from and to the
+charset detector (uchardet) on the same bytes.
 
 On every row (language and encoding) the program must read at least as many right as the detector
 of the texts without a declaration (the detector reads none), read right every text under its own
 declaration wherever its bytes decode in it, and say of every text that it misreads that its
-encoding was a guess or that the page's declaration was not followed. The rule holds on whatever
-the installed pages give to draw: every row is held, and the figures are printed.
+encoding was a guess or that the page's declaration was not followed; of the right readings at
+most MOST_WARNED may be warned of a doubt (a wrong declaration given up for the right reading must
+be said). The rule holds on whatever the installed pages give to draw: every row is held, and the
+figures are printed.
 
 The texts are drawn with a fixed seed; MANUAL_TEXTS_SEED picks another, MANUAL_TEXTS_PER_KIND the
 number of texts of each kind and language, and MANUAL_TEXTS_VERBOSE=1 prints each row's figures and
@@ -34,8 +36,9 @@ import unittest
 
 import program
 from catalog_texts_test import as_markdown, mojibake, page, writes
-from legacy_texts import (GIVEN_UP, READ_PARAGRAPHS, Detector, charset_warnings, decoded, doubted,
-                          encoded, imported_in_batches, judged, warned, warned_share)
+from legacy_texts import (GIVEN_UP, MOST_WARNED, READ_PARAGRAPHS, Detector, charset_warnings,
+                          decoded, doubted, encoded, imported_in_batches, judged, warned,
+                          warned_share)
 
 SEED = int(os.environ.get("MANUAL_TEXTS_SEED", "129"))
 PER_KIND = int(os.environ.get("MANUAL_TEXTS_PER_KIND", "3"))
@@ -312,6 +315,9 @@ def measured(table, trips):
             failures.append(f"{row}: {right} of {count} right, the detector {detector_right}")
     failures += [f"the texts that hold {word!r} read right now: take it out of PENDING"
                  for word, misread in pending_misread.items() if not misread]
+    doubts = sum(figures[1] for figures in shares["road"].values())
+    if doubts > MOST_WARNED * total_right:
+        failures.append(f"{doubts} of {total_right} right readings warned of a doubt")
     return total_right, figures, failures, warnings(readings, shares)
 
 

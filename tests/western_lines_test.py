@@ -29,13 +29,11 @@ import unittest
 import chardet
 
 import program
-from legacy_texts import (READ_PARAGRAPHS, Detector, charset_warnings, decoded,
+from legacy_texts import (MOST_WARNED, READ_PARAGRAPHS, Detector, charset_warnings, decoded,
                           imported_in_batches, warned, warned_share)
 
 SEED = int(os.environ.get("WESTERN_LINES_SEED", "136"))
 LINES_PER_LANGUAGE = 40
-# The share of right readings that may carry a warning that the reading may be wrong.
-MOST_WARNED = 0.02
 # The languages of the fixed seed of which the guess reads fewer lines right than a detector does,
 # and whether more right readings than MOST_WARNED are warned of, or right declarations followed
 # with a warning: neither, now.
