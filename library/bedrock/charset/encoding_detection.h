@@ -5,14 +5,15 @@
 //   1. a byte-order mark (UTF-8, UTF-16LE, UTF-16BE, UTF-32LE, UTF-32BE), which is then dropped;
 //      that of UTF-8 is then weighed as a declaration is, at step 5;
 //   2. UTF-16LE or UTF-16BE, by the NULs and other controls that texts do not hold, when they fall
-//      clearly more at one parity of place than at the other, or by the surrogate pairs of emoji
+//      clearly more at one parity of place than at the other, or stand in every unit at one parity
+//      however few the units are (one character on), or by the surrogate pairs of emoji
 //      (unicode_forms.h); a page whose declaration could be read is none;
 //   3. the escapes of ISO-2022-JP, -KR or -CN or HZ, in a text of ASCII, whatever it declares;
 //   4. UTF-8, when the bytes are well-formed UTF-8 and hold a character beyond ASCII, whatever they
 //      declare, unless its text holds a combining mark with nothing to bear it, which no language
-//      writes, or a code point of the planes that no version of Unicode assigns (it is then
-//      weighed at steps 5 and 6, and a guess is warned of); a text of ASCII
-//      alone is UTF-8 too, where it declares nothing and holds no control that texts do not hold;
+//      writes, or a code point of the planes that no version of Unicode assigns (it is then weighed
+//      at steps 5 and 6, and a guess is warned of); a text of ASCII alone is UTF-8 too, where it
+//      declares nothing and holds no control that texts do not hold;
 //   5. for HTML, the charset that a meta element declares within the first 1,024 bytes, or else
 //      the encoding that an XML declaration at the start names, unless the bytes belie it: where
 //      it does not read them all (a byte it does not map, a C1 control) and another reading that
@@ -36,16 +37,19 @@
 // than its own (the priors aside), reads as words and reads other letters as fewer words of no
 // language (or as many, and the rest of the text tells a language that writes them) or other signs
 // alone and is likelier by kSignsNear, or where its reading does not read as a language's text (nor
-// as the words of a language not far less likely than its likeliest) or
-// reads a letter that the language of the rest never writes where a reading not far less likely
-// reads letters that it writes; and at step 6 that the encoding is a guess, where a reading not far
-// less likely reads other letters than the likeliest and sets its signs as the languages do (or
-// reads other signs alone, and is nearly as likely, or a letter right before a number where the
-// likeliest reads a sign, and is likely within kSignsNear), where the likeliest does not read as a
-// language's text, or where none reads the bytes; and at step 4, naming the rival, that undeclared
-// UTF-8 is a guess where it reads a letter that the language of the words around it never writes
-// and a reading in one byte a character reads the same bytes as that language's text (a capital and
-// a sign of windows-1252, "È— aperto", are the UTF-8 of "ȗ aperto").
+// as the words of a language not far less likely than its likeliest) or reads a letter that the
+// language of the rest never writes where a reading not far less likely reads letters that it
+// writes; and at step 6 that the encoding is a guess, where a reading not far less likely reads
+// other letters than the likeliest and sets its signs as the languages do (or reads other signs
+// alone, and is nearly as likely, or a letter right before a number where the likeliest reads a
+// sign, and is likely within kSignsNear), where the likeliest does not read as a language's text,
+// where another reading, however much less likely, reads letters that the language of the rest
+// writes in prose where the likeliest reads letters that it never writes there, where a Western DOS
+// code page that is not weighed (CP850, CP861, CP863) reads the bytes likelier as a language's text
+// and its words better, or where none reads the bytes; and at step 4, naming the rival, that
+// undeclared UTF-8 is a guess where it reads a letter that the language of the words around it
+// never writes and a reading in one byte a character reads the same bytes as that language's text
+// (a capital and a sign of windows-1252, "È— aperto", are the UTF-8 of "ȗ aperto").
 //
 // HoldsNoText (no_text.h) tells bytes that no encoding reads as text.
 #pragma once

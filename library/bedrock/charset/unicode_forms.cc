@@ -31,10 +31,6 @@ constexpr double kClearUtf16Share = 0.25;
 // where more are, the bytes are read as no text, or in another encoding.
 constexpr size_t kUnitsPerUnread = 16;
 
-}  // namespace
-
-namespace {
-
 // The controls that texts do not hold among the bytes of `head` at even and at odd places.
 std::array<int64_t, 2> ControlsByParity(std::string_view head) {
   // 1 for each byte that is a control of ASCII that no text holds, as the high byte of a unit of

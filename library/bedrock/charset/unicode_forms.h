@@ -10,12 +10,11 @@ namespace brevane::docs::charset {
 // UTF-16LE or UTF-16BE when NULs and other controls that texts do not hold fall clearly more at one
 // parity of place than at the other in `head` (see kClearUtf16Share), or however few stand in every
 // unit at one parity (a word, a CSV of two lines; of two units or more where a byte is left over of
-// the last, a line end of one byte after them), in the parity's order, and
-// at most one unit in 16 is a sequence that UTF-16 does not allow (a surrogate alone, as a
-// damaged copy leaves one); empty otherwise. The high byte of
-// a unit is NUL for each character of ASCII and Latin-1, and a control for those of many alphabets
-// (0x04 for Cyrillic, 0x0E for Thai). UTF-16 whose controls are fewer, as a line of CJK has, is
-// weighed among the readings of the text.
+// the last, a line end of one byte after them), in the parity's order, and at most one unit in 16
+// is a sequence that UTF-16 does not allow (a surrogate alone, as a damaged copy leaves one); empty
+// otherwise. The high byte of a unit is NUL for each character of ASCII and Latin-1, and a control
+// for those of many alphabets (0x04 for Cyrillic, 0x0E for Thai). UTF-16 whose controls are fewer,
+// as a line of CJK has, is weighed among the readings of the text.
 std::string_view Utf16ByControls(std::string_view head, bool whole);
 
 // UTF-16LE or UTF-16BE when the controls that texts do not hold in `head` (NULs among them) fall
