@@ -62,13 +62,13 @@ struct Weight {
   uint8_t language;
   int16_t cost;
 };
-// What a sign beyond ASCII costs beside its class: in kSignsOfClass, one of a class of
-// kTypography among the signs of its class, ASCII's among them, as the texts of the Latin script
-// write them (SignOfClassCost; kUnwrittenOfClass for one that they do not write); in kSignCosts,
-// one of a class of kWithinWords in every language,
-// where translated prose that writes such signs as documents do sets it in the texts of some
-// languages only (the "¤" that one encoding reads for the "€" of another): how much rarer it is
-// there than the average sign of its class. A sign that is not listed costs its class alone.
+// What a sign beyond ASCII costs beside its class: in kSignsOfClass, one of a class of kTypography
+// among the signs of its class, ASCII's among them, as the texts of the Latin script write them
+// (SignOfClassCost; kUnwrittenOfClass for one that they do not write); in kSignCosts, one of a
+// class of kWithinWords in every language, where translated prose that writes such signs as
+// documents do sets it in the texts of some languages only (the "¤" that one encoding reads for the
+// "€" of another): how much rarer it is there than the average sign of its class. A sign that is
+// not listed costs its class alone.
 struct SignCost {
   char32_t sign;
   int16_t cost;
@@ -113,8 +113,8 @@ const Row* FindSorted(const Row (&table)[N], const Key& key, KeyOf key_of = {}) 
 }
 
 // Whether the sign `c` of the class `symbol` is one of kWithinWords that the texts of the script
-// whose signs are known do not write.
-bool IsUnwrittenSign(char32_t c, char32_t symbol) {
+// whose signs are known do not write (kWrittenSigns; a language's unwritten_sign).
+bool IsUnwrittenWithinWords(char32_t c, char32_t symbol) {
   return std::any_of(std::begin(kWithinWords), std::end(kWithinWords),
                      [&](SymbolClass within) { return symbol == static_cast<char32_t>(within); }) &&
          !std::binary_search(std::begin(kWrittenSigns), std::end(kWrittenSigns), c);
@@ -394,37 +394,96 @@ bool IsSignSetBeforeNumbers(char32_t sign) {
 
 namespace {
 
-// The class of typography of `sign` beyond ASCII (an index of kTypography), and its entry in
-// kSignsOfClass where the texts write it; no class for a letter, a sign of ASCII or another class.
-struct SignOfClass {
-  std::optional<size_t> typography;
-  const SignCost* written = nullptr;
-};
-
-SignOfClass FindSignOfClass(char32_t sign) {
-  if (sign < 0x80) return {};
+// The class of typography of `sign` beyond ASCII, as an index of kTypography; none for a letter, a
+// sign of ASCII or a sign of another class.
+std::optional<size_t> TypographyOf(char32_t sign) {
+  if (sign < 0x80) return std::nullopt;
   const char32_t symbol = SymbolOf(sign);
   const auto* typography = std::find_if(std::begin(kTypography), std::end(kTypography),
                                         [symbol](SymbolClass k) { return symbol == Class(k); });
-  if (typography == std::end(kTypography)) return {};
-  return {static_cast<size_t>(typography - std::begin(kTypography)),
-          FindSorted(kSignsOfClass, sign, &SignCost::sign)};
+  if (typography == std::end(kTypography)) return std::nullopt;
+  return static_cast<size_t>(typography - std::begin(kTypography));
 }
 
 }  // namespace
 
 int64_t SignOfClassCost(char32_t sign) {
-  const SignOfClass found = FindSignOfClass(sign);
-  if (!found.typography) return 0;
-  return found.written ? found.written->cost : kUnwrittenOfClass[*found.typography];
+  const std::optional<size_t> typography = TypographyOf(sign);
+  if (!typography) return 0;
+  const SignCost* written = FindSorted(kSignsOfClass, sign, &SignCost::sign);
+  return written ? written->cost : kUnwrittenOfClass[*typography];
 }
 
 bool IsUnwrittenSign(char32_t sign) {
-  const SignOfClass found = FindSignOfClass(sign);
-  return found.typography && !found.written;
+  return TypographyOf(sign) && !FindSorted(kSignsOfClass, sign, &SignCost::sign);
 }
 
 namespace {
+
+// One line of a text as a row of symbols (each letter in lowercase, each other character as its
+// class), and what the tables weigh of it: the pairs of symbols, of their cases and of their kinds,
+// the symbols of its letters beyond ASCII, and of its signs beyond ASCII their pages of 256 code
+// points, what they cost beside their classes, alike in every language, and how many of
+// kWithinWords are none of kWrittenSigns.
+struct LineSymbols {
+  std::vector<char32_t> symbols;
+  std::vector<uint64_t> pairs;
+  std::array<int64_t, kCases * kCases> case_pairs{};
+  std::array<int64_t, kKinds * kKinds> kind_pairs{};
+  std::vector<char32_t> letters_beyond;
+  std::vector<char32_t> sign_pages;
+  int64_t sign_costs = 0;
+  int64_t unwritten_signs = 0;
+};
+
+LineSymbols SymbolsOfLine(std::u16string_view text) {
+  LineSymbols line;
+  line.symbols.reserve(text.size() + 1);
+  line.pairs.reserve(text.size() + 1);
+  char32_t last = Class(SymbolClass::kSpace);
+  Case last_case = kNoLetter;
+  const auto add = [&](char32_t symbol, Case letter_case) {
+    if (symbol == last && symbol == Class(SymbolClass::kSpace)) return;
+    line.symbols.push_back(symbol);
+    line.pairs.push_back((uint64_t{last} << 21) | symbol);
+    ++line.case_pairs[last_case * kCases + letter_case];
+    ++line.kind_pairs[KindOf(last) * kKinds + KindOf(symbol)];
+    last = symbol;
+    last_case = letter_case;
+  };
+  for (size_t i = 0; i < text.size();) {
+    char32_t c = text[i++];
+    if (U16_IS_LEAD(c) && i < text.size() && U16_IS_TRAIL(text[i])) {
+      c = U16_GET_SUPPLEMENTARY(c, text[i++]);
+    } else if (U16_IS_LEAD(c) && i == text.size()) {
+      break;
+    }
+    const char32_t symbol = SymbolOf(c);
+    if (c >= 0x80 && symbol > Class(SymbolClass::kJunk)) {
+      line.letters_beyond.push_back(symbol);
+    } else if (c >= 0x80 && symbol != Class(SymbolClass::kJunk)) {
+      line.sign_pages.push_back(c >> 8);
+      line.sign_costs += SignCostOf(c, symbol);
+      line.unwritten_signs += IsUnwrittenWithinWords(c, symbol) ? 1 : 0;
+    }
+    add(symbol, CaseOf(c, symbol));
+  }
+  add(Class(SymbolClass::kSpace), kNoLetter);
+  return line;
+}
+
+// The signs of each class of kWithinWords among `symbols` that stand between two letters.
+std::array<int64_t, std::size(kWithinWords)> SignsWithinWords(std::span<const char32_t> symbols) {
+  std::array<int64_t, std::size(kWithinWords)> within_words{};
+  const auto letter = [](char32_t symbol) { return symbol > Class(SymbolClass::kJunk); };
+  for (size_t i = 1; i + 1 < symbols.size(); ++i) {
+    if (!letter(symbols[i - 1]) || !letter(symbols[i + 1])) continue;
+    for (size_t k = 0; k < std::size(kWithinWords); ++k) {
+      if (symbols[i] == Class(kWithinWords[k])) ++within_words[k];
+    }
+  }
+  return within_words;
+}
 
 // One line of a text as the tables weigh it: its cost in each language, the symbols weighed, and
 // the symbols of its letters beyond ASCII.
@@ -435,73 +494,24 @@ struct LineWeighing {
 };
 
 LineWeighing WeighLine(std::u16string_view text) {
-  std::vector<char32_t> symbols;
-  std::vector<uint64_t> pairs;
-  symbols.reserve(text.size() + 1);
-  pairs.reserve(text.size() + 1);
-  char32_t last = Class(SymbolClass::kSpace);
-  Case last_case = kNoLetter;
-  std::array<int64_t, kCases * kCases> case_pairs{};
-  std::array<int64_t, kKinds * kKinds> kind_pairs{};
-  const auto add = [&](char32_t symbol, Case letter_case) {
-    if (symbol == last && symbol == Class(SymbolClass::kSpace)) return;
-    symbols.push_back(symbol);
-    pairs.push_back((uint64_t{last} << 21) | symbol);
-    ++case_pairs[last_case * kCases + letter_case];
-    ++kind_pairs[KindOf(last) * kKinds + KindOf(symbol)];
-    last = symbol;
-    last_case = letter_case;
-  };
+  LineSymbols line = SymbolsOfLine(text);
+  const std::array<int64_t, std::size(kWithinWords)> within_words = SignsWithinWords(line.symbols);
   LineWeighing weighing;
-  std::vector<char32_t>& letters_beyond = weighing.letters_beyond;
-  // The pages of 256 code points of the signs beyond ASCII.
-  std::vector<char32_t> sign_pages;
-  // What the signs beyond ASCII cost beside their classes, alike in every language.
-  int64_t sign_costs = 0;
-  // The signs of kWithinWords that are none of kWrittenSigns.
-  int64_t unwritten_signs = 0;
-  for (size_t i = 0; i < text.size();) {
-    char32_t c = text[i++];
-    if (U16_IS_LEAD(c) && i < text.size() && U16_IS_TRAIL(text[i])) {
-      c = U16_GET_SUPPLEMENTARY(c, text[i++]);
-    } else if (U16_IS_LEAD(c) && i == text.size()) {
-      break;
-    }
-    const char32_t symbol = SymbolOf(c);
-    if (c >= 0x80 && symbol > Class(SymbolClass::kJunk)) {
-      letters_beyond.push_back(symbol);
-    } else if (c >= 0x80 && symbol != Class(SymbolClass::kJunk)) {
-      sign_pages.push_back(c >> 8);
-      sign_costs += SignCostOf(c, symbol);
-      unwritten_signs += IsUnwrittenSign(c, symbol) ? 1 : 0;
-    }
-    add(symbol, CaseOf(c, symbol));
-  }
-  add(Class(SymbolClass::kSpace), kNoLetter);
-  // The signs of kWithinWords that stand between two letters, by class.
-  std::array<int64_t, std::size(kWithinWords)> within_words{};
-  const auto letter = [](char32_t symbol) { return symbol > Class(SymbolClass::kJunk); };
-  for (size_t i = 1; i + 1 < symbols.size(); ++i) {
-    if (!letter(symbols[i - 1]) || !letter(symbols[i + 1])) continue;
-    for (size_t k = 0; k < std::size(kWithinWords); ++k) {
-      if (symbols[i] == Class(kWithinWords[k])) ++within_words[k];
-    }
-  }
   std::array<int64_t, kLanguages>& costs = weighing.costs;
   for (size_t l = 0; l < kLanguages; ++l) {
-    for (size_t i = 0; i < kind_pairs.size(); ++i) {
-      costs[l] += kind_pairs[i] * kLanguageRows[l].backoffs[i];
+    for (size_t i = 0; i < line.kind_pairs.size(); ++i) {
+      costs[l] += line.kind_pairs[i] * kLanguageRows[l].backoffs[i];
     }
-    for (size_t i = 0; i < case_pairs.size(); ++i) {
-      costs[l] += case_pairs[i] * kLanguageRows[l].cases[i];
+    for (size_t i = 0; i < line.case_pairs.size(); ++i) {
+      costs[l] += line.case_pairs[i] * kLanguageRows[l].cases[i];
     }
     for (size_t k = 0; k < within_words.size(); ++k) {
       costs[l] += within_words[k] * kLanguageRows[l].within_words[k];
     }
-    costs[l] += sign_costs + unwritten_signs * kLanguageRows[l].unwritten_sign;
+    costs[l] += line.sign_costs + line.unwritten_signs * kLanguageRows[l].unwritten_sign;
   }
-  const auto symbol_counts = Counted(symbols);
-  for (const auto& [symbol, count] : symbol_counts) {
+  weighing.symbols = static_cast<int64_t>(line.symbols.size());
+  for (const auto& [symbol, count] : Counted(line.symbols)) {
     for (size_t l = 0; l < kLanguages; ++l) costs[l] += count * kLanguageRows[l].unknown;
     const char32_t* found = FindSorted(kLetters, symbol);
     if (!found) continue;
@@ -512,7 +522,7 @@ LineWeighing WeighLine(std::u16string_view text) {
   }
   // A sign of a page that the languages of the language's script write no sign of costs what a
   // letter that it never writes does.
-  for (const auto& [page, count] : Counted(sign_pages)) {
+  for (const auto& [page, count] : Counted(line.sign_pages)) {
     for (size_t l = 0; l < kLanguages; ++l) costs[l] += count * kLanguageRows[l].unknown;
     const char32_t* found = FindSorted(kSignPages, page);
     if (!found) continue;
@@ -521,7 +531,7 @@ LineWeighing WeighLine(std::u16string_view text) {
       costs[kSignPageLanguages[i]] -= count * kLanguageRows[kSignPageLanguages[i]].unknown;
     }
   }
-  for (const auto& [pair, count] : Counted(pairs)) {
+  for (const auto& [pair, count] : Counted(line.pairs)) {
     const uint64_t* found = FindSorted(kPairs, pair);
     if (!found) continue;
     const auto index = static_cast<size_t>(found - std::begin(kPairs));
@@ -529,7 +539,7 @@ LineWeighing WeighLine(std::u16string_view text) {
       costs[weight.language] += count * weight.cost;
     }
   }
-  weighing.symbols = static_cast<int64_t>(symbols.size());
+  weighing.letters_beyond = std::move(line.letters_beyond);
   return weighing;
 }
 
