@@ -256,8 +256,7 @@ bool ReadsWordOver(std::u16string_view text, size_t start, size_t end, std::stri
     }
     const LetterRun letters = LetterRunAt(text, i);
     const std::u16string_view run = letters.Of(text);
-    const bool beyond_ascii =
-        std::any_of(run.begin(), run.end(), [](char16_t c) { return c >= 0x80; });
+    const bool beyond_ascii = HoldsBeyondAscii(run);
     if (beyond_ascii && (run.size() > 1 || ScriptOf(run) != script || !IsWordOfSomeLanguage(run))) {
       return false;
     }
@@ -488,8 +487,7 @@ bool ReadsNoWordOfItsLanguage(const Reading& reading) {
   bool against = false;
   ForEachLetterRun(text, [&](LetterRun run) {
     const std::u16string_view word = run.Of(text);
-    if (against || word.size() < 2 ||
-        std::none_of(word.begin(), word.end(), [](char16_t c) { return c >= 0x80; })) {
+    if (against || word.size() < 2 || !HoldsBeyondAscii(word)) {
       return;
     }
     ++words;
@@ -620,8 +618,7 @@ Encoding Likeliest(std::string_view part, bool whole, TextSyntax syntax, bool in
     return {std::string(kFallback), 0};
   }
   const Reading& best = LikeliestBySigns(readings);
-  const bool read_as_ascii =
-      ascii && std::all_of(best.text.begin(), best.text.end(), [](char16_t c) { return c < 0x80; });
+  const bool read_as_ascii = ascii && !HoldsBeyondAscii(best.text);
   if (in_doubt || (read_as_ascii ? IsGuessOfAscii(readings, best)
                                  : IsGuess(readings, best, syntax) ||
                                        ReadsLikelierUnweighed(part, whole, syntax, best))) {

@@ -3,6 +3,7 @@
 // the encodings of seven bits a byte by their escapes.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -34,6 +35,11 @@ inline constexpr int64_t kFarLessLikely = 24 * kCostScale;
 // signs of one class alike, so that such readings differ by little but their encodings' priors,
 // the rarer ones' by this much.
 inline constexpr int64_t kSignsNear = 8 * kCostScale;
+
+// Whether a unit of `text` lies beyond ASCII.
+inline bool HoldsBeyondAscii(std::u16string_view text) {
+  return std::any_of(text.begin(), text.end(), [](char16_t c) { return c >= 0x80; });
+}
 
 // Whether the "<" at `at` of `text` opens a tag of a page (or its end, a comment or a
 // declaration), which is no language's text.

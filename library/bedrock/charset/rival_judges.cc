@@ -255,7 +255,7 @@ bool ReadsWordsOfItsRest(const Reading& reading) {
   bool all = true;
   ForEachLetterRun(text, [&](LetterRun run) {
     const std::u16string_view word = run.Of(text);
-    if (std::none_of(word.begin(), word.end(), [](char16_t c) { return c >= 0x80; })) return;
+    if (!HoldsBeyondAscii(word)) return;
     any = true;
     all = all && IsWordOfLanguageOf(word, rest, 0);
   });

@@ -205,12 +205,16 @@ bool ReadsSignInWordOf(std::u16string_view text, std::u16string_view other, size
 
 namespace {
 
-// Whether `word` is one of the commonest words of `language` or of one of `also` (IsKnownWord).
+// Whether `word` is one of the commonest words of one of `languages` (IsKnownWord).
+bool IsKnownWordOfAny(std::u16string_view word, std::span<const std::string_view> languages) {
+  return std::any_of(languages.begin(), languages.end(),
+                     [word](std::string_view language) { return IsKnownWord(word, language); });
+}
+
+// Whether `word` is one of the commonest words of `language` or of one of `also`.
 bool IsKnownWordOfAny(std::u16string_view word, std::string_view language,
                       std::span<const std::string_view> also) {
-  return IsKnownWord(word, language) ||
-         std::any_of(also.begin(), also.end(),
-                     [word](std::string_view near) { return IsKnownWord(word, near); });
+  return IsKnownWord(word, language) || IsKnownWordOfAny(word, also);
 }
 
 // Whether `word` sets a capital beyond ASCII after two small letters ("OpinÉ"), which no word
@@ -236,7 +240,7 @@ bool IsNoWord(std::u16string_view text, size_t start, size_t end, UScriptCode sc
               std::string_view language, WordsJudged words,
               std::span<const std::string_view> also) {
   const std::u16string_view word = text.substr(start, end - start);
-  if (std::none_of(word.begin(), word.end(), [](char16_t c) { return c >= 0x80; })) return false;
+  if (!HoldsBeyondAscii(word)) return false;
   if (SetsCapitalAfterSmallLetters(word)) return true;
   if (ScriptOf(word) != script) return word.size() < 2 || !IsWordOfSomeLanguage(word);
   // An accent written apart after a Latin letter (the tone marks of windows-1258) composes with it
@@ -245,8 +249,7 @@ bool IsNoWord(std::u16string_view text, size_t start, size_t end, UScriptCode sc
   // languages that the rest may be of tell it.
   if (word.size() > 1 && words != WordsJudged::kInAnyLanguage && !also.empty() &&
       WritesAccentApart(word)) {
-    return std::none_of(also.begin(), also.end(),
-                        [&](std::string_view near) { return IsKnownWord(word, near); });
+    return !IsKnownWordOfAny(word, also);
   }
   if (word.size() > 1) {
     if (words == WordsJudged::kInLanguageAloneInRest) return !IsKnownWord(word, language);
@@ -255,11 +258,9 @@ bool IsNoWord(std::u16string_view text, size_t start, size_t end, UScriptCode sc
   }
   // A letter alone weighs most in choosing the language of its own reading, which writes it, so
   // that it tells nothing of it there: the languages that the rest of the text may be of tell it.
-  const bool known =
-      words != WordsJudged::kInAnyLanguage && !also.empty()
-          ? std::any_of(also.begin(), also.end(),
-                        [&](std::string_view near) { return IsKnownWord(word, near); })
-          : IsWordOfSomeLanguage(word);
+  const bool known = words != WordsJudged::kInAnyLanguage && !also.empty()
+                         ? IsKnownWordOfAny(word, also)
+                         : IsWordOfSomeLanguage(word);
   return !known || (u_isupper(word[0]) && !StartsSentence(text, start));
 }
 
@@ -340,8 +341,7 @@ bool ReadsSignForLetter(std::u16string_view own, std::u16string_view other,
     // the last letter of one ("habl—" of windows-1252 for the "habló" of Mac Roman).
     if (!beside.before && IsSetAfterWord(own[i])) {
       const std::u16string_view word = LetterRunAt(own, i).Of(own);
-      if (std::any_of(word.begin(), word.end(), [](char16_t c) { return c >= 0x80; }) &&
-          IsWordOfSomeLanguage(word)) {
+      if (HoldsBeyondAscii(word) && IsWordOfSomeLanguage(word)) {
         continue;
       }
     }
@@ -462,7 +462,7 @@ bool ReadsAsWordsOfLanguageNear(const Reading& reading, TextSyntax syntax) {
   bool all = true;
   ForEachLetterRun(shown, [&](LetterRun run) {
     const std::u16string_view word = run.Of(shown);
-    if (!all || std::none_of(word.begin(), word.end(), [](char16_t c) { return c >= 0x80; })) {
+    if (!all || !HoldsBeyondAscii(word)) {
       return;
     }
     any = true;
