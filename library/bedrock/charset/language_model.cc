@@ -558,33 +558,36 @@ Likelihood LineLikelihood(std::u16string_view text, std::optional<size_t> langua
   likelihood.usual_cost = kLanguageRows[best].usual * likelihood.symbols;
   likelihood.letters_beyond_ascii = static_cast<int64_t>(weighing.letters_beyond.size());
   likelihood.language = kLanguageRows[best].name;
-  if (weighing.letters_beyond.empty()) return likelihood;
   for (const auto& [symbol, count] : Counted(weighing.letters_beyond)) {
-    const char32_t* found = FindSorted(kLetters, symbol);
-    if (!found) continue;
-    const auto index = static_cast<size_t>(found - std::begin(kLetters));
+    if (!FindSorted(kLetters, symbol)) continue;
     likelihood.tabled_beyond_ascii += count;
-    for (const Weight& weight : WeightsAt(kLetterStarts, kLetterWeights, index)) {
-      if (weight.language == best) likelihood.known_beyond_ascii += count;
-    }
+    if (KeptLetterCost(symbol, best)) likelihood.known_beyond_ascii += count;
   }
   return likelihood;
+}
+
+// Calls `visit` with each line of `text` in its composed form, as the tables are of texts so, and
+// the encodings of one byte a character that write the accents of Vietnamese apart (windows-1258)
+// do not read it so; a text is weighed line by line, as it may quote one language in another's
+// lines (a log of English with a line of French).
+template <typename Visit>
+void ForEachComposedLine(std::u16string_view text, Visit&& visit) {
+  std::u16string composed;
+  text = Composed(text, composed);
+  while (!text.empty()) {
+    const size_t end = std::min(text.find_first_of(u"\n\r"), text.size());
+    visit(text.substr(0, end));
+    text.remove_prefix(std::min(end + 1, text.size()));
+  }
 }
 
 // The likelihood of `text` under `language`, or under the language that makes each line likeliest
 // where nothing is given (LikelihoodOf).
 Likelihood TextLikelihood(std::u16string_view text, std::optional<size_t> language) {
-  // The tables are of texts in their composed form, which the encodings of one byte a character
-  // that write the accents of Vietnamese apart (windows-1258) do not read.
-  std::u16string composed;
-  text = Composed(text, composed);
-  // Each line is weighed as a text of its own language, as a text may quote one language in
-  // another's lines (a log of English with a line of French).
   Likelihood likelihood;
   int64_t most = -1;
-  while (!text.empty()) {
-    const size_t end = std::min(text.find_first_of(u"\n\r"), text.size());
-    const Likelihood line = LineLikelihood(text.substr(0, end), language);
+  ForEachComposedLine(text, [&](std::u16string_view text_line) {
+    const Likelihood line = LineLikelihood(text_line, language);
     likelihood.cost += line.cost;
     likelihood.letters_beyond_ascii += line.letters_beyond_ascii;
     likelihood.known_beyond_ascii += line.known_beyond_ascii;
@@ -595,8 +598,7 @@ Likelihood TextLikelihood(std::u16string_view text, std::optional<size_t> langua
       most = line.letters_beyond_ascii;
       likelihood.language = line.language;
     }
-    text.remove_prefix(std::min(end + 1, text.size()));
-  }
+  });
   return likelihood;
 }
 
@@ -605,15 +607,11 @@ Likelihood TextLikelihood(std::u16string_view text, std::optional<size_t> langua
 Likelihood LikelihoodOf(std::u16string_view text) { return TextLikelihood(text, std::nullopt); }
 
 std::vector<std::string_view> LanguagesNear(std::u16string_view text, int64_t margin) {
-  std::u16string composed;
-  text = Composed(text, composed);
   std::array<int64_t, kLanguages> costs{};
-  while (!text.empty()) {
-    const size_t end = std::min(text.find_first_of(u"\n\r"), text.size());
-    const LineWeighing line = WeighLine(text.substr(0, end));
+  ForEachComposedLine(text, [&](std::u16string_view text_line) {
+    const LineWeighing line = WeighLine(text_line);
     for (size_t l = 0; l < kLanguages; ++l) costs[l] += line.costs[l];
-    text.remove_prefix(std::min(end + 1, text.size()));
-  }
+  });
   const int64_t least = *std::min_element(costs.begin(), costs.end());
   std::vector<std::string_view> near;
   for (size_t l = 0; l < kLanguages; ++l) {
