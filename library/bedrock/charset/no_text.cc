@@ -150,6 +150,72 @@ std::string_view WithoutStrayControls(std::string_view head, std::string& kept) 
   return kept;
 }
 
+namespace {
+
+// Whether `c`, a character of a source read in UTF-8 where `utf8`, is junk (IsJunk): but for
+// U+FFFD in UTF-8, which here stands for a stray byte, one that the text is read with as its
+// windows-1252 character.
+bool IsJunkOfSource(char32_t c, bool utf8) { return c == 0xFFFD ? !utf8 : IsJunk(c); }
+
+// How the junk of a source lies among its characters (see kMostJunkOfText).
+struct JunkOfSource {
+  int64_t size = 0;
+  int64_t junk = 0;
+  int64_t runs = 0;
+  // The characters of stretches too short to hold a word, and those of them that stand between two
+  // runs of junk: the stretch before the first run and the one after the last are text that a run
+  // interrupts, as in a short line with a run of junk in it.
+  int64_t short_stretches = 0;
+  int64_t short_between = 0;
+
+  JunkOfSource(std::u16string_view text, bool utf8) {
+    int64_t stretch = 0;  // The characters since the last junk.
+    bool after_junk = false;
+    lexconv::UtfForEach(text, [&](char32_t c) {
+      ++size;
+      if (!IsJunkOfSource(c, utf8)) {
+        ++stretch;
+        after_junk = false;
+        return;
+      }
+      if (stretch < kShortestText) {
+        short_stretches += stretch;
+        short_between += junk > 0 ? stretch : 0;
+      }
+      ++junk;
+      runs += after_junk ? 0 : 1;
+      stretch = 0;
+      after_junk = true;
+    });
+    short_stretches += stretch < kShortestText ? stretch : 0;
+  }
+
+  // Whether junk and the short stretches between it are most of the source.
+  bool Mostly() const { return (junk + short_between) * 2 > size; }
+  // Whether junk runs all through the source, as through random and compressed bytes.
+  bool Throughout() const {
+    return junk * kCharactersPerJunk > size && runs > kMostJunkRuns &&
+           runs * kCharactersPerJunkRun > size;
+  }
+};
+
+// The characters of `text` but its junk, as a reader shows them.
+std::u16string WithoutJunk(std::u16string_view text, bool utf8) {
+  std::u16string kept;
+  lexconv::UtfForEach(text, [&](char32_t c) {
+    if (IsJunkOfSource(c, utf8) || c == 0xFFFD) return;
+    if (c < 0x10000) {
+      kept += static_cast<char16_t>(c);
+    } else {
+      kept += static_cast<char16_t>(U16_LEAD(c));
+      kept += static_cast<char16_t>(U16_TRAIL(c));
+    }
+  });
+  return kept;
+}
+
+}  // namespace
+
 bool HoldsNoText(std::string_view head, const Encoding& encoding) {
   for (const Signature& signature : kPictureSignatures) {
     if (head.starts_with(signature.bytes) &&
@@ -162,54 +228,13 @@ bool HoldsNoText(std::string_view head, const Encoding& encoding) {
       .Decode(head.substr(std::min(encoding.mark_size, head.size())), false, text);
   // NULs that end it pad a text to its block.
   while (!text.empty() && text.back() == 0) text.pop_back();
-  // The stray bytes of UTF-8, which read as U+FFFD here, are read as windows-1252.
-  const bool utf8 = encoding.IsUtf8();
-  const auto is_junk = [utf8](char32_t c) { return c == 0xFFFD ? !utf8 : IsJunk(c); };
-  int64_t size = 0;
-  int64_t junk = 0;
-  int64_t runs = 0;
-  int64_t short_stretches = 0;  // The characters of stretches too short to hold a word.
-  // Those of them that stand between two runs of junk: the stretch before the first run and the
-  // one after the last are text that a run interrupts, as in a short line with a run of junk in it.
-  int64_t short_between = 0;
-  int64_t stretch = 0;  // The characters since the last junk.
-  bool after_junk = false;
-  lexconv::UtfForEach(text, [&](char32_t c) {
-    ++size;
-    if (!is_junk(c)) {
-      ++stretch;
-      after_junk = false;
-      return;
-    }
-    if (stretch < kShortestText) {
-      short_stretches += stretch;
-      short_between += junk > 0 ? stretch : 0;
-    }
-    ++junk;
-    runs += after_junk ? 0 : 1;
-    stretch = 0;
-    after_junk = true;
-  });
-  if (junk <= kMostJunkOfText) return false;
-  short_stretches += stretch < kShortestText ? stretch : 0;
-  const bool mostly_junk = (junk + short_between) * 2 > size;
-  const bool junk_throughout = junk * kCharactersPerJunk > size && runs > kMostJunkRuns &&
-                               runs * kCharactersPerJunkRun > size;
-  // A source that one of the two tests above refuses is still a text where what is left once its
-  // junk is dropped reads as one. That weighing is the dearest test, and most texts with a few
-  // stray controls are refused by neither, so it comes last.
-  if (!mostly_junk && !junk_throughout) return false;
-  std::u16string kept;  // The characters but junk, as a reader shows them.
-  lexconv::UtfForEach(text, [&](char32_t c) {
-    if (is_junk(c) || c == 0xFFFD) return;
-    if (c < 0x10000) {
-      kept += static_cast<char16_t>(c);
-    } else {
-      kept += static_cast<char16_t>(U16_LEAD(c));
-      kept += static_cast<char16_t>(U16_TRAIL(c));
-    }
-  });
-  return !ReadsAsText(kept, short_stretches);
+  const JunkOfSource junk(text, encoding.IsUtf8());
+  if (junk.junk <= kMostJunkOfText) return false;
+  // A source that one of the two tests refuses is still a text where what is left once its junk is
+  // dropped reads as one. That weighing is the dearest test, and most texts with a few stray
+  // controls are refused by neither, so it comes last.
+  if (!junk.Mostly() && !junk.Throughout()) return false;
+  return !ReadsAsText(WithoutJunk(text, encoding.IsUtf8()), junk.short_stretches);
 }
 
 namespace {
