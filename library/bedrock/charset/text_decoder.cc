@@ -222,13 +222,21 @@ struct TextDecoder::Strays {
   // Whether the last piece logs what was counted.
   bool warn = true;
 
-  // The offset in the piece of the byte at `at` once `left_out` was left out.
+  // The offset in the piece of the byte at `at` once `left_out` was left out. O(log n): the
+  // offsets are distinct and in order, so that the kth less k never falls, and the bytes left out
+  // before that byte are those whose offset less their place in `left_out` is at most `at`.
   int64_t InPiece(int64_t at) const {
-    for (const int64_t left : left_out) {
-      if (left > at) break;
-      ++at;
+    size_t before = 0;
+    for (size_t count = left_out.size(); count > 0;) {
+      const size_t half = count / 2;
+      if (left_out[before + half] - static_cast<int64_t>(before + half) <= at) {
+        before += half + 1;
+        count -= half + 1;
+      } else {
+        count = half;
+      }
     }
-    return at;
+    return at + static_cast<int64_t>(before);
   }
   // The offset in the text of the byte at `at` of the piece (once `left_out` was left out).
   int64_t InText(int64_t at) const { return std::max<int64_t>(offset + InPiece(at), 0); }

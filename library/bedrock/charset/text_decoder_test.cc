@@ -776,6 +776,12 @@ TEST(TextDecoderTest, LeavesOutTheC1ControlsOfUnicode) {
   EXPECT_EQ(legacy.warnings,
             (std::vector<std::string>{"a byte that EUC-JP does not read is U+FFFD, at offset 4",
                                       "a control character that no text holds is left out"}));
+  // Counted where it stands after controls left out before, between and after the character.
+  const Read after_many = ReadIn("EUC-JP", "\0\x01\xC6\0\xFC\0\x81\0"s);
+  EXPECT_EQ(after_many.whole, u"日\uFFFD");
+  EXPECT_EQ(after_many.warnings,
+            (std::vector<std::string>{"a byte that EUC-JP does not read is U+FFFD, at offset 6",
+                                      "5 control characters that no text holds are left out"}));
 }
 
 // A non-character (U+FFFE, U+FFFF, U+FDD0 to U+FDEF, the last two of each plane) is left out and
