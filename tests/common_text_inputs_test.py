@@ -278,14 +278,19 @@ class CommonTextInputsTest(unittest.TestCase):
         return []
 
     def test_markdown_footnotes_come_through_as_plain_text(self):
-        # As the README says: each reference where it stands, each referenced definition after
-        # the rest, in the order of the first references.
+        # As the README says: each reference where it stands, each definition after the rest, in
+        # the order of the first references and then of the text.
         cases = [
             ("Text[^1] and[^note].\n\n[^1]: Note one.\n    more\n\n[^note]: Two *em*.\n",
              ["Text[^1] and[^note].", "[^1]: Note one. more", "[^note]: Two em."]),
             ("[^b]: Later.\n\nA[^a] b[^b] c[^a].\n\n> [^a]: In a quotation.\r\n",
              ["A[^a] b[^b] c[^a].", "[^a]: In a quotation.", "[^b]: Later."]),
             ("Lit [^none] here, and `[^1]: code`.\n", ["Lit [^none] here, and [^1]: code."]),
+            # A definition that nothing refers to was lost with its text.
+            ("Text.\n\n[^1]: Lost note.\n", ["Text.", "[^1]: Lost note."]),
+            ("A[^b] c.\n\n[^a]: Unreferenced.\n\n[^b]: Second.\n\n```\n[^x]: code\n```\n\n"
+             "[^c]: Third\n    more.\n",
+             ["A[^b] c.", "[^x]: code", "[^b]: Second.", "[^a]: Unreferenced.", "[^c]: Third more."]),
         ]
         for markdown, paragraphs in cases:
             with self.subTest(markdown=markdown):

@@ -128,11 +128,35 @@ cmark_node* NewText(std::string_view literal) {
   return node;
 }
 
+// A paragraph that refers to each footnote that `text` may define ("[^label]:" anywhere, as
+// the parser's definitions start), to stand before it: the parser keeps only the definitions that
+// something refers to, and one that nothing does would be lost with its text. Empty where `text`
+// defines none; a label that defines nothing is a text of the paragraph alone.
+std::string CallsOfEveryFootnote(std::string_view text) {
+  std::string calls;
+  for (size_t open = text.find("[^"); open != std::string_view::npos;
+       open = text.find("[^", open + 2)) {
+    const size_t end = text.find_first_of("] \t\r\n", open + 2);
+    if (end == std::string_view::npos || end == open + 2 || text.compare(end, 2, "]:") != 0) {
+      continue;
+    }
+    calls.append(text.substr(open, end + 1 - open)).push_back(' ');
+  }
+  if (!calls.empty()) calls += "\n\n";
+  return calls;
+}
+
 // Writes the footnotes of `document`, parsed from `text`, as the plain text that they are written
 // in: each reference "[^label]" where it stands, and each definition's blocks, the first starting
-// "[^label]: ", where the parser put the definitions (after the rest, in the order of their first
-// references). Read as CommonMark alone, a definition would be a link's target, its text lost.
-void WriteFootnotesAsText(cmark_node* document, std::string_view text) {
+// "[^label]: ", after the rest, in the order of their first references, and then those that
+// nothing refers to in the order of the text. Read as CommonMark alone, a definition would be a
+// link's target, its text lost. `called`: the document starts with the paragraph of
+// CallsOfEveryFootnote, which is left out.
+void WriteFootnotesAsText(cmark_node* document, std::string_view text, bool called) {
+  if (cmark_node* calls = cmark_node_first_child(document);
+      called && calls != nullptr && cmark_node_get_type(calls) == CMARK_NODE_PARAGRAPH) {
+    cmark_node_free(calls);
+  }
   std::vector<cmark_node*> definitions;
   std::vector<cmark_node*> references;
   ForEachNode(document, [&](cmark_node* node) {
@@ -140,7 +164,7 @@ void WriteFootnotesAsText(cmark_node* document, std::string_view text) {
     if (type == CMARK_NODE_FOOTNOTE_DEFINITION) definitions.push_back(node);
     if (type == CMARK_NODE_FOOTNOTE_REFERENCE) references.push_back(node);
   });
-  // The definitions stand in the order of the numbers that their references carry.
+  // The parser numbers the definitions in the order of their first references, and sets them so.
   std::vector<std::string> labels;
   for (cmark_node* definition : definitions) {
     const std::string_view line = LineOf(text, cmark_node_get_start_line(definition));
@@ -149,15 +173,24 @@ void WriteFootnotesAsText(cmark_node* document, std::string_view text) {
     labels.emplace_back(close == std::string_view::npos ? std::string_view()
                                                         : line.substr(open + 2, close - open - 2));
   }
+  std::vector<size_t> order;
+  std::vector<bool> placed(definitions.size());
   for (cmark_node* reference : references) {
     const char* number = cmark_node_get_literal(reference);
     const size_t index = number == nullptr ? 0 : std::strtoul(number, nullptr, 10);
-    const std::string label =
-        index >= 1 && index <= labels.size() ? labels[index - 1] : (number ? number : "");
-    cmark_node_replace(reference, NewText("[^" + label + "]"));
+    const bool known = index >= 1 && index <= labels.size();
+    if (known && !placed[index - 1]) {
+      placed[index - 1] = true;
+      order.push_back(index - 1);
+    }
+    cmark_node_replace(reference,
+                       NewText("[^" + (known ? labels[index - 1] : (number ? number : "")) + "]"));
     cmark_node_free(reference);
   }
   for (size_t i = 0; i < definitions.size(); ++i) {
+    if (!placed[i]) order.push_back(i);
+  }
+  for (const size_t i : order) {
     cmark_node* definition = definitions[i];
     cmark_node* first = cmark_node_first_child(definition);
     if (first == nullptr || cmark_node_get_type(first) != CMARK_NODE_PARAGRAPH) {
@@ -166,10 +199,10 @@ void WriteFootnotesAsText(cmark_node* document, std::string_view text) {
     }
     cmark_node_prepend_child(first, NewText("[^" + labels[i] + "]: "));
     while (cmark_node* child = cmark_node_first_child(definition)) {
-      cmark_node_insert_before(definition, child);
+      cmark_node_append_child(document, child);
     }
-    cmark_node_free(definition);
   }
+  for (cmark_node* definition : definitions) cmark_node_free(definition);
 }
 
 // `path` names the file in the refusal of bytes that are no text; empty for a source of none.
@@ -210,10 +243,17 @@ std::optional<RenderedMarkdown> RenderMarkdown(const std::string& text) {
       std::erase(without_nul, '\0');
       fed = without_nul;
     }
+    // Every footnote's definition is referred to, by a paragraph before the text, so that the
+    // parser keeps it.
+    std::string called = CallsOfEveryFootnote(fed);
+    if (!called.empty()) {
+      called += fed;
+      fed = called;
+    }
     cmark_parser_feed(parser.get(), fed.data(), fed.size());
     document.reset(cmark_parser_finish(parser.get()));
     if (document == nullptr) return std::nullopt;
-    WriteFootnotesAsText(document.get(), fed);
+    WriteFootnotesAsText(document.get(), fed, !called.empty());
     rendered.link_places = MarkLinkedHeadings(document.get());
     html = cmark_render_html_with_mem(document.get(), CMARK_OPT_DEFAULT,
                                       cmark_parser_get_syntax_extensions(parser.get()),
