@@ -171,6 +171,14 @@ CASES = {
     # no character.
     "two characters of UTF-16LE without a mark": (["世界"], "utf-16-le", None, RIGHT_OR_WARNED),
     "two characters of UTF-16BE without a mark": (["研究"], "utf-16-be", None, RIGHT_OR_WARNED),
+    # A word of Devanagari, Gurmukhi or Hiragana without a blank holds no NUL in UTF-16: its high
+    # bytes are tabs, line feeds or "0", and it was read as the ASCII that it is made of.
+    "a Hindi word of UTF-16LE without a mark": (["हिन्दी"], "utf-16-le", None, RIGHT_OR_WARNED),
+    "a Hindi word of UTF-16BE without a mark": (["नमस्ते"], "utf-16-be", None, RIGHT_OR_WARNED),
+    "a Punjabi word of UTF-16LE without a mark": (["ਪੰਜਾਬੀ"], "utf-16-le", None,
+                                                   RIGHT_OR_WARNED),
+    "two letters of Hiragana in UTF-16LE without a mark": (["です"], "utf-16-le", None,
+                                                            RIGHT_OR_WARNED),
     # The ellipsis of windows-1252 (0x85), which ISO-8859 reads as a C1 control.
     "French ellipses of windows-1252": (["Il est parti… et puis… rien."], "cp1252", None, RIGHT),
     "English ellipses of windows-1252": (["Loading… please wait…"], "cp1252", None, RIGHT),

@@ -690,7 +690,11 @@ Encoding DetectEncoding(std::string_view head, TextSyntax syntax, bool whole) {
   // UTF-8 that reads as no language's text.
   const bool beyond_ascii = HoldsBeyondAscii(bytes);
   const bool utf8_no_text = utf8 && beyond_ascii && Utf8ReadsAsNoText(bytes);
-  if (utf8 && !utf8_no_text && (beyond_ascii || (!declaration && bytes.size() == text.size()))) {
+  // ASCII that may be UTF-16 of an Indic script or of Hiragana is weighed, as ASCII with stray
+  // controls is.
+  const bool plain_ascii = !declaration && bytes.size() == text.size() && !beyond_ascii &&
+                           !MayBeUtf16OfOneBlock(text, whole);
+  if (utf8 && !utf8_no_text && (beyond_ascii || plain_ascii)) {
     // A form that is not weighed against the declared reading's likelihood alone, as it may be
     // right (the windows-1252 "È™" is UTF-8 by chance).
     if (declaration) return declaration->GivenUpForForm(std::string(kUtf8), text, whole, syntax);

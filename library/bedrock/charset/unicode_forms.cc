@@ -142,6 +142,25 @@ std::string_view Utf16BySurrogates(std::string_view head, bool whole) {
   return {};
 }
 
+bool MayBeUtf16OfOneBlock(std::string_view head, bool whole) {
+  if (head.size() < 4 || (whole && head.size() % 2 != 0)) return false;
+  const auto all_at = [&](size_t parity, auto is) {
+    for (size_t at = parity; at < head.size(); at += 2) {
+      if (!is(head[at])) return false;
+    }
+    return true;
+  };
+  const auto indic = [](char c) { return c >= '\t' && c <= '\r'; };
+  const auto kana = [](char c) { return c == '0'; };
+  const auto small_kana = [](char c) { return c >= 'A' && c <= '~'; };
+  // Tried at the even places first and mostly failing at the first byte: most texts are ASCII.
+  for (const size_t high : {0, 1}) {
+    if (all_at(high, indic) && !all_at(1 - high, indic)) return true;
+    if (all_at(high, kana) && all_at(1 - high, small_kana)) return true;
+  }
+  return false;
+}
+
 bool OneUtf16Letter(std::string_view text) {
   // Blanks and line ends alone read alike in every encoding of ASCII; the letter of UTF-16 that two
   // of them make ("\n\n" is the Gurmukhi U+0A0A) is no text that a reader would take for them.

@@ -30,6 +30,15 @@ std::string_view Utf16ByControlsAlone(std::string_view head);
 // in 300,000. Fewer pairs, or those of other characters, are weighed among the readings.
 std::string_view Utf16BySurrogates(std::string_view head, bool whole);
 
+// Whether the ASCII `head` may be UTF-16 of one block of letters whose high byte is a character of
+// ASCII, so that a word of it without a blank holds no NUL: the first halves of the Indic blocks
+// (U+0900 to U+0D7F, Devanagari to Malayalam), whose high bytes are ASCII's tab to CR ("हिन्दी" of
+// UTF-16LE is "9\t?\t(\tM\t&\t@\t" of ASCII), and the first half of Hiragana (U+3041 to
+// U+307E), whose high byte is "0" ("です" is "g0Y0"). So every byte at one parity of place is such
+// a high byte, and the bytes at the other are not all of them too (for Hiragana, are its low
+// bytes), in two units or more (and an even number where `whole`).
+bool MayBeUtf16OfOneBlock(std::string_view head, bool whole);
+
 // Whether `text`, a whole text of two bytes and perhaps a line end after them (of one byte, or of
 // one or two units of UTF-16, which tell the order), reads in UTF-16 of either order as one letter
 // beyond ASCII: "中" of UTF-16LE is the "-N" of ASCII, and "요" of UTF-16BE the "Ɣ" of UTF-8;
