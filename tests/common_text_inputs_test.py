@@ -42,6 +42,22 @@ READ_BLOCKS = """
 import re, sys, bs4
 blocks = %r
 soup = bs4.BeautifulSoup(open(sys.argv[1], encoding="utf-8").read(), "html5lib")
+# As browsers draw them: a list that drops down shows its selected option, or else its first; a
+# data list shows nothing; a ruby without parentheses of its own sets its annotations above the
+# base, which a text writes in parentheses after it.
+for select in soup.find_all("select"):
+    options = select.find_all("option")
+    shown = next((o for o in options if o.has_attr("selected")), options[0] if options else None)
+    for option in options:
+        if option is not shown:
+            option.decompose()
+for datalist in soup.find_all("datalist"):
+    datalist.decompose()
+for ruby in soup.find_all("ruby"):
+    if not ruby.find("rp"):
+        for annotation in ruby.find_all("rt"):
+            annotation.insert(0, "(")
+            annotation.append(")")
 texts = []
 for block in soup.find_all(blocks):
     if block.find(blocks):
@@ -122,7 +138,13 @@ INLINE = ["<b>bold</b>", "<i>italic</i>", "<em>em</em>", "<strong>strong</strong
           "<span>span</span>", "<code>co de</code>", "<kbd>Ctrl</kbd>", "<a href='#x'>link</a>",
           "<sub>2</sub>", "<sup>3</sup>", "<q>quoted</q>", "x&amp;y", "a&nbsp;b", "&lt;tag&gt;",
           "&copy; &euro;", "&#x1F600;", "<b> spaced </b>", "<span>end </span>",
-          "<i>\n in</i>", "<span></span>"]
+          "<i>\n in</i>", "<span></span>",
+          "<select><option>One</option><option selected>Two</option></select>",
+          "<select name='s'><optgroup label='g'><option>First</option></optgroup>"
+          "<option>Other</option></select>",
+          "<ruby>漢<rt>kan</rt>字<rt>ji</rt></ruby>",
+          "<ruby>東京<rp>(</rp><rt>とうきょう</rt><rp>)</rp></ruby>",
+          "<datalist id='d'><option>Hidden</option></datalist>"]
 SECTIONS = ["div", "header", "nav", "main", "article", "section", "aside", "footer", "address"]
 
 
@@ -327,6 +349,22 @@ class CommonTextInputsTest(unittest.TestCase):
                 expected = eval(program.judge(READ_BLOCKS, source))
                 warnings, read = self.trip("page.html", page.encode())
                 self.assertEqual((warnings, collapsed(read[0])), ([], collapsed(expected)))
+
+    def test_a_list_box_shows_each_option_on_a_line(self):
+        # A select that allows several choices or shows several rows shows every option; they ran
+        # together as one word, as those of a list that drops down did.
+        cases = [
+            ("<p>Pick <select multiple><option>One</option><option>Two</option>"
+             "<optgroup label='g'><option>Three</option></optgroup></select> now</p>",
+             ["Pick One\nTwo\nThree now"]),
+            ("<p><select size='2'><option>a</option><option selected>b</option></select></p>",
+             ["a\nb"]),
+            ("<p><select size='1'><option>a</option><option>b</option></select></p>", ["a"]),
+        ]
+        for page, paragraphs in cases:
+            with self.subTest(page=page):
+                warnings, read = self.trip("page.html", page.encode())
+                self.assertEqual((warnings, collapsed(read[0])), ([], paragraphs))
 
     def test_every_line_of_a_text_comes_back_with_its_breaks(self):
         self.judge_seeds(self.judge_text)

@@ -1,5 +1,6 @@
 #include "collab/ooxml/io/html/importer/html_node_doc_strategy.h"
 
+#include <cstdlib>
 #include <optional>
 #include <span>
 #include <string>
@@ -67,12 +68,13 @@ size_t ItemHeadEnd(const HtmlNodeList& children) {
 
 // Whether the node is left out of the document with all it holds: what a browser does not draw
 // (scripts, style sheets, which apply wherever they stand, a title that the page puts in its
-// body, the fallback text of an inline frame, which shows another page in its place, and what the
+// body, the fallback text of an inline frame, which shows another page in its place, the choices
+// that a data list offers to a field as it is typed in, and what the
 // "hidden" attribute or "display: none" hides, unless its own CSS shows it),
 // and column groups, which hold no content and would be taken for the table's.
 bool LeftOut(const HtmlDomNode& node) {
-  static const auto* kTags =
-      new std::unordered_set<std::string_view>{"script", "style", "title", "iframe", "colgroup"};
+  static const auto* kTags = new std::unordered_set<std::string_view>{
+      "script", "style", "title", "iframe", "colgroup", "datalist"};
   if (kTags->contains(node.tag_name)) return true;
   if (const auto display = node.css_properties.find("display");
       display != node.css_properties.end() && display->second != nullptr) {
@@ -99,11 +101,94 @@ void CollectLinkPlaces(const HtmlNodePtr& body, std::unordered_set<std::string>&
   }
 }
 
+// The elements named `name` below `root`, in the order of the page.
+std::vector<HtmlNodePtr> ElementsNamed(const HtmlNodePtr& root, std::string_view name) {
+  std::vector<HtmlNodePtr> found;
+  std::vector<HtmlNodePtr> pending(root->children.rbegin(), root->children.rend());
+  while (!pending.empty()) {
+    HtmlNodePtr node = std::move(pending.back());
+    pending.pop_back();
+    if (node->tag_name == name) found.push_back(node);
+    pending.insert(pending.end(), node->children.rbegin(), node->children.rend());
+  }
+  return found;
+}
+
+// Leaves in each select the options that it shows, as browsers draw it: a list that drops down
+// shows the one selected (the first that says so, or else its first option); a list box (one
+// that allows several choices, or shows more than one row) shows them all, a line each.
+void ShownOptionsOnly(const HtmlNodePtr& body) {
+  for (const HtmlNodePtr& select : ElementsNamed(body, "select")) {
+    const std::vector<HtmlNodePtr> options = ElementsNamed(select, "option");
+    if (options.empty()) continue;
+    const auto size = select->attributes.find("size");
+    if (select->attributes.contains("multiple") ||
+        (size != select->attributes.end() && std::atoi(size->second.c_str()) > 1)) {
+      for (size_t i = 1; i < options.size(); ++i) {
+        const HtmlNodePtr parent = options[i]->parent.lock();
+        if (parent == nullptr) continue;
+        auto line_end = std::make_shared<HtmlDomNode>();
+        line_end->tag_name = "br";
+        line_end->css_properties = options[i]->css_properties;
+        InsertHtmlDomNodeBefore(options[i], line_end);
+        const int at = GetIndexOfChild(parent, options[i]);
+        if (at >= 0) parent->children.insert(parent->children.begin() + at, line_end);
+      }
+      continue;
+    }
+    HtmlNodePtr shown = options.front();
+    for (const HtmlNodePtr& option : options) {
+      if (option->attributes.contains("selected")) {
+        shown = option;
+        break;
+      }
+    }
+    NodeRemoveIf(select->children, [&](const HtmlDomNode& node) {
+      return node.tag_name == "option" && &node != shown.get();
+    });
+  }
+}
+
+// The texts below `node`, in the order of the page.
+std::vector<HtmlNodePtr> TextsBelow(const HtmlNodePtr& node) {
+  std::vector<HtmlNodePtr> texts;
+  std::vector<HtmlNodePtr> pending = {node};
+  while (!pending.empty()) {
+    HtmlNodePtr below = std::move(pending.back());
+    pending.pop_back();
+    if (below->tag_name == kHtmlTextTag) texts.push_back(below);
+    pending.insert(pending.end(), below->children.rbegin(), below->children.rend());
+  }
+  return texts;
+}
+
+// Sets each annotation of a ruby in parentheses after its base ("漢(kan)"), as a page writes it
+// for the readers that cannot set it above the base; a ruby that writes those parentheses (rp)
+// stands as it is.
+void RubyAnnotationsInParentheses(const HtmlNodePtr& body) {
+  for (const HtmlNodePtr& ruby : ElementsNamed(body, "ruby")) {
+    if (!ElementsNamed(ruby, "rp").empty()) continue;
+    for (const HtmlNodePtr& annotation : ElementsNamed(ruby, "rt")) {
+      std::vector<HtmlNodePtr> texts = TextsBelow(annotation);
+      std::erase_if(texts, [](const HtmlNodePtr& text) {
+        return text->text.find_first_not_of(" \t\n\f\r") == std::string::npos;
+      });
+      if (texts.empty()) continue;
+      std::string& first = texts.front()->text;
+      first.replace(0, first.find_first_not_of(" \t\n\f\r"), "(");
+      std::string& last = texts.back()->text;
+      last.replace(last.find_last_not_of(" \t\n\f\r") + 1, std::string::npos, ")");
+    }
+  }
+}
+
 }  // namespace
 
 void HtmlNodeDocBodyProcessor::AfterProcess(std::shared_ptr<HtmlDomNode> body) {
   if (context_ != nullptr) CollectLinkPlaces(body, context_->link_places);
   NodeRemoveIf(body->children, LeftOut);
+  ShownOptionsOnly(body);
+  RubyAnnotationsInParentheses(body);
   TableCaptionsOut(body);
   ParagraphingMixNodes(body->children);
   if (context_ != nullptr && context_->table_delayering) TableDelayering(body);

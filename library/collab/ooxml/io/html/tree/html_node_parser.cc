@@ -407,25 +407,42 @@ struct HtmlNodeParser::Build {
   }
 
   // Whether white space stands between words: between two pieces of inline content, or alone in
-  // an inline element ("a<b> </b>b"). Elsewhere it only lays out the source.
+  // an inline element ("a<b> </b>b"). Elsewhere it only lays out the source. What a browser does
+  // not draw (a comment, a script, a style sheet, a data list), and white space beside it, stand
+  // between no words: the content on either side of them decides ("a <script></script> b").
   static bool SeparatesInlineContent(const GumboNode* node) {
     const GumboNode* parent = node->parent;
     if (parent == nullptr || parent->type != GUMBO_NODE_ELEMENT) return false;
-    // Beside the inline elements, the older phrasing ones that office programs still write.
+    // Beside the inline elements, the older phrasing ones that office programs still write, and
+    // the pictures and controls of forms that stand in a line.
     static const auto* kPhrasing = new std::unordered_set<std::string_view>{
-        "font", "tt", "big", "strike", "del", "ins", "nobr", "label"};
+        "font",  "tt",  "big",   "strike", "del",      "ins",   "nobr",
+        "label", "img", "input", "select", "textarea", "button"};
+    static const auto* kNotDrawn =
+        new std::unordered_set<std::string_view>{"script", "style", "datalist", "template"};
     const auto is_inline = [](const GumboNode* sibling) {
       if (sibling->type == GUMBO_NODE_TEXT) return true;
       if (sibling->type != GUMBO_NODE_ELEMENT) return false;
       const std::string_view name = gumbo_normalized_tagname(sibling->v.element.tag);
       return IsInlineElement(name) || kPhrasing->contains(name);
     };
+    const auto not_drawn = [](const GumboNode* sibling) {
+      return sibling->type == GUMBO_NODE_COMMENT || sibling->type == GUMBO_NODE_WHITESPACE ||
+             (sibling->type == GUMBO_NODE_ELEMENT &&
+              kNotDrawn->contains(gumbo_normalized_tagname(sibling->v.element.tag)));
+    };
     const GumboVector& siblings = parent->v.element.children;
     if (siblings.length == 1) return is_inline(parent);
-    const size_t at = node->index_within_parent;
-    return at > 0 && at + 1 < siblings.length &&
-           is_inline(static_cast<const GumboNode*>(siblings.data[at - 1])) &&
-           is_inline(static_cast<const GumboNode*>(siblings.data[at + 1]));
+    const auto sibling = [&](size_t at) {
+      return static_cast<const GumboNode*>(siblings.data[at]);
+    };
+    // The nearest drawn sibling on each side must be inline content.
+    size_t before = node->index_within_parent;
+    while (before > 0 && not_drawn(sibling(before - 1))) --before;
+    if (before == 0 || !is_inline(sibling(before - 1))) return false;
+    size_t after = node->index_within_parent + 1;
+    while (after < siblings.length && not_drawn(sibling(after))) ++after;
+    return after < siblings.length && is_inline(sibling(after));
   }
 
   // The node that a child of the library's tree becomes, or null when it stays out.
