@@ -76,9 +76,12 @@ LINES = [
     "ภาษาไทยไม่มีช่องว่าง", "中文的一行字", "日本語のテキストです", "한국어 문장입니다",
     "emoji 😀 and 🎉 beyond the plane", "e\u0301 combining a\u0308 marks", "   three spaces lead",
     "trailing spaces   ", "a\tb\t\tc\t", "  x  y  ", "zero\u200bwidth and\u00a0no-break",
+    # Words whose UTF-16 holds no NUL.
+    "नमस्ते", "です",
 ]
 LINE_ENDS = ["\n", "\r\n", "\r"]
-ENCODINGS = ["utf-8", "utf-8", "utf-8-sig", "utf-16", "utf-16-be-mark", "utf-32", "utf-32-be-mark"]
+ENCODINGS = ["utf-8", "utf-8", "utf-8-sig", "utf-16", "utf-16-be-mark", "utf-16-le", "utf-16-be",
+             "utf-32", "utf-32-be-mark"]
 # The controls that texts do not hold, which the import leaves out and counts.
 STRAY_CONTROLS = ["\x00", "\x01", "\x1b", "\x7f"]
 
@@ -294,6 +297,9 @@ class CommonTextInputsTest(unittest.TestCase):
             return [f"seed {seed}: {warnings}"]
         # A code block's last line end ends the block.
         expected = [text.removesuffix("\n") for text in expected]
+        if len(markdown.rstrip("\r\n")) == 2:
+            # Two bytes of ASCII may be one character of UTF-16, as the README says.
+            warnings = [w for w in warnings if "a guess that may misread" not in w]
         if collapsed(read[0]) != collapsed(expected) or warnings:
             return [f"seed {seed}: {markdown!r} reads {read[0]}, warned {warnings}, "
                     f"not {expected}"]
@@ -349,6 +355,20 @@ class CommonTextInputsTest(unittest.TestCase):
                 expected = eval(program.judge(READ_BLOCKS, source))
                 warnings, read = self.trip("page.html", page.encode())
                 self.assertEqual((warnings, collapsed(read[0])), ([], collapsed(expected)))
+
+    def test_what_a_browser_does_not_draw_joins_no_words(self):
+        # The blanks beside a script, a style sheet, a comment or a data list, or beside a
+        # picture or a control of a form, were dropped: "x y" read "xy".
+        cases = [
+            ("<p><span>x</span>\n<script>var a;</script>\n<span>y</span> <!-- c --> <b>z</b></p>",
+             ["x y z"]),
+            ("<p><i>a</i> <style>p {}</style> <datalist><option>o</option></datalist> <i>b</i></p>"
+             "<p>Name: <input name='n'> <b>here</b></p>", ["a b", "Name: here"]),
+        ]
+        for page, paragraphs in cases:
+            with self.subTest(page=page):
+                warnings, read = self.trip("page.html", page.encode())
+                self.assertEqual((warnings, collapsed(read[0])), ([], paragraphs))
 
     def test_a_list_box_shows_each_option_on_a_line(self):
         # A select that allows several choices or shows several rows shows every option; they ran
