@@ -314,6 +314,8 @@ class CommonTextInputsTest(unittest.TestCase):
             ("[^b]: Later.\n\nA[^a] b[^b] c[^a].\n\n> [^a]: In a quotation.\r\n",
              ["A[^a] b[^b] c[^a].", "[^a]: In a quotation.", "[^b]: Later."]),
             ("Lit [^none] here, and `[^1]: code`.\n", ["Lit [^none] here, and [^1]: code."]),
+            # A reference stays as written where its definition's label differs in case.
+            ("Say[^Note].\n\n[^note]: Case.\n", ["Say[^Note].", "[^note]: Case."]),
             # A definition that nothing refers to was lost with its text.
             ("Text.\n\n[^1]: Lost note.\n", ["Text.", "[^1]: Lost note."]),
             ("A[^b] c.\n\n[^a]: Unreferenced.\n\n[^b]: Second.\n\n```\n[^x]: code\n```\n\n"

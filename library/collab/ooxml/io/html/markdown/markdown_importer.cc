@@ -18,6 +18,7 @@
 #include "bedrock/nio/device/buffered_source.h"
 #include "bedrock/nio/local/local_file_system.h"
 #include "bedrock/nio/path/path.h"
+#include "bedrock/strings/ascii.h"
 #include "collab/ooxml/io/html/document/link_target.h"
 #include "collab/ooxml/io/html/import/html_parser.h"
 #include "collab/ooxml/io/html/import/html_processor.h"
@@ -146,6 +147,22 @@ std::string CallsOfEveryFootnote(std::string_view text) {
   return calls;
 }
 
+// A footnote's reference as `text` writes it at its place ("[^Note]" of a definition "[^note]:"),
+// or else "[^label]".
+std::string WrittenReference(cmark_node* reference, std::string_view text, std::string_view label) {
+  const std::string_view line = LineOf(text, cmark_node_get_start_line(reference));
+  const int column = cmark_node_get_start_column(reference);
+  if (column >= 1 && static_cast<size_t>(column) <= line.size()) {
+    const std::string_view written = line.substr(static_cast<size_t>(column) - 1);
+    const size_t close = written.find(']');
+    if (written.starts_with("[^") && close != std::string_view::npos &&
+        EqualsIgnoreCase(written.substr(2, close - 2), label)) {
+      return std::string(written.substr(0, close + 1));
+    }
+  }
+  return "[^" + std::string(label) + "]";
+}
+
 // Writes the footnotes of `document`, parsed from `text`, as the plain text that they are written
 // in: each reference "[^label]" where it stands, and each definition's blocks, the first starting
 // "[^label]: ", after the rest, in the order of their first references, and then those that
@@ -184,7 +201,8 @@ void WriteFootnotesAsText(cmark_node* document, std::string_view text, bool call
       order.push_back(index - 1);
     }
     cmark_node_replace(reference,
-                       NewText("[^" + (known ? labels[index - 1] : (number ? number : "")) + "]"));
+                       NewText(known ? WrittenReference(reference, text, labels[index - 1])
+                                     : "[^" + std::string(number ? number : "") + "]"));
     cmark_node_free(reference);
   }
   for (size_t i = 0; i < definitions.size(); ++i) {

@@ -419,15 +419,15 @@ struct HtmlNodeParser::Build {
         "font",  "tt",  "big",   "strike", "del",      "ins",   "nobr",
         "label", "img", "input", "select", "textarea", "button"};
     static const auto* kNotDrawn =
-        new std::unordered_set<std::string_view>{"script", "style", "datalist", "template"};
+        new std::unordered_set<std::string_view>{"script", "style", "datalist"};
     const auto is_inline = [](const GumboNode* sibling) {
       if (sibling->type == GUMBO_NODE_TEXT) return true;
       if (sibling->type != GUMBO_NODE_ELEMENT) return false;
       const std::string_view name = gumbo_normalized_tagname(sibling->v.element.tag);
       return IsInlineElement(name) || kPhrasing->contains(name);
     };
-    const auto not_drawn = [](const GumboNode* sibling) {
-      return sibling->type == GUMBO_NODE_COMMENT || sibling->type == GUMBO_NODE_WHITESPACE ||
+    const auto hidden = [](const GumboNode* sibling) {
+      return sibling->type == GUMBO_NODE_COMMENT || sibling->type == GUMBO_NODE_TEMPLATE ||
              (sibling->type == GUMBO_NODE_ELEMENT &&
               kNotDrawn->contains(gumbo_normalized_tagname(sibling->v.element.tag)));
     };
@@ -436,12 +436,19 @@ struct HtmlNodeParser::Build {
     const auto sibling = [&](size_t at) {
       return static_cast<const GumboNode*>(siblings.data[at]);
     };
-    // The nearest drawn sibling on each side must be inline content.
+    // The nearest drawn sibling on each side must be inline content. Of the blanks between the
+    // same two, the first stands for them all, so that each sibling is passed over once.
     size_t before = node->index_within_parent;
-    while (before > 0 && not_drawn(sibling(before - 1))) --before;
-    if (before == 0 || !is_inline(sibling(before - 1))) return false;
+    while (before > 0 && hidden(sibling(before - 1))) --before;
+    if (before == 0 || sibling(before - 1)->type == GUMBO_NODE_WHITESPACE ||
+        !is_inline(sibling(before - 1))) {
+      return false;
+    }
     size_t after = node->index_within_parent + 1;
-    while (after < siblings.length && not_drawn(sibling(after))) ++after;
+    while (after < siblings.length &&
+           (hidden(sibling(after)) || sibling(after)->type == GUMBO_NODE_WHITESPACE)) {
+      ++after;
+    }
     return after < siblings.length && is_inline(sibling(after));
   }
 
