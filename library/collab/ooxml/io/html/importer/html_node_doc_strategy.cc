@@ -1,6 +1,8 @@
 #include "collab/ooxml/io/html/importer/html_node_doc_strategy.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <initializer_list>
 #include <optional>
 #include <span>
 #include <string>
@@ -101,84 +103,76 @@ void CollectLinkPlaces(const HtmlNodePtr& body, std::unordered_set<std::string>&
   }
 }
 
-// The elements named `name` below `root`, in the order of the page.
-std::vector<HtmlNodePtr> ElementsNamed(const HtmlNodePtr& root, std::string_view name) {
+// The nodes below `root` named one of `names`, in the order of the page.
+std::vector<HtmlNodePtr> ElementsNamed(const HtmlNodePtr& root,
+                                       std::initializer_list<std::string_view> names) {
   std::vector<HtmlNodePtr> found;
   std::vector<HtmlNodePtr> pending(root->children.rbegin(), root->children.rend());
   while (!pending.empty()) {
     HtmlNodePtr node = std::move(pending.back());
     pending.pop_back();
-    if (node->tag_name == name) found.push_back(node);
+    if (std::ranges::find(names, node->tag_name) != names.end()) found.push_back(node);
     pending.insert(pending.end(), node->children.rbegin(), node->children.rend());
   }
   return found;
 }
 
-// Leaves in each select the options that it shows, as browsers draw it: a list that drops down
+// Leaves in `select` the options that it shows, as browsers draw it: a list that drops down
 // shows the one selected (the first that says so, or else its first option); a list box (one
 // that allows several choices, or shows more than one row) shows them all, a line each.
-void ShownOptionsOnly(const HtmlNodePtr& body) {
-  for (const HtmlNodePtr& select : ElementsNamed(body, "select")) {
-    const std::vector<HtmlNodePtr> options = ElementsNamed(select, "option");
-    if (options.empty()) continue;
-    const auto size = select->attributes.find("size");
-    if (select->attributes.contains("multiple") ||
-        (size != select->attributes.end() && std::atoi(size->second.c_str()) > 1)) {
-      for (size_t i = 1; i < options.size(); ++i) {
-        const HtmlNodePtr parent = options[i]->parent.lock();
-        if (parent == nullptr) continue;
-        auto line_end = std::make_shared<HtmlDomNode>();
-        line_end->tag_name = "br";
-        line_end->css_properties = options[i]->css_properties;
-        InsertHtmlDomNodeBefore(options[i], line_end);
-        const int at = GetIndexOfChild(parent, options[i]);
-        if (at >= 0) parent->children.insert(parent->children.begin() + at, line_end);
+void ShowOptions(const HtmlNodePtr& select) {
+  const std::vector<HtmlNodePtr> options = ElementsNamed(select, {"option"});
+  if (options.empty()) return;
+  const auto size = select->attributes.find("size");
+  if (select->attributes.contains("multiple") ||
+      (size != select->attributes.end() && std::atoi(size->second.c_str()) > 1)) {
+    // A line end before each option but the first, in the select or in its groups.
+    std::vector<HtmlNodePtr> parents = ElementsNamed(select, {"optgroup"});
+    parents.push_back(select);
+    for (const HtmlNodePtr& parent : parents) {
+      HtmlNodeList children;
+      children.reserve(parent->children.size());
+      for (const HtmlNodePtr& child : parent->children) {
+        if (child->tag_name == "option" && child != options.front()) {
+          auto line_end = std::make_shared<HtmlDomNode>();
+          line_end->tag_name = "br";
+          line_end->css_properties = child->css_properties;
+          InsertHtmlDomNodeBefore(child, line_end);
+          children.push_back(std::move(line_end));
+        }
+        children.push_back(child);
       }
-      continue;
+      parent->children = std::move(children);
     }
-    HtmlNodePtr shown = options.front();
-    for (const HtmlNodePtr& option : options) {
-      if (option->attributes.contains("selected")) {
-        shown = option;
-        break;
-      }
-    }
-    NodeRemoveIf(select->children, [&](const HtmlDomNode& node) {
-      return node.tag_name == "option" && &node != shown.get();
-    });
+    return;
   }
+  HtmlNodePtr shown = options.front();
+  for (const HtmlNodePtr& option : options) {
+    if (option->attributes.contains("selected")) {
+      shown = option;
+      break;
+    }
+  }
+  NodeRemoveIf(select->children, [&](const HtmlDomNode& node) {
+    return node.tag_name == "option" && &node != shown.get();
+  });
 }
 
-// The texts below `node`, in the order of the page.
-std::vector<HtmlNodePtr> TextsBelow(const HtmlNodePtr& node) {
-  std::vector<HtmlNodePtr> texts;
-  std::vector<HtmlNodePtr> pending = {node};
-  while (!pending.empty()) {
-    HtmlNodePtr below = std::move(pending.back());
-    pending.pop_back();
-    if (below->tag_name == kHtmlTextTag) texts.push_back(below);
-    pending.insert(pending.end(), below->children.rbegin(), below->children.rend());
-  }
-  return texts;
-}
-
-// Sets each annotation of a ruby in parentheses after its base ("漢(kan)"), as a page writes it
+// Sets each annotation of `ruby` in parentheses after its base ("漢(kan)"), as a page writes it
 // for the readers that cannot set it above the base; a ruby that writes those parentheses (rp)
 // stands as it is.
-void RubyAnnotationsInParentheses(const HtmlNodePtr& body) {
-  for (const HtmlNodePtr& ruby : ElementsNamed(body, "ruby")) {
-    if (!ElementsNamed(ruby, "rp").empty()) continue;
-    for (const HtmlNodePtr& annotation : ElementsNamed(ruby, "rt")) {
-      std::vector<HtmlNodePtr> texts = TextsBelow(annotation);
-      std::erase_if(texts, [](const HtmlNodePtr& text) {
-        return text->text.find_first_not_of(" \t\n\f\r") == std::string::npos;
-      });
-      if (texts.empty()) continue;
-      std::string& first = texts.front()->text;
-      first.replace(0, first.find_first_not_of(" \t\n\f\r"), "(");
-      std::string& last = texts.back()->text;
-      last.replace(last.find_last_not_of(" \t\n\f\r") + 1, std::string::npos, ")");
-    }
+void AnnotateInParentheses(const HtmlNodePtr& ruby) {
+  if (!ElementsNamed(ruby, {"rp"}).empty()) return;
+  for (const HtmlNodePtr& annotation : ElementsNamed(ruby, {"rt"})) {
+    std::vector<HtmlNodePtr> texts = ElementsNamed(annotation, {kHtmlTextTag});
+    std::erase_if(texts, [](const HtmlNodePtr& text) {
+      return text->text.find_first_not_of(" \t\n\f\r") == std::string::npos;
+    });
+    if (texts.empty()) continue;
+    std::string& first = texts.front()->text;
+    first.replace(0, first.find_first_not_of(" \t\n\f\r"), "(");
+    std::string& last = texts.back()->text;
+    last.replace(last.find_last_not_of(" \t\n\f\r") + 1, std::string::npos, ")");
   }
 }
 
@@ -187,8 +181,13 @@ void RubyAnnotationsInParentheses(const HtmlNodePtr& body) {
 void HtmlNodeDocBodyProcessor::AfterProcess(std::shared_ptr<HtmlDomNode> body) {
   if (context_ != nullptr) CollectLinkPlaces(body, context_->link_places);
   NodeRemoveIf(body->children, LeftOut);
-  ShownOptionsOnly(body);
-  RubyAnnotationsInParentheses(body);
+  for (const HtmlNodePtr& node : ElementsNamed(body, {"select", "ruby"})) {
+    if (node->tag_name == "select") {
+      ShowOptions(node);
+    } else {
+      AnnotateInParentheses(node);
+    }
+  }
   TableCaptionsOut(body);
   ParagraphingMixNodes(body->children);
   if (context_ != nullptr && context_->table_delayering) TableDelayering(body);
