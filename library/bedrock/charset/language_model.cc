@@ -485,6 +485,16 @@ std::array<int64_t, std::size(kWithinWords)> SignsWithinWords(std::span<const ch
   return within_words;
 }
 
+// The places of `counts` that are not 0, with their counts.
+template <size_t N>
+std::vector<std::pair<size_t, int64_t>> Held(const std::array<int64_t, N>& counts) {
+  std::vector<std::pair<size_t, int64_t>> held;
+  for (size_t i = 0; i < N; ++i) {
+    if (counts[i] != 0) held.emplace_back(i, counts[i]);
+  }
+  return held;
+}
+
 // One line of a text as the tables weigh it: its cost in each language, the symbols weighed, and
 // the symbols of its letters beyond ASCII.
 struct LineWeighing {
@@ -496,15 +506,19 @@ struct LineWeighing {
 LineWeighing WeighLine(std::u16string_view text) {
   LineSymbols line = SymbolsOfLine(text);
   const std::array<int64_t, std::size(kWithinWords)> within_words = SignsWithinWords(line.symbols);
+  // A line holds few of the pairs of kinds and of cases that a row weighs: only those it holds are
+  // weighed in each language, as a text of many short lines (a list, a CSV file) holds many lines.
+  const std::vector<std::pair<size_t, int64_t>> kind_pairs = Held(line.kind_pairs);
+  const std::vector<std::pair<size_t, int64_t>> case_pairs = Held(line.case_pairs);
+  // Each symbol, and each sign's page, costs what a letter that the language's tables do not hold
+  // costs, but for those that they hold, whose cost is weighed in its place below.
+  const auto unknowns = static_cast<int64_t>(line.symbols.size() + line.sign_pages.size());
   LineWeighing weighing;
   std::array<int64_t, kLanguages>& costs = weighing.costs;
   for (size_t l = 0; l < kLanguages; ++l) {
-    for (size_t i = 0; i < line.kind_pairs.size(); ++i) {
-      costs[l] += line.kind_pairs[i] * kLanguageRows[l].backoffs[i];
-    }
-    for (size_t i = 0; i < line.case_pairs.size(); ++i) {
-      costs[l] += line.case_pairs[i] * kLanguageRows[l].cases[i];
-    }
+    costs[l] += unknowns * kLanguageRows[l].unknown;
+    for (const auto& [i, count] : kind_pairs) costs[l] += count * kLanguageRows[l].backoffs[i];
+    for (const auto& [i, count] : case_pairs) costs[l] += count * kLanguageRows[l].cases[i];
     for (size_t k = 0; k < within_words.size(); ++k) {
       costs[l] += within_words[k] * kLanguageRows[l].within_words[k];
     }
@@ -512,7 +526,6 @@ LineWeighing WeighLine(std::u16string_view text) {
   }
   weighing.symbols = static_cast<int64_t>(line.symbols.size());
   for (const auto& [symbol, count] : Counted(line.symbols)) {
-    for (size_t l = 0; l < kLanguages; ++l) costs[l] += count * kLanguageRows[l].unknown;
     const char32_t* found = FindSorted(kLetters, symbol);
     if (!found) continue;
     const auto index = static_cast<size_t>(found - std::begin(kLetters));
@@ -523,7 +536,6 @@ LineWeighing WeighLine(std::u16string_view text) {
   // A sign of a page that the languages of the language's script write no sign of costs what a
   // letter that it never writes does.
   for (const auto& [page, count] : Counted(line.sign_pages)) {
-    for (size_t l = 0; l < kLanguages; ++l) costs[l] += count * kLanguageRows[l].unknown;
     const char32_t* found = FindSorted(kSignPages, page);
     if (!found) continue;
     const auto index = static_cast<size_t>(found - std::begin(kSignPages));
