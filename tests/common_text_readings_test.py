@@ -252,6 +252,19 @@ CASES = {
     "a price in pounds among English words": (["The new order of £20 was sent today."], "cp1252",
                                               None, QUIET),
     "a price in euros after a dash": (["Team today — total €5!"], "cp1252", None, QUIET),
+    # Prices in euros of ISO-8859-15, whose byte Mac Cyrillic reads as a "§" that texts seldom set
+    # after a number, nor before one where a price stands.
+    "a German price after its amount in ISO-8859-15": (["Bericht ist wir 5 €?"], "iso8859_15",
+                                                       None, RIGHT),
+    "a Norwegian price after its amount in ISO-8859-15": (["Rapporten er 20 €?"], "iso8859_15",
+                                                          None, RIGHT),
+    "prices before and after their amounts in ISO-8859-15": (["Wait €250 team 1500 € we."],
+                                                             "iso8859_15", None, RIGHT),
+    "a Spanish price before its amount in ISO-8859-15": (["Hoy €1500 © 1500 abierto"],
+                                                         "iso8859_15", None, RIGHT),
+    # A Swedish line of Mac Roman that Shift_JIS reads, two bytes a character, as signs alone.
+    "a Swedish line of Mac Roman with a price": (["År £99!"], "mac_roman", None,
+                                                 RIGHT_OR_WARNED),
     # Lines whose near rivals read words of no language where they differ: the "gią" of
     # windows-1257 for "già", the Mac Roman "Oggió" and "piùís" for "Oggi—" and "più’s", "Teamů"
     # of CP852 for "Team…".
@@ -614,6 +627,12 @@ CASES = {
                                             None, QUIET),
     "Ukrainian of a DOS code page": (["Доброго ранку, як справи сьогодні? Зустріч завтра."],
                                      "cp1125", None, RIGHT_OR_WARNED),
+    # Short lines of those code pages, which IBM866 reads as four words of Cyrillic capitals, or with
+    # the "ў" of Belarusian for the Ukrainian "і" in a word or two.
+    "a short Hebrew line of a DOS code page": (["שלום, מה שלומך היום?"], "cp862", None, WARNED),
+    **{f"a short Ukrainian line of a DOS code page: {line}": ([line], "cp1125", None,
+                                                             RIGHT_OR_WARNED)
+       for line in ["Привіт, як справи?", "Зустріч сьогодні"]},
     "NULs inside characters of UTF-8": (["Grüße aus Köln, café crème und Bücher für später."],
                                         "utf-8+nul", None, RIGHT),
     "NULs inside characters of Shift_JIS": (["日本語のテキストです。東京都に住んでいます。"],

@@ -29,14 +29,14 @@ the language but of no frequency.
 
 Which corpus each table comes from: the letters, the pairs, the cases, the commonest words and how
 often a letter or a sign stands alone before a number from the system's message catalogs, but those
-of the packages held out (HELD_OUT_PARTS); which signs stand before numbers from glibc's locale
-sources, those catalogs, the help and the packages' documentation (LOCALE_SOURCES); the clitics'
-costs from those and LibreOffice's translated help; the classes' costs of typography from those
-catalogs and LibreOffice's interface, and the signs' costs from those and the help; the letters that
-a language's prose writes and the cost of a word of no language from the help; the known words
-beyond the catalogs' from the word lists and spell dictionaries. No test draws its texts from the
-word lists, and the tests that draw texts from the system's catalogs draw them from the packages
-held out.
+of the packages held out (HELD_OUT_PARTS); which signs stand before and after numbers from glibc's
+locale sources, those catalogs, the help and the packages' documentation (LOCALE_SOURCES); the
+clitics' costs from those and LibreOffice's translated help; the classes' costs of typography from
+those catalogs and LibreOffice's interface, and the signs' costs from those and the help; the
+letters that a language's prose writes and the cost of a word of no language from the help; the
+known words beyond the catalogs' from the word lists and spell dictionaries. No test draws its texts
+from the word lists, and the tests that draw texts from the system's catalogs draw them from the
+packages held out.
 
     tools/language_model.py
 
@@ -143,17 +143,20 @@ LIBREOFFICE_UI_LANGUAGES = ["da", "de", "es", "fr", "it", "nl", "pt", "sv"]
 # texts never write from one that they seldom do.
 
 # Which signs stand before numbers, as prices, measures and years do ("£5", "±5 mm", "© 2005",
-# "≤ 10"), where the texts above write few prices (the catalogs never set "£" before a digit):
-# glibc's locale sources (the Debian package locales), whose LC_MONETARY tells for each locale its
-# currency's sign and whether it stands before the amount (p_cs_precedes), and the plain texts of
-# the packages' documentation (Debian's /usr/share/doc: READMEs, NEWS, changelogs), prose that
-# writes measures, tolerances and years, beside the catalogs of the Latin script and the help. A
-# sign stands before numbers where some locale sets it before its amounts (a price), or where those
-# texts set it alone before a number at least once in SET_BEFORE_NUMBERS of the times they write
-# it.
+# "≤ 10"), and which after them ("1500 €", "20°", "3 ×"), where the texts above write few prices
+# (the catalogs never set "£" before a digit): glibc's locale sources (the Debian package locales),
+# whose LC_MONETARY tells for each locale its currency's sign and whether it stands before the
+# amount (p_cs_precedes), and the plain texts of the packages' documentation (Debian's
+# /usr/share/doc: READMEs, NEWS, changelogs), prose that writes measures, tolerances and years,
+# beside the catalogs of the Latin script and the help. A sign stands before numbers where some
+# locale sets it before its amounts (a price), or where those texts set it alone before a number at
+# least once in SET_BESIDE_NUMBERS of the times they write it; after numbers where some locale sets
+# it after its amounts, or where those texts set it right after a number, with spaces or none
+# between (SPACES_BESIDE_NUMBERS), as often.
 LOCALE_SOURCES = pathlib.Path("/usr/share/i18n/locales")
 DOCUMENTATION = pathlib.Path("/usr/share/doc")
-SET_BEFORE_NUMBERS = 8
+SET_BESIDE_NUMBERS = 8
+SPACES_BESIDE_NUMBERS = " \t\u00a0\u202f"
 
 MIN_COUNT = 2
 MAX_LETTERS = 4000
@@ -670,10 +673,11 @@ def alone_before_numbers(texts_of, first):
     return letters, {c: cost(n / latin_words) for c, n in signs.items() if n >= MIN_COUNT}
 
 
-def currency_signs_before_amounts():
+def currency_signs(before=True):
     """The signs beyond ASCII of the classes of TYPOGRAPHY that the currency sign of some locale of
-    LOCALE_SOURCES holds where the locale sets it before its amounts (p_cs_precedes 1): the "£" of
-    en_GB, the "€" of nl_NL and it_IT."""
+    LOCALE_SOURCES holds where the locale sets it before its amounts (p_cs_precedes 1: the "£" of
+    en_GB, the "€" of nl_NL and it_IT), or, not `before`, after them (p_cs_precedes 0: the "€" of
+    de_DE and fr_FR, the "₽" of ru_RU)."""
     signs = set()
     for path in sorted(LOCALE_SOURCES.glob("*")):
         try:
@@ -685,7 +689,7 @@ def currency_signs_before_amounts():
             continue
         symbol = re.search(r'^currency_symbol\s+"([^"]*)"', monetary.group(1), re.M)
         precedes = re.search(r"^p_cs_precedes\s+(\d)", monetary.group(1), re.M)
-        if symbol and precedes and precedes.group(1) == "1":
+        if symbol and precedes and precedes.group(1) == ("1" if before else "0"):
             sign = re.sub(r"<U([0-9A-Fa-f]+)>", lambda m: chr(int(m.group(1), 16)),
                           symbol.group(1))
             signs |= {c for c in sign if ord(c) >= 0x80 and character_class(c) in TYPOGRAPHY}
@@ -707,14 +711,16 @@ def documentation_texts():
             yield text
 
 
-def signs_set_before_numbers(texts_of, first, help_texts_of):
-    """The signs beyond ASCII of the classes of TYPOGRAPHY that stand before numbers
-    (LOCALE_SOURCES) but those of currency (currency_signs_before_amounts): those that the catalogs
-    of the Latin script (`texts_of`, whose models are `first`), the help (`help_texts_of`) and the
-    documentation set alone before a number (after a space or at the start of a line, with spaces or
-    none and a digit after) once in SET_BEFORE_NUMBERS times that they write them or more often, and
-    at least MIN_COUNT times, sorted."""
-    written, before = collections.Counter(), collections.Counter()
+def signs_set_beside_numbers(texts_of, first, help_texts_of):
+    """The signs beyond ASCII of the classes of TYPOGRAPHY that stand before numbers and those that
+    stand after them (LOCALE_SOURCES), each sorted: before, but those of currency
+    (currency_signs), those that the catalogs of the Latin script (`texts_of`, whose models are
+    `first`), the help (`help_texts_of`) and the documentation set alone before a number (after a
+    space or at the start of a line, with spaces or none and a digit after); after, those of
+    currency that some locale sets after its amounts and those that those texts set right after a
+    number, with spaces or none between ("20°", "5 ×", "1500 €"); each once in
+    SET_BESIDE_NUMBERS times that they write it or more often, and at least MIN_COUNT times."""
+    written, before, after = collections.Counter(), collections.Counter(), collections.Counter()
     texts = [t for t, model_of in zip(texts_of, first) if model_of[6] == "LATIN"]
     texts += list(help_texts_of.values())
     for text in itertools.chain(itertools.chain.from_iterable(texts), documentation_texts()):
@@ -722,14 +728,22 @@ def signs_set_before_numbers(texts_of, first, help_texts_of):
             if ord(c) < 0x80 or character_class(c) not in TYPOGRAPHY:
                 continue
             written[c] += 1
+            start = i
+            while start and text[start - 1] in SPACES_BESIDE_NUMBERS:
+                start -= 1
+            after[c] += start > 0 and "0" <= text[start - 1] <= "9"
             if i and not text[i - 1].isspace():
                 continue
             end = i + 1
             while end < len(text) and text[end] in " \t":
                 end += 1
             before[c] += end < len(text) and "0" <= text[end] <= "9"
-    return sorted({c for c, n in before.items()
-                   if n >= MIN_COUNT and n * SET_BEFORE_NUMBERS >= written[c]})
+
+    def set_so(counts):
+        return {c for c, n in counts.items()
+                if n >= MIN_COUNT and n * SET_BESIDE_NUMBERS >= written[c]}
+
+    return sorted(set_so(before)), sorted(set_so(after) | currency_signs(before=False))
 
 
 def prose_letters(texts):
@@ -1103,12 +1117,15 @@ def main():
             "constexpr SignCost kSignsBeforeNumbers[] = {",
             wrapped(f"{{0x{ord(c):X}, {n}}}," for c, n in sorted(before_signs.items())), "};"]
     # The signs that stand before numbers: those of currency that locales set before their
-    # amounts, and the others that texts set so.
+    # amounts, and the others that texts set so; and those that stand after numbers, of currency
+    # or not.
+    set_before, set_after = signs_set_beside_numbers(texts_of, first, help)
     out += ["constexpr char32_t kCurrencySignsBeforeAmounts[] = {",
-            wrapped(f"0x{ord(c):X}," for c in sorted(currency_signs_before_amounts())), "};",
+            wrapped(f"0x{ord(c):X}," for c in sorted(currency_signs())), "};",
             "constexpr char32_t kSignsSetBeforeNumbers[] = {",
-            wrapped(f"0x{ord(c):X}," for c in signs_set_before_numbers(texts_of, first, help)),
-            "};"]
+            wrapped(f"0x{ord(c):X}," for c in set_before), "};",
+            "constexpr char32_t kSignsSetAfterNumbers[] = {",
+            wrapped(f"0x{ord(c):X}," for c in set_after), "};"]
     out += keyed_table("uint64_t", "kPairs", "kPairStarts", "kPairWeights", by_pair,
                        lambda p: f"0x{(p[0] << 21) | p[1]:X}")
     OUTPUT.write_text("\n".join(out) + "\n", encoding="utf-8")

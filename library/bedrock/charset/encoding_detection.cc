@@ -445,8 +445,11 @@ const Reading& LikeliestByLetters(const std::vector<Reading>& readings) {
 // whose signs cost least among their classes (SignOfClassCost) beside its cost, the earlier in a
 // tie. The "™" of windows-1252 is likelier than the "≥" of KOI8-R, the "„is“" of ISO-8859-13 than
 // the "¥is´" of windows-1252; the "¿ 5" of windows-1252, a sign where no language sets one, takes
-// the place of no "© 5". What the signs of the texts of the Latin script tell is not taken for a
-// text of another's letters.
+// the place of no "© 5". Of those not far less likely, one that reads the signs beside numbers as
+// texts set them where the other reads them worse (ReadsSignsBesideNumbersWorse) is likelier
+// still: the price "1500 €" of ISO-8859-15 than the "1500 §" of Mac Cyrillic, or the "1500 ､" of
+// Shift_JIS, which the model makes likelier as Chinese. What the signs of the texts of the Latin
+// script tell is not taken for a text of another's letters.
 const Reading& LikeliestBySigns(const std::vector<Reading>& readings) {
   const UScriptCode script = ScriptOfMostLetters(readings.front().text);
   if (script != USCRIPT_LATIN && script != USCRIPT_COMMON) return readings.front();
@@ -456,13 +459,16 @@ const Reading& LikeliestBySigns(const std::vector<Reading>& readings) {
   std::optional<int64_t> least;
   for (auto reading = readings.begin(); reading != readings.end(); ++reading) {
     if (&*reading == &first) continue;
-    if (reading->likelihood.cost - first.likelihood.cost >= kSignsNear) break;
-    if (!DiffersInSignsAlone(first.text, reading->text) || !SetsSignsAsWritten(reading->text)) {
+    const int64_t apart = reading->likelihood.cost - first.likelihood.cost;
+    if (apart >= kFarLessLikely) break;
+    if (!DiffersInSignsAlone(first.text, reading->text) || !SetsSignsAsWritten(reading->text) ||
+        ReadsSignsBesideNumbersWorse(reading->text, best->text)) {
       continue;
     }
     if (!least) least = first.likelihood.cost + SignsOfClassCost(first.text);
     const int64_t cost = reading->likelihood.cost + SignsOfClassCost(reading->text);
-    if (cost < *least) {
+    if (ReadsSignsBesideNumbersWorse(best->text, reading->text) ||
+        (apart < kSignsNear && cost < *least)) {
       least = cost;
       best = &*reading;
     }
@@ -525,6 +531,25 @@ bool MisreadsALetter(const Reading& reading) {
   return found;
 }
 
+// Whether `best` reads beyond ASCII signs alone, no letter, where another of `readings` of another
+// length, whose characters stand for other bytes, reads letters beyond ASCII as its language's
+// words: the "〉 ｣99!" of Shift_JIS, two bytes a character, weighed as Chinese by its signs alone,
+// for the Swedish "År £99!" of Mac Roman. However likely the model makes such signs, nothing tells
+// that the text is of the language that writes them.
+bool ReadsSignsForWordsOfOtherLength(const std::vector<Reading>& readings, const Reading& best) {
+  const auto beyond = [](char16_t c) { return c >= 0x80; };
+  const auto letter_beyond = [](char16_t c) { return c >= 0x80 && IsLetter(c); };
+  if (std::none_of(best.text.begin(), best.text.end(), beyond) ||
+      std::any_of(best.text.begin(), best.text.end(), letter_beyond)) {
+    return false;
+  }
+  return std::any_of(readings.begin(), readings.end(), [&](const Reading& reading) {
+    return reading.text.size() != best.text.size() &&
+           std::any_of(reading.text.begin(), reading.text.end(), letter_beyond) &&
+           ReadsAsWords(reading.text) && ReadsAsLanguage(reading);
+  });
+}
+
 // Whether `best`, the likeliest of `readings` (WeighedByWords) by LikeliestBySigns, is a guess:
 // where a reading not far less likely reads other letters and reads as words, as many as the
 // likeliest does, or where the likeliest reading does not read as a language's text, or as one that
@@ -535,7 +560,10 @@ bool MisreadsALetter(const Reading& reading) {
 // likelier, so that the prior of the likeliest's encoding alone chose it: Mac Roman's "• bedankt"
 // is likelier than the "¥ bedankt" of windows-1252 but for how rare Mac Roman is. One that reads a
 // letter right before a number where the likeliest reads a sign is a doubt as near as the sign
-// allows (LetterForSignBeforeNumber), whether it reads as words or not.
+// allows (LetterForSignBeforeNumber), whether it reads as words or not; one that reads after a
+// number a sign that texts do not set there where the likeliest reads one that they do ("1500 §"
+// for "1500 €") is none. A likeliest reading of signs alone where one of another length reads
+// words is a guess (ReadsSignsForWordsOfOtherLength).
 bool IsGuess(const std::vector<Reading>& readings, const Reading& best, TextSyntax syntax) {
   const int64_t best_signs = best.likelihood.cost - best.prior + SignsOfClassCost(best.text);
   int64_t best_cost = best.likelihood.cost;
@@ -545,6 +573,7 @@ bool IsGuess(const std::vector<Reading>& readings, const Reading& best, TextSynt
     best_cost = std::min(best_cost, *quoting);
   }
   return ReadsNoWordOfItsLanguage(best) || MisreadsALetter(best) ||
+         ReadsSignsForWordsOfOtherLength(readings, best) ||
          std::any_of(readings.begin(), readings.end(), [&](const Reading& reading) {
            if (&reading == &best) return false;
            // However much likelier the model makes it, a reading whose letters, where another
@@ -560,7 +589,10 @@ bool IsGuess(const std::vector<Reading>& readings, const Reading& best, TextSynt
                    LetterForSignBeforeNumber(best.text, reading.text)) {
              return reading.TextCost() - best.TextCost() < *near;
            }
-           if (!ReadsAsWords(reading.text)) return false;
+           if (!ReadsAsWords(reading.text) ||
+               ReadsSignsBesideNumbersWorse(reading.text, best.text, /*before=*/false)) {
+             return false;
+           }
            return DiffersInSignsAlone(best.text, reading.text)
                       ? reading.likelihood.cost - reading.prior + SignsOfClassCost(reading.text) <
                             best_signs
@@ -581,10 +613,13 @@ bool IsGuessOfAscii(const std::vector<Reading>& readings, const Reading& best) {
   });
 }
 
-// The DOS code pages of Western Europe, which are not weighed (no reading is taken in them) but
-// witness that the bytes are theirs: CP850 (whose letters CP437, CP858, CP860 and CP865 set at the
-// same bytes but for a few), CP861, the Icelandic, and CP863, the French of Canada.
-constexpr std::string_view kUnweighedWitnesses[] = {"ibm-850", "ibm-861", "ibm-863"};
+// The DOS code pages, which are not weighed (no reading is taken in them) but witness that the
+// bytes are theirs: of Western Europe CP850 (whose letters CP437, CP858, CP860 and CP865 set at the
+// same bytes but for a few), CP861, the Icelandic, and CP863, the French of Canada; CP862, the
+// Hebrew, whose letters IBM866 reads as Cyrillic capitals ("ЩМЕН, ОД" for "שלום, מה"), and CP1125,
+// the Ukrainian, whose "і" and "ї" IBM866 reads as the "ў" and "∙" of Belarusian ("Привўт").
+constexpr std::string_view kUnweighedWitnesses[] = {"ibm-850", "ibm-861", "ibm-863", "ibm-862",
+                                                    "ibm-1125"};
 
 // Whether `part` reads as a language's text in one of kUnweighedWitnesses, likelier there, priors
 // aside, than `best` reads, and as words better: where the two differ, fewer words of no language
@@ -603,7 +638,8 @@ bool ReadsLikelierUnweighed(std::string_view part, bool whole, TextSyntax syntax
                witness.likelihood.cost < best.TextCost() - best.prior &&
                ReadsAsManyWords(best, witness) &&
                (!ReadsAsManyWords(witness, best) ||
-                ReadsOtherwiseThanDeclared(best.text, witness.text));
+                ReadsOtherwiseThanDeclared(best.text, witness.text) ||
+                witness.likelihood.cost + kFarLessLikely < best.TextCost() - best.prior);
       });
 }
 

@@ -44,9 +44,11 @@
 // alone, and is nearly as likely, or a letter right before a number where the likeliest reads a
 // sign, and is likely within kSignsNear), where the likeliest does not read as a language's text,
 // where another reading, however much less likely, reads letters that the language of the rest
-// writes in prose where the likeliest reads letters that it never writes there, where a Western DOS
-// code page that is not weighed (CP850, CP861, CP863) reads the bytes likelier as a language's text
-// and its words better, or where none reads the bytes; and at step 4, naming the rival, that
+// writes in prose where the likeliest reads letters that it never writes there, where the
+// likeliest reads signs alone and a reading of another length reads words, where a DOS code page
+// that is not weighed (CP850, CP861, CP863 of Western Europe, CP862, CP1125) reads the bytes
+// likelier as a language's text and its words better, or far likelier, or where none reads the
+// bytes; and at step 4, naming the rival, that
 // undeclared UTF-8 is a guess where it reads a letter that the language of the words around it
 // never writes and a reading in one byte a character reads the same bytes as that language's text
 // (a capital and a sign of windows-1252, "È— aperto", are the UTF-8 of "ȗ aperto").

@@ -392,6 +392,11 @@ bool IsSignSetBeforeNumbers(char32_t sign) {
                             sign);
 }
 
+bool IsSignSetAfterNumbers(char32_t sign) {
+  return std::binary_search(std::begin(kSignsSetAfterNumbers), std::end(kSignsSetAfterNumbers),
+                            sign);
+}
+
 namespace {
 
 // The class of typography of `sign` beyond ASCII, as an index of kTypography; none for a letter, a

@@ -216,6 +216,11 @@ bool IsCurrencySignBeforeAmounts(char32_t sign);
 // write it (tools/language_model.py). Not the "°" or "÷" that stand after or between numbers, nor
 // a sign of currency of IsCurrencySignBeforeAmounts that they do not.
 bool IsSignSetBeforeNumbers(char32_t sign);
+// Whether `sign`, beyond ASCII, stands after numbers: the sign of a currency that some locale sets
+// after its amounts ("1500 €" of German and French), or one that texts set right after a number
+// often among the times they write it ("20°", "3 ×"; tools/language_model.py). Not the "§" or
+// "¤" that they seldom set so.
+bool IsSignSetAfterNumbers(char32_t sign);
 // What `sign`, an apostrophe, quotation mark, punctuation or symbol beyond ASCII, costs among the
 // signs of its class, those of ASCII among them, as the texts of the Latin script write them (-log2
 // of its share of them, in 1/kCostScale bits), which the cost of a text, that weighs a sign by its

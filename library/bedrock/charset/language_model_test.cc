@@ -371,6 +371,15 @@ TEST(LanguageModelTest, KnowsTheSignsThatStandBeforeNumbers) {
   }
 }
 
+// Prices of German and French ("1500 €"), degrees and factors ("20°", "3 ×") stand after numbers,
+// where the section sign and the copyright sign stand before them.
+TEST(LanguageModelTest, KnowsTheSignsThatStandAfterNumbers) {
+  for (const char32_t sign : {U'€', U'°', U'×'}) EXPECT_TRUE(IsSignSetAfterNumbers(sign));
+  for (const char32_t other : {U'§', U'©', U'£', U'·', U'…', U'Û'}) {
+    EXPECT_FALSE(IsSignSetAfterNumbers(other));
+  }
+}
+
 // The prose of a language writes its own letters, where its catalogs hold the names of every land
 // too: Dutch writes "ö" ("coördinaten") and never "š", which its catalogs hold about as often.
 TEST(LanguageModelTest, KnowsTheLettersThatALanguagesProseWrites) {

@@ -93,6 +93,50 @@ std::optional<int64_t> LetterForSignBeforeNumber(std::u16string_view own,
 
 namespace {
 
+bool IsSpaceBesideNumber(char16_t c) {
+  return c == u' ' || c == u'\t' || c == u'\u00A0' || c == u'\u202F';
+}
+
+// Whether a sign beyond ASCII at `at` of `text` stands as texts set signs beside numbers: before a
+// number (with spaces or none between, and no letter before it), whether it is the sign of a
+// currency that some locale sets before its amounts; after a number (with spaces or none
+// between), whether texts set it after numbers. Nothing where it stands beside no number.
+// Before numbers only where `before`.
+std::optional<bool> StandsAsSetBesideNumbers(std::u16string_view text, size_t at, bool before) {
+  size_t end = at + 1;
+  while (end < text.size() && IsSpaceBesideNumber(text[end])) ++end;
+  if (end < text.size() && IsAsciiDigit(text[end]) && (at == 0 || !IsLetter(text[at - 1]))) {
+    if (!before) return std::nullopt;
+    return IsCurrencySignBeforeAmounts(text[at]);
+  }
+  size_t start = at;
+  while (start > 0 && IsSpaceBesideNumber(text[start - 1])) --start;
+  if (start > 0 && IsAsciiDigit(text[start - 1])) return IsSignSetAfterNumbers(text[at]);
+  return std::nullopt;
+}
+
+}  // namespace
+
+bool ReadsSignsBesideNumbersWorse(std::u16string_view text, std::u16string_view other,
+                                  bool before) {
+  if (text.size() != other.size()) return false;
+  bool found = false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == other[i] || text[i] < 0x80 || other[i] < 0x80 || !IsSeenSign(text[i]) ||
+        !IsSeenSign(other[i])) {
+      continue;
+    }
+    const std::optional<bool> own = StandsAsSetBesideNumbers(text, i, before);
+    const std::optional<bool> others = StandsAsSetBesideNumbers(other, i, before);
+    if (!own || !others) continue;
+    if (*own && !*others) return false;
+    found = found || (!*own && *others);
+  }
+  return found;
+}
+
+namespace {
+
 // How the letters that one reading reads where another of the same bytes reads others weigh in a
 // language: how much more the other's cost than the one's, and whether the language writes any of
 // either.

@@ -52,6 +52,19 @@ bool DiffersInSignsAlone(std::u16string_view text, std::u16string_view other);
 std::optional<int64_t> LetterForSignBeforeNumber(std::u16string_view own,
                                                  std::u16string_view other);
 
+// Whether `text`, a reading of the bytes that `other` reads one character a unit too, reads beside
+// a number (with spaces or none between) a sign beyond ASCII that texts do not set there where
+// `other` reads one that they do, at one place at least, and nowhere the reverse: before a number,
+// another sign for the sign of a currency that a locale sets before its amounts
+// (IsCurrencySignBeforeAmounts: the "§1500" of Mac Cyrillic for the price "€1500" of ISO-8859-15);
+// after one, a sign that texts do not set there for one that they do (IsSignSetAfterNumbers: the
+// "1500 §" of Mac Cyrillic for the "1500 €" of German or French). The model weighs such signs
+// alike. Other signs before numbers are weighed as LetterForSignBeforeNumber tells. After numbers
+// alone where not `before`: texts set the "§" before numbers too ("§ 12"), so that it reads
+// worse there than a price, not wrong.
+bool ReadsSignsBesideNumbersWorse(std::u16string_view text, std::u16string_view other,
+                                  bool before = true);
+
 // Where two readings read alike many words of no language, the rival's letters that cost this much
 // more a letter in the language of the rest of the text read as none of its words. The rest's
 // likeliest language tells it where the rest holds kLettersOfLanguage letters; else each language
