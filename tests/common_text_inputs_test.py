@@ -58,6 +58,9 @@ for ruby in soup.find_all("ruby"):
         for annotation in ruby.find_all("rt"):
             annotation.insert(0, "(")
             annotation.append(")")
+# A line break ends a line, and the blanks around it show nothing.
+for line_break in soup.find_all("br"):
+    line_break.replace_with("\\u2028")
 texts = []
 for block in soup.find_all(blocks):
     if block.find(blocks):
@@ -65,7 +68,7 @@ for block in soup.find_all(blocks):
     text = block.get_text()
     if block.name != "pre":
         text = re.sub(r"[ \\t\\n\\r\\f]+", " ", text).strip(" ")
-    texts.append(text)
+    texts.append(re.sub(" *\\u2028 *", "\\n", text))
 print(repr(texts))
 """ % BLOCKS
 
@@ -202,11 +205,21 @@ def draw_markdown(seed):
 
     blocks = []
     for _ in range(chance.randrange(1, 7)):
-        kind = chance.choice(["p", "p", "h", "list", "quote", "code"])
+        kind = chance.choice(["p", "p", "h", "list", "quote", "code", "indented", "break",
+                              "setext", "rule"])
         if kind == "h":
             blocks.append("#" * chance.randrange(1, 4) + " " + inline())
+        elif kind == "setext":
+            blocks.append(inline() + "\n" + chance.choice(["===", "---"]))
+        elif kind == "rule":
+            blocks.append(chance.choice(["***", "---", "___"]))
+        elif kind == "indented":
+            blocks.append("    " + chance.choice(LINES) + "\n    " + chance.choice(LINES))
+        elif kind == "break":
+            # A hard line break: two blanks or a backslash at the end of the line.
+            blocks.append(inline() + chance.choice(["  \n", "\\\n"]) + inline())
         elif kind == "list":
-            mark = chance.choice(["-", "*", "1."])
+            mark = chance.choice(["-", "*", "+", "1.", "1)"])
             blocks.append("\n".join(f"{mark} {inline()}" for _ in range(chance.randrange(1, 4))))
         elif kind == "quote":
             blocks.append("> " + inline())
@@ -357,6 +370,14 @@ class CommonTextInputsTest(unittest.TestCase):
                 expected = eval(program.judge(READ_BLOCKS, source))
                 warnings, read = self.trip("page.html", page.encode())
                 self.assertEqual((warnings, collapsed(read[0])), ([], collapsed(expected)))
+
+    def test_blanks_of_markdown_collapse_but_in_code(self):
+        # A run of blanks or a tab in a paragraph was kept as written, where its rendering shows
+        # one blank; code keeps its blanks.
+        markdown = "a  b and\ttab *x  y* `co  de`\n\n- item\n\n   x  y\n\n    co  de\n"
+        warnings, read = self.trip("blanks.md", markdown.encode())
+        self.assertEqual((warnings, collapsed(read[0])),
+                         ([], ["a b and tab x y co  de", "item", "x y", "co  de"]))
 
     def test_what_a_browser_does_not_draw_joins_no_words(self):
         # The blanks beside a script, a style sheet, a comment or a data list, or beside a

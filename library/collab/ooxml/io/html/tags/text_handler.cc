@@ -94,7 +94,20 @@ ErrorRef TextHandler::OnProcessCharacters(ContextPtr context, EventPtr event) {
   }
   std::u16string kept;
   kept.reserve(text.size());
+  // Outside preformatted text and code a run of blanks, tabs and line feeds is one blank, as a
+  // browser shows it (Markdown keeps them as they are written in a paragraph); code keeps its
+  // blanks, as its style sets them.
+  const std::string* font = Find(event->css, "font-family");
+  const bool collapses =
+      !keep_line_feeds && (font == nullptr || font->find("monospace") == std::string::npos);
+  bool after_blank = false;
   for (const char16_t c : characters) {
+    if (collapses && (c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\f')) {
+      if (!after_blank) kept += u' ';
+      after_blank = true;
+      continue;
+    }
+    after_blank = false;
     if (c == u'\n') {
       if (!keep_line_feeds) {
         // Outside preformatted text a line feed is white space, as a browser shows it.
