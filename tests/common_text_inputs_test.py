@@ -374,10 +374,10 @@ class CommonTextInputsTest(unittest.TestCase):
     def test_blanks_of_markdown_collapse_but_in_code(self):
         # A run of blanks or a tab in a paragraph was kept as written, where its rendering shows
         # one blank; code keeps its blanks.
-        markdown = "a  b and\ttab *x  y* `co  de`\n\n- item\n\n   x  y\n\n    co  de\n"
+        markdown = "a  b and\ttab *x  y* `co  de`\n\n    co  de\n\n- item\n\n   x  y\n"
         warnings, read = self.trip("blanks.md", markdown.encode())
         self.assertEqual((warnings, collapsed(read[0])),
-                         ([], ["a b and tab x y co  de", "item", "x y", "co  de"]))
+                         ([], ["a b and tab x y co  de", "co  de", "item", "x y"]))
 
     def test_what_a_browser_does_not_draw_joins_no_words(self):
         # The blanks beside a script, a style sheet, a comment or a data list, or beside a
