@@ -994,7 +994,7 @@ class CommonTextReadingsTest(unittest.TestCase):
             ("page.html", "Das ist &#129; gut.", "Das ist gut.", "a control character"),
             ("page.html", "ā&#129;b&#x8D;c&#143;d&#x90;e&#157;f ¡", "ābcdef ¡", "5 control characters"),
             ("page.html", "a&#1;b&#x1C;c&#127;d&#9;e", "abcd e", "3 control characters"),
-            ("text.md", "a&#150;b &#133;c &#129;d &#1;e &#9;f", "ab c d e \tf",
+            ("text.md", "a&#150;b &#133;c &#129;d &#1;e &#9;f", "ab c d e f",
              "4 control characters"),
             # So are the non-characters.
             ("page.html", "a&#xFFFE;b &#xFDD0;c &#x1FFFF;d", "ab c d", "3 control characters"),
