@@ -565,13 +565,13 @@ CASES = {
     # lack it, and is warned of.
     "a Croatian word of ISO-8859-2": (["prtstat - ispiše statistiku navedog procesa"],
                                       "iso8859_2", None, RIGHT),
-    # A word of a language that the rest of its line does not tell (it reads likelier as Dutch),
-    # where an encoding of the same prior reads a letter apart that makes a word of no language
-    # (the "viđ" of windows-1258); and a word as likely in a declared encoding of the same prior as
-    # in its own, where the declared one reads a word of no language ("ogranišenje").
+    # A word of a language that the rest of its ASCII does not tell (it reads likelier as Dutch),
+    # but its other words beyond ASCII do, where an encoding of the same prior reads a letter apart
+    # that makes a word of no language (the "viđ" of windows-1258); and a word as likely in a
+    # declared encoding of the same prior as in its own, where the declared one reads a word of no
+    # language ("ogranišenje").
     "an Icelandic word amid words that read as another language": (
-        ["«á» dag ég ég £20 “dag” opin opin opin ég morgun við."], "cp1252", None,
-        RIGHT_OR_WARNED),
+        ["«á» dag ég ég £20 “dag” opin opin opin ég morgun við."], "cp1252", None, QUIET),
     "a Croatian word of ISO-8859-16 under a declaration of ISO-8859-2": (
         ["killall ima ograničenje na broj imena koja se mogu specificirati u naredbenom retku."],
         "iso8859_16", "iso-8859-2", RIGHT_OR_WARNED),
@@ -652,11 +652,15 @@ CASES.update({f"the sign {sign} before a number": ([f"The total is {sign}250 and
 CASES["a copyright sign alone"] = (["©"], "cp1252", None, RIGHT_OR_WARNED)
 # Each letter of windows-1252 beyond ASCII before a number in that sentence: where another reading
 # reads a sign or a space for it ("°250" for "œ250"), letters stand against signs, and a reading
-# that is not right is warned of.
-CASES.update({f"the letter {letter} before a number": ([f"The total is {letter}250 and rising."],
-                                                          "cp1252", None, RIGHT_OR_WARNED)
-              for letter in bytes(range(0x80, 0x100)).decode("cp1252", errors="ignore")
-              if unicodedata.category(letter).startswith("L")})
+# that is not right is warned of. But the bytes of the modifier letter "ˆ" and of "Û" are the euro
+# sign of windows-1251 and of Mac Roman: a price is what texts set before numbers, and no language
+# sets either letter so, so that they read as the price, quietly, as Mac Roman's "€99" does.
+PRICE_BYTES = {"ˆ": "cp1251", "Û": "mac_roman"}
+CASES.update({f"the letter {letter} before a number": (
+    [f"The total is {'€' if letter in PRICE_BYTES else letter}250 and rising."],
+    PRICE_BYTES.get(letter, "cp1252"), None, QUIET if letter in PRICE_BYTES else RIGHT_OR_WARNED)
+    for letter in bytes(range(0x80, 0x100)).decode("cp1252", errors="ignore")
+    if unicodedata.category(letter).startswith("L")})
 
 # The rows that the guess still misreads.
 PENDING = {
@@ -667,18 +671,14 @@ PENDING = {
     # likelier by the model.
     'a Dutch word with a diaeresis of Mac Roman under its declaration, page',
     # A sign before a number read as another sign that texts set before numbers, with no word:
-    # "≤250" (a Mac or DOS page) for "˜250", "©250" of KOI8-R for "¿250".
+    # "≤250" of KOI8-R for "˜250", "©250" for "¿250". The readings differ in signs alone, which is
+    # no doubt to warn of, and the sign read is the one that texts set there.
     *(f"the sign {sign} before a number, {road}" for sign in "˜¿"
       for road in ("text", "markdown", "page", "csv")),
     # "È—" is the well-formed UTF-8 of "ȗ", and the page's one word "aperto" reads likelier as
     # Aragonese than as Italian by more than a rest near its language may, so that no rival of the
     # UTF-8 reading is found: the tables learn from fewer catalogs, a part being held out.
     'an Italian capital before a dash, page',
-    # A letter before a number read as a price with no word: windows-1251's "€250" for the modifier
-    # letter "ˆ", Mac Roman's for "Û". The bytes read as both, and a price is what texts set before
-    # numbers: to warn of it would warn of Mac Roman's "€99" for a letter that no language sets so.
-    *(f"the letter {letter} before a number, {road}" for letter in "ˆÛ"
-      for road in ("text", "markdown", "page", "csv")),
 }
 
 

@@ -289,6 +289,26 @@ bool ReadsWordOfItsLanguageAt(std::u16string_view text, size_t start, size_t end
          IsWordOfLanguageOf(word, rest, kRestNear);
 }
 
+// Whether `text` reads over [start, end), letters from a word's start to its end, a word beyond
+// ASCII of two letters or more of a language of which each other word beyond ASCII of `text` is one
+// too, and one at least is: the Icelandic "við" amid "á" and "ég", where windows-1258 reads the
+// "viđ" of none, though the rest's ASCII reads likelier as Dutch. A word alone tells less: the
+// commonest words of a language with few catalogs miss many of its words ("tŷ" of Welsh, where
+// windows-1258 reads the "tợ" of Vietnamese), and a letter alone is a word of many (the "з" of Mac
+// Cyrillic for the Icelandic "Á" of Mac Roman).
+bool ReadsWordOfItsWordsLanguageAt(std::u16string_view text, size_t start, size_t end) {
+  if (const LetterRun run = LetterRunAt(text, start);
+      run.start != start || run.end != end || end - start < 2) {
+    return false;
+  }
+  std::vector<std::u16string_view> words = {text.substr(start, end - start)};
+  ForEachLetterRun(text, [&](LetterRun run) {
+    const std::u16string_view word = run.Of(text);
+    if (run.start != start && HoldsBeyondAscii(word)) words.push_back(word);
+  });
+  return words.size() > 1 && AreWordsOfOneLanguage(words);
+}
+
 // A reading weighed against the others by its words (WeighedByWords), with the script of most of
 // its letters.
 struct WordsOfReading {
@@ -313,8 +333,9 @@ int64_t CostOfNoWord(std::u16string_view text, LetterRun run) {
 
 // What the words of `reading` that are no words cost it (CostOfNoWord): those judged so in every
 // language (IsNoWord: "Domanió", the "б" of windows-1251 for an Icelandic "á"), where one of
-// `near`, readings of the same bytes, reads a word over the same bytes (ReadsWordOver) or a word of
-// the language of the rest of its line (ReadsWordOfItsLanguageAt); and, each as a word of no
+// `near`, readings of the same bytes, reads a word over the same bytes (ReadsWordOver), a word of
+// the language of the rest of its line (ReadsWordOfItsLanguageAt) or of its other words
+// (ReadsWordOfItsWordsLanguageAt); and, each as a word of no
 // language of any length, its signs that stand beside a letter where one of them reads a letter of
 // a word (ReadsSignInWordOf: the "citt‡" of Mac Roman for "città", the "Stra§e" of windows-1252
 // for the "Straße" of Mac Roman), or, of its apostrophes between letters, where one of them reads
@@ -332,7 +353,8 @@ int64_t WordsReadOtherwiseCost(const WordsOfReading& reading,
             std::any_of(near.begin(), near.end(), [&](const WordsOfReading& other) {
               return other.text.data() != text.data() && run.Differs(text, other.text) &&
                      (ReadsWordOver(other.text, run.start, run.end, other.language, other.script) ||
-                      ReadsWordOfItsLanguageAt(other.text, run.start, run.end, syntax));
+                      ReadsWordOfItsLanguageAt(other.text, run.start, run.end, syntax) ||
+                      ReadsWordOfItsWordsLanguageAt(other.text, run.start, run.end));
             })) {
           cost += CostOfNoWord(text, run);
         }
@@ -550,10 +572,52 @@ bool ReadsSignsForWordsOfOtherLength(const std::vector<Reading>& readings, const
   });
 }
 
+// How much more a symbol than its language's usual a text may cost, its encoding's prior aside, for
+// the words of no language that it reads to be that language's and not bytes that read as its
+// letters by chance: the messages of the catalogs cost 3 bits a symbol more than their language's
+// usual at most.
+constexpr int64_t kMostBeyondUsual = 3 * kCostScale;
+
+// Whether `c` is a letter of a script that parts no words by spaces, as the rules of line breaking
+// tell: an ideograph or a letter of kana, or one of Thai, Lao, Khmer or Myanmar, whose breaks need
+// a dictionary.
+bool PartsNoWords(char16_t c) {
+  const auto line_break = static_cast<ULineBreak>(u_getIntPropertyValue(c, UCHAR_LINE_BREAK));
+  return line_break == U_LB_IDEOGRAPHIC || line_break == U_LB_COMPLEX_CONTEXT ||
+         line_break == U_LB_CONDITIONAL_JAPANESE_STARTER;
+}
+
+// Whether `reading`, which reads as its language's text (ReadsAsLanguage), reads so by chance, as
+// random bytes do: its text, its words judged and its encoding's prior aside, costs more than
+// kMostBeyondUsual a symbol beyond its language's usual, and fewer than half the letters of its
+// words beyond ASCII are in words of some language ("Апихьйж╓" of IBM866, "ч†…НЬГыя" of
+// windows-1251, "XfVG#ДЕ#Na$ОмeTw§* ж" of ISO-8859-5). A short line of a few words costs as much
+// ("‘è’", "Það™ í— Í™"), but its words are words. Letters of the scripts that part no words by
+// spaces (Han, kana, Thai), which the tables keep no words of, are not counted: their runs are no
+// words, and a text of them that quotes words of ASCII costs as much ("目locatingRules前音軌所").
+bool ReadsAsLettersByChance(const Reading& reading) {
+  const Likelihood& likelihood = reading.likelihood;
+  if (reading.TextCost() - reading.prior <=
+      likelihood.usual_cost + kMostBeyondUsual * likelihood.symbols) {
+    return false;
+  }
+  const std::u16string_view text = reading.text;
+  size_t letters = 0;
+  size_t in_words = 0;
+  ForEachLetterRun(text, [&](LetterRun run) {
+    const std::u16string_view word = run.Of(text);
+    if (!HoldsBeyondAscii(word) || std::any_of(word.begin(), word.end(), PartsNoWords)) return;
+    letters += word.size();
+    if (IsWordOfSomeLanguage(word)) in_words += word.size();
+  });
+  return 2 * in_words < letters;
+}
+
 // Whether `best`, the likeliest of `readings` (WeighedByWords) by LikeliestBySigns, is a guess:
 // where a reading not far less likely reads other letters and reads as words, as many as the
 // likeliest does, or where the likeliest reading does not read as a language's text, or as one that
-// quotes words of another script (ReadsAsLanguageQuotingWords). A rival that
+// quotes words of another script (ReadsAsLanguageQuotingWords), or reads so by chance
+// (ReadsAsLettersByChance). A rival that
 // sets a sign where no language does ("ìopenî" for "“open”") or reads words of no language ("Itís"
 // for "It’s") is no reading that a reader would take. One that reads other signs alone reads the
 // same words, and is a doubt only where its signs, each weighed by itself, make its text the
@@ -571,6 +635,8 @@ bool IsGuess(const std::vector<Reading>& readings, const Reading& best, TextSynt
     const std::optional<int64_t> quoting = CostQuotingWords(best, syntax);
     if (!quoting) return true;
     best_cost = std::min(best_cost, *quoting);
+  } else if (ReadsAsLettersByChance(best)) {
+    return true;
   }
   return ReadsNoWordOfItsLanguage(best) || MisreadsALetter(best) ||
          ReadsSignsForWordsOfOtherLength(readings, best) ||

@@ -307,6 +307,17 @@ bool IsKnownWord(std::u16string_view word, std::string_view language) {
 
 bool IsWordOfSomeLanguage(std::u16string_view word) { return !WordLanguages(word).empty(); }
 
+bool AreWordsOfOneLanguage(std::span<const std::u16string_view> words) {
+  if (words.empty()) return false;
+  const std::span<const uint8_t> first = WordLanguages(words.front());
+  return std::any_of(first.begin(), first.end(), [&](uint8_t language) {
+    return std::all_of(words.begin() + 1, words.end(), [&](std::u16string_view word) {
+      const std::span<const uint8_t> languages = WordLanguages(word);
+      return std::find(languages.begin(), languages.end(), language) != languages.end();
+    });
+  });
+}
+
 std::optional<int64_t> CliticCost(std::u16string_view clitic) {
   const CliticWeight* found = FindSorted(kClitics, HashOf(clitic).hash, &CliticWeight::hash);
   if (!found) return std::nullopt;

@@ -166,6 +166,9 @@ inline bool IsSpace(char32_t c) {
 bool IsKnownWord(std::u16string_view word, std::string_view language);
 // Whether `word` is so of some language of the tables ("à" of "fr", "и" of "ru").
 bool IsWordOfSomeLanguage(std::u16string_view word);
+// Whether every one of `words` is so of one language, the same for all ("á", "ég" and "við" of
+// "is"); false for none.
+bool AreWordsOfOneLanguage(std::span<const std::u16string_view> words);
 // What `clitic`, a part of a word that an apostrophe joins, with the apostrophe ("’s", "l’"),
 // costs a word of the language that writes it most often: -log2 of how often that language's texts
 // join it to one, in 1/kCostScale bits (tools/language_model.py): the "’s" of Dutch and English,

@@ -276,6 +276,14 @@ TEST(LanguageModelTest, KnowsTheCommonestWordsBeyondAsciiAndClitics) {
   for (std::u16string_view rival : {u"ruļne", u"kćse", u"élčve", u"seńor"}) {
     EXPECT_FALSE(IsWordOfSomeLanguage(rival)) << *lexconv::UtfConv<char>(rival);
   }
+  // Words of one language, the same for all: Icelandic's, not the Vietnamese "tợ" beside the
+  // Italian "città", nor a word of none among them.
+  using Words = std::vector<std::u16string_view>;
+  EXPECT_TRUE(AreWordsOfOneLanguage(Words{u"við", u"á", u"ég"}));
+  EXPECT_TRUE(AreWordsOfOneLanguage(Words{u"città"}));
+  EXPECT_FALSE(AreWordsOfOneLanguage(Words{u"città", u"tợ"}));
+  EXPECT_FALSE(AreWordsOfOneLanguage(Words{u"á", u"ég", u"viđ"}));
+  EXPECT_FALSE(AreWordsOfOneLanguage(Words{}));
 }
 
 // A clitic costs a word as often as the language that writes it most joins it to one: the "l’" of
