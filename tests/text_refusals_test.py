@@ -36,7 +36,8 @@ RANDOM_BYTES = [("high bytes", 60, 0x80), ("bytes of any value", 40, 0x00),
 # that no version of Unicode assigns (U+8F7BC), or of letters that no language writes, a Latin
 # capital beside rare syllables of Hangul ("Ǜ멌꿳"); and bytes that read as a language's letters
 # and signs set as it sets them, but at a cost beyond its texts' and in letters that are mostly in
-# words of no language: IBM866 "Апихьйж╓", windows-1251 "ч†…НЬГыя", KOI8-R "÷ЪПНТЕЙс", and short
+# words of no language: IBM866 "Апихьйж╓", windows-1251 "ч†…НЬГыя", KOI8-R "÷ЪПНТЕЙс",
+# windows-1253 "άμο·…έως" (of whose letters "έως" is a word, half), and short
 # lines of ASCII signs and letters between them (ISO-8859-5 "XfVG#ДЕ#Na$ОмeTw§* ж", Mac Cyrillic
 # "≤/й/ n?F-Чшт.{|4€НЙ~", windows-1252 "Ž†^v]~4-l§&Fhég=\[Ž}").
 DRAWN_BEFORE = ["a8 e4 b9 96 e9 e3 a1 f3", "d7 d2 c9 9d ff eb d0 d1", "8d bb a2 8a d2 c9 da c7",
@@ -44,7 +45,7 @@ DRAWN_BEFORE = ["a8 e4 b9 96 e9 e3 a1 f3", "d7 d2 c9 9d ff eb d0 d1", "8d bb a2 
                 "d2 8f f2 8f 9e bc d4 b1", "c8 cb 92 9d f8 e6 cc a1", "fe ca fd e3 d6 e4 de c8",
                 "a8 8d e3 98 fe e1 98 b6", "64 3f 5c 53 41 6a 2e cc 71 29 2e 21 c3 35 7e 55 25 2b ef 27",
                 "90 95 85 f0 95 a0 ad bc", "c7 9b eb a9 8c ea bf b3", "80 af a8 e5 ec a9 a6 d6",
-                "f7 86 85 cd dc c3 fb ff", "9f ff f0 ee f4 e5 ea d3",
+                "f7 86 85 cd dc c3 fb ff", "9f ff f0 ee f4 e5 ea d3", "dc ec ef b7 85 dd f9 f2",
                 "58 66 56 47 23 b4 b5 23 4e 61 24 be dc 65 54 77 fd 2a 20 d6",
                 "b2 2f e9 2f 20 6e 3f 46 2d 97 f8 f2 2e 7b 7c 34 ff 8d 89 7e",
                 "8e 86 5e 76 5d 7e 34 2d 6c a7 26 46 68 e9 67 3d 5c 5b 8e 7d"]

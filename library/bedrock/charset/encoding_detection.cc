@@ -589,12 +589,13 @@ bool PartsNoWords(char16_t c) {
 
 // Whether `reading`, which reads as its language's text (ReadsAsLanguage), reads so by chance, as
 // random bytes do: its text, its words judged and its encoding's prior aside, costs more than
-// kMostBeyondUsual a symbol beyond its language's usual, and fewer than half the letters of its
+// kMostBeyondUsual a symbol beyond its language's usual, and no more than half the letters of its
 // words beyond ASCII are in words of some language ("Апихьйж╓" of IBM866, "ч†…НЬГыя" of
-// windows-1251, "XfVG#ДЕ#Na$ОмeTw§* ж" of ISO-8859-5). A short line of a few words costs as much
-// ("‘è’", "Það™ í— Í™"), but its words are words. Letters of the scripts that part no words by
-// spaces (Han, kana, Thai), which the tables keep no words of, are not counted: their runs are no
-// words, and a text of them that quotes words of ASCII costs as much ("目locatingRules前音軌所").
+// windows-1251, "XfVG#ДЕ#Na$ОмeTw§* ж" of ISO-8859-5, "άμο·…έως" of windows-1253). A short line of
+// a few words costs as much ("‘è’", "Það™ í— Í™"), but its words are words. Letters of the scripts
+// that part no words by spaces (Han, kana, Thai), which the tables keep no words of, are not
+// counted: their runs are no words, and a text of them that quotes words of ASCII costs as much
+// ("目locatingRules前音軌所").
 bool ReadsAsLettersByChance(const Reading& reading) {
   const Likelihood& likelihood = reading.likelihood;
   if (reading.TextCost() - reading.prior <=
@@ -610,7 +611,7 @@ bool ReadsAsLettersByChance(const Reading& reading) {
     letters += word.size();
     if (IsWordOfSomeLanguage(word)) in_words += word.size();
   });
-  return 2 * in_words < letters;
+  return letters > 0 && 2 * in_words <= letters;
 }
 
 // Whether `best`, the likeliest of `readings` (WeighedByWords) by LikeliestBySigns, is a guess:
