@@ -301,6 +301,9 @@ CASES = {
     "an Italian word before a dash": (["Domani—!"], "cp1252", None, RIGHT),
     "a Swedish word before a dash": (["Har—."], "cp1252", None, RIGHT),
     "an Icelandic capital alone before a dash": (["Á— ‘fundurinn’"], "cp1252", None, RIGHT),
+    # A box drawing that KOI8-R or IBM866 reads for a sign of windows-1252 is no sign that the texts
+    # of any script write: the Portuguese "É 20°?" is no "и 20╟?" of KOI8-R.
+    "a Portuguese capital alone before a degree sign": (["É 20°?"], "cp1252", None, RIGHT),
     "an Italian dash of Mac Roman": (["Il –."], "mac_roman", None, RIGHT),
     # A sign beside a letter where another reading reads a letter of a word, as the bytes of a
     # letter read in another encoding set one (the Mac Roman "anular·", "citt‡" and "Stra§e", the

@@ -139,8 +139,13 @@ LIBREOFFICE_UI_LANGUAGES = ["da", "de", "es", "fr", "it", "nl", "pt", "sv"]
 # they write fewer than MIN_COUNT times costs, beside its class, what a letter that the language
 # never writes does, as a sign of a page that no text of a script writes does (below): the "√"
 # that KOI8-R reads for the "–" of windows-1252, the "₪" of windows-1255 for the "€" of
-# ISO-8859-15. The catalogs of the other scripts alone write too few signs to tell one that their
-# texts never write from one that they seldom do.
+# ISO-8859-15. The catalogs of another script alone write too few signs to tell one that its texts
+# never write from one that they seldom do, so that its texts write every sign that the catalogs of
+# any script, the interface and the help write (those of typography and commerce come with every
+# translation) and the currency sign of every locale; those of every script write the signs that
+# stand before numbers ("±"; written_signs). A sign that none of them writes, as the box drawings
+# that KOI8-R and IBM866 read for the degree sign and the dashes of windows-1252 ("É 20°?" read as
+# "и 20╟?"), costs so in every language.
 
 # Which signs stand before numbers, as prices, measures and years do ("£5", "±5 mm", "© 2005",
 # "≤ 10"), and which after them ("1500 €", "20°", "3 ×"), where the texts above write few prices
@@ -794,19 +799,36 @@ def word_of_no_language_costs(texts, known_words):
     return [cost(max(n, 0.5) / max(total, 1)) for n, total in zip(unknown, words)]
 
 
-def written_signs(scripts, texts_of, first, help_texts_of):
-    """(the signs beyond ASCII of the classes of WITHIN_WORDS that the texts of `scripts` write at
-    least MIN_COUNT times, what each sign beyond ASCII of a class of TYPOGRAPHY costs among the
-    signs of its class that they write) of the catalogs of their languages (`texts_of`, whose models
-    are `first`), LibreOffice's interface and its help (`help_texts_of`)."""
-    texts = [language_texts for language_texts, m in zip(texts_of, first) if m[6] in scripts]
-    texts += [messages(language, LIBREOFFICE_UI) for language in LIBREOFFICE_UI_LANGUAGES]
-    texts += list(help_texts_of.values())
-    counts = collections.Counter(c for text in itertools.chain.from_iterable(texts) for c in text
-                                 if character_class(c) in TYPOGRAPHY)
-    written = sorted(ord(c) for c, n in counts.items()
-                     if n >= MIN_COUNT and ord(c) >= 0x80 and character_class(c) in WITHIN_WORDS)
-    return written, signs_of_class_costs(counts)
+def written_signs(scripts, texts_of, first, help_texts_of, before_numbers):
+    """(the signs beyond ASCII of the classes of WITHIN_WORDS that the texts of each script write,
+    by the script, what each sign beyond ASCII of a class of TYPOGRAPHY costs among the signs of
+    its class that the texts of `scripts` write) of the catalogs of the languages (`texts_of`,
+    whose models are `first`), LibreOffice's interface and its help (`help_texts_of`). The texts of
+    `scripts` write a sign where those of their script write it at least MIN_COUNT times; those
+    of another script where the catalogs of any script and the interface and help, whose signs of
+    typography and of commerce come with every translation, do, or where the currency sign of some
+    locale holds it (currency_signs: the "₪" of Hebrew, which the catalogs never write twice). The
+    texts of every script write the signs that stand before numbers (`before_numbers`: "±")."""
+    def counted(texts):
+        return collections.Counter(c for text in itertools.chain.from_iterable(texts)
+                                   for c in text if character_class(c) in TYPOGRAPHY)
+    shared = counted([messages(language, LIBREOFFICE_UI) for language in LIBREOFFICE_UI_LANGUAGES]
+                     + list(help_texts_of.values()))
+    of_script = collections.defaultdict(collections.Counter)
+    for language_texts, m in zip(texts_of, first):
+        of_script[m[6]].update(counted([language_texts]))
+    every_script = sum(of_script.values(), collections.Counter()) + shared
+    currencies = currency_signs(True) | currency_signs(False)
+    written = {}
+    for script in of_script:
+        if script in scripts:
+            signs = {c for c, n in (of_script[script] + shared).items() if n >= MIN_COUNT}
+        else:
+            signs = {c for c, n in every_script.items() if n >= MIN_COUNT} | currencies
+        written[script] = {ord(c) for c in signs | set(before_numbers)
+                           if ord(c) >= 0x80 and character_class(c) in WITHIN_WORDS}
+    known = sum((of_script[script] for script in scripts), collections.Counter()) + shared
+    return written, signs_of_class_costs(known)
 
 
 def signs_of_class_costs(counts):
@@ -1025,8 +1047,12 @@ def main():
                  "(tools/install_dependencies.sh); no tables written")
     typography, symbols_of_script, known_scripts = shares
     help_costs = help_sign_costs(help)
+    set_before, set_after = signs_set_beside_numbers(texts_of, first, help)
     known_signs, (class_costs, unwritten_class_costs) = written_signs(
-        known_scripts, texts_of, first, help)
+        known_scripts, texts_of, first, help, set_before)
+    # The scripts of the languages, in the order of the bits of kWrittenSignScripts.
+    scripts = sorted(known_signs)
+    assert len(scripts) <= 32, "a script is a bit of 32"
     missing = [(AFFIXED_DICTIONARIES[n] + ".dic" if n in AFFIXED_DICTIONARIES else
                 WORD_LISTS[n][0]) for n in names if listed_words(n) is None]
     if missing:
@@ -1060,13 +1086,19 @@ def main():
            "// edit. See language_model.h.", ""]
     out.append("constexpr LanguageRow kLanguageRows[] = {")
     for n, m, within in zip(names, models, within_costs):
-        unwritten = m[2] if m[6] in known_scripts else 0
         out.append(wrapped([f'{{"{n}",', f"{m[2]},", f"{m[5]},", "{"] + [f"{c}," for c in m[3]]
                            + ["},", "{"] + [f"{c}," for c in m[4]] + ["},", "{"]
-                           + [f"{c}," for c in within] + ["},", f"{unwritten}}},"]))
+                           + [f"{c}," for c in within] + ["},", f"{m[2]},",
+                                                           f"{scripts.index(m[6])}}},"]))
     out.append("};")
+    # Each sign that the texts of some script write, and a bit for each script that does.
+    signs = sorted(set().union(*known_signs.values()))
     out += ["constexpr char32_t kWrittenSigns[] = {",
-            wrapped(f"0x{c:X}," for c in known_signs), "};"]
+            wrapped(f"0x{c:X}," for c in signs), "};",
+            "constexpr uint32_t kWrittenSignScripts[] = {",
+            wrapped(f"0x{sum(1 << i for i, k in enumerate(scripts) if c in known_signs[k]):X},"
+                    for c in signs), "};",
+            f"constexpr size_t kScripts = {len(scripts)};"]
     out += ["constexpr SignCost kSignsOfClass[] = {",
             wrapped(f"{{0x{c:X}, {n}}}," for c, n in sorted(class_costs.items())), "};",
             "constexpr int16_t kUnwrittenOfClass[] = {",
@@ -1119,7 +1151,6 @@ def main():
     # The signs that stand before numbers: those of currency that locales set before their
     # amounts, and the others that texts set so; and those that stand after numbers, of currency
     # or not.
-    set_before, set_after = signs_set_beside_numbers(texts_of, first, help)
     out += ["constexpr char32_t kCurrencySignsBeforeAmounts[] = {",
             wrapped(f"0x{ord(c):X}," for c in sorted(currency_signs())), "};",
             "constexpr char32_t kSignsSetBeforeNumbers[] = {",

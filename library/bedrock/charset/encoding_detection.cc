@@ -618,7 +618,8 @@ bool ReadsAsLettersByChance(const Reading& reading) {
 // where a reading not far less likely reads other letters and reads as words, as many as the
 // likeliest does, or where the likeliest reading does not read as a language's text, or as one that
 // quotes words of another script (ReadsAsLanguageQuotingWords), or reads so by chance
-// (ReadsAsLettersByChance). A rival that
+// (ReadsAsLettersByChance), or mixes two scripts in a word, or where it sets a letter against a
+// digit that a reading not far less likely reads otherwise. A rival that
 // sets a sign where no language does ("ìopenî" for "“open”") or reads words of no language ("Itís"
 // for "It’s") is no reading that a reader would take. One that reads other signs alone reads the
 // same words, and is a doubt only where its signs, each weighed by itself, make its text the
@@ -640,7 +641,7 @@ bool IsGuess(const std::vector<Reading>& readings, const Reading& best, TextSynt
     return true;
   }
   return ReadsNoWordOfItsLanguage(best) || MisreadsALetter(best) ||
-         ReadsSignsForWordsOfOtherLength(readings, best) ||
+         ReadsSignsForWordsOfOtherLength(readings, best) || MixesScriptsWithCaseInWord(best.text) ||
          std::any_of(readings.begin(), readings.end(), [&](const Reading& reading) {
            if (&reading == &best) return false;
            // However much likelier the model makes it, a reading whose letters, where another
@@ -652,6 +653,7 @@ bool IsGuess(const std::vector<Reading>& readings, const Reading& best, TextSynt
              return true;
            }
            if (reading.likelihood.cost - best_cost >= kFarLessLikely) return false;
+           if (SetsLetterAgainstDigitReadOtherwise(best.text, reading.text)) return true;
            if (const std::optional<int64_t> near =
                    LetterForSignBeforeNumber(best.text, reading.text)) {
              return reading.TextCost() - best.TextCost() < *near;
@@ -710,6 +712,20 @@ bool ReadsLikelierUnweighed(std::string_view part, bool whole, TextSyntax syntax
       });
 }
 
+// Whether `best`, the likeliest reading of `part`, reads a letter for a byte that the encoding of
+// most texts that declare nothing (kFallback) leaves undefined, and is no likelier, the prior of
+// its encoding aside, than that encoding's reading with a sign for each such byte
+// (CostWithSignsForUnread): the bytes are as well a text of that encoding with a damaged byte, as
+// a declared reading's may be (Declaration::WithUnreadBytes). "Das Haus ist alt" and a stray 0x81
+// read no likelier as the "altü" of IBM852 than as "alt•".
+bool ReadsLetterForDamagedByte(std::string_view part, bool whole, TextSyntax syntax,
+                               const Reading& best) {
+  if (best.encoding == kFallback) return false;
+  const Reading fallback = ReadingIn(part, whole, syntax, std::string(kFallback));
+  return fallback.holds_junk && ReadsLetterForUnread(fallback.text, best.text) &&
+         best.likelihood.cost - best.prior >= CostWithSignsForUnread(fallback, syntax);
+}
+
 // Step 6: the likeliest reading, with a warning where it is a guess or `in_doubt` (the bytes read
 // as another text as well). `ascii`: the bytes but for stray controls are ASCII.
 Encoding Likeliest(std::string_view part, bool whole, TextSyntax syntax, bool in_doubt,
@@ -724,7 +740,8 @@ Encoding Likeliest(std::string_view part, bool whole, TextSyntax syntax, bool in
   const bool read_as_ascii = ascii && !HoldsBeyondAscii(best.text);
   if (in_doubt || (read_as_ascii ? IsGuessOfAscii(readings, best)
                                  : IsGuess(readings, best, syntax) ||
-                                       ReadsLikelierUnweighed(part, whole, syntax, best))) {
+                                       ReadsLikelierUnweighed(part, whole, syntax, best) ||
+                                       ReadsLetterForDamagedByte(part, whole, syntax, best))) {
     WarnOfGuess(best.encoding);
   }
   return {best.encoding, 0};

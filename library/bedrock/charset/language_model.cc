@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <functional>
 #include <iterator>
@@ -44,9 +45,9 @@ constexpr SymbolClass kTypography[] = {SymbolClass::kApostrophe, SymbolClass::kQ
 // what a symbol of its texts costs on average, the backoffs, what a pair of each kind that they do
 // not hold costs beside its second symbol's own cost, what each case costs after each (that after
 // kNoLetter first), what a sign of each class of kWithinWords costs beside its own cost where
-// it stands between two letters, and what a sign beyond ASCII of those classes that is none of
-// kWrittenSigns costs beside its class (0 in a language of a script whose written signs are not
-// known).
+// it stands between two letters, what a sign beyond ASCII of those classes that the texts of its
+// script do not write (kWrittenSigns) costs beside its class, and that script (a bit of
+// kWrittenSignScripts).
 struct LanguageRow {
   std::string_view name;
   int16_t unknown;
@@ -55,6 +56,7 @@ struct LanguageRow {
   int16_t cases[kCases * kCases];
   int16_t within_words[std::size(kWithinWords)];
   int16_t unwritten_sign;
+  uint8_t script;
 };
 // A cost of one language: that of a letter, or what a pair of symbols costs beside the backoff and
 // its second symbol's cost (negative for a pair likelier than those make it).
@@ -112,12 +114,18 @@ const Row* FindSorted(const Row (&table)[N], const Key& key, KeyOf key_of = {}) 
   return found != std::end(table) && std::invoke(key_of, *found) == key ? found : nullptr;
 }
 
-// Whether the sign `c` of the class `symbol` is one of kWithinWords that the texts of the script
-// whose signs are known do not write (kWrittenSigns; a language's unwritten_sign).
-bool IsUnwrittenWithinWords(char32_t c, char32_t symbol) {
-  return std::any_of(std::begin(kWithinWords), std::end(kWithinWords),
-                     [&](SymbolClass within) { return symbol == static_cast<char32_t>(within); }) &&
-         !std::binary_search(std::begin(kWrittenSigns), std::end(kWrittenSigns), c);
+// The scripts whose texts do not write the sign `c` of the class `symbol`, a bit of each as
+// kWrittenSignScripts: every script for a sign of kWithinWords that none writes, none for a sign of
+// another class.
+uint32_t ScriptsNotWriting(char32_t c, char32_t symbol) {
+  if (std::none_of(std::begin(kWithinWords), std::end(kWithinWords),
+                   [&](SymbolClass within) { return symbol == static_cast<char32_t>(within); })) {
+    return 0;
+  }
+  const char32_t* found = FindSorted(kWrittenSigns, c);
+  const uint32_t writing =
+      found ? kWrittenSignScripts[found - std::begin(kWrittenSigns)] : uint32_t{0};
+  return ~writing & ((uint32_t{1} << kScripts) - 1);
 }
 
 // What the sign `c` of the class `symbol` costs beside its class (kSignCosts), 0 for a sign not
@@ -440,7 +448,7 @@ namespace {
 // class), and what the tables weigh of it: the pairs of symbols, of their cases and of their kinds,
 // the symbols of its letters beyond ASCII, and of its signs beyond ASCII their pages of 256 code
 // points, what they cost beside their classes, alike in every language, and how many of
-// kWithinWords are none of kWrittenSigns.
+// kWithinWords the texts of each script do not write (kWrittenSigns).
 struct LineSymbols {
   std::vector<char32_t> symbols;
   std::vector<uint64_t> pairs;
@@ -449,7 +457,7 @@ struct LineSymbols {
   std::vector<char32_t> letters_beyond;
   std::vector<char32_t> sign_pages;
   int64_t sign_costs = 0;
-  int64_t unwritten_signs = 0;
+  std::array<int64_t, kScripts> unwritten_signs{};
 };
 
 LineSymbols SymbolsOfLine(std::u16string_view text) {
@@ -480,7 +488,9 @@ LineSymbols SymbolsOfLine(std::u16string_view text) {
     } else if (c >= 0x80 && symbol != Class(SymbolClass::kJunk)) {
       line.sign_pages.push_back(c >> 8);
       line.sign_costs += SignCostOf(c, symbol);
-      line.unwritten_signs += IsUnwrittenWithinWords(c, symbol) ? 1 : 0;
+      for (uint32_t scripts = ScriptsNotWriting(c, symbol); scripts != 0; scripts &= scripts - 1) {
+        ++line.unwritten_signs[static_cast<size_t>(std::countr_zero(scripts))];
+      }
     }
     add(symbol, CaseOf(c, symbol));
   }
@@ -538,7 +548,8 @@ LineWeighing WeighLine(std::u16string_view text) {
     for (size_t k = 0; k < within_words.size(); ++k) {
       costs[l] += within_words[k] * kLanguageRows[l].within_words[k];
     }
-    costs[l] += line.sign_costs + line.unwritten_signs * kLanguageRows[l].unwritten_sign;
+    costs[l] += line.sign_costs +
+                line.unwritten_signs[kLanguageRows[l].script] * kLanguageRows[l].unwritten_sign;
   }
   weighing.symbols = static_cast<int64_t>(line.symbols.size());
   for (const auto& [symbol, count] : Counted(line.symbols)) {

@@ -84,6 +84,21 @@ TEST(LanguageModelTest, WeighsASignThatTheWesternTextsNeverWriteAsAnUnknownLette
   EXPECT_EQ(cost(u"Please we – sent the report"), cost(u"Please we … sent the report"));
 }
 
+// A sign that the texts of no script write costs so in the languages of every script, not of the
+// Latin alone: the box drawing that KOI8-R reads for the "°" of windows-1252 is far less likely in
+// a Serbian line than the degree sign, where a sign that the texts write, or a currency sign of a
+// locale ("₪" of Hebrew), costs its class alone.
+TEST(LanguageModelTest, WeighsASignThatNoScriptWritesAsAnUnknownLetterInEveryLanguage) {
+  const auto cost = [](std::u16string_view text, std::string_view language) {
+    return LikelihoodAs(text, language)->cost;
+  };
+  EXPECT_GT(cost(u"и 20╟?", "sr"), cost(u"и 20°?", "sr") + 8 * kCostScale);
+  EXPECT_GT(cost(u"Итого ▐ 12", "ru"), cost(u"Итого № 12", "ru") + 8 * kCostScale);
+  EXPECT_GT(cost(u"מחיר 20 ╟", "he"), cost(u"מחיר 20 ₪", "he") + 8 * kCostScale);
+  // "±" stands before numbers in the texts of every script.
+  EXPECT_GT(cost(u"21°C √ 0.5°", "en_GB"), cost(u"21°C ± 0.5°", "en_GB") + 8 * kCostScale);
+}
+
 // A sign between two letters costs beside its class and pairs as seldom as the script's texts write
 // it so: a line of symbols and pairs that two others hold but for one sign weighs as they do, less
 // that sign, but for that. (The "‹" that windows-1252 reads the "č" of a Slovenian line of Mac

@@ -449,6 +449,37 @@ bool ReadsAsWords(std::u16string_view text) {
   return true;
 }
 
+bool MixesScriptsWithCaseInWord(std::u16string_view text) {
+  bool found = false;
+  ForEachLetterRun(text, [&](LetterRun run) {
+    UScriptCode word_script = USCRIPT_COMMON;
+    for (size_t i = run.start; i < run.end && !found; ++i) {
+      const UScriptCode script = ScriptOf(text.substr(i, 1));
+      if (script == USCRIPT_COMMON || script == USCRIPT_INHERITED) continue;
+      // A letter without a case (Han, kana) parts the words of other scripts that it glues.
+      if (!u_hasBinaryProperty(text[i], UCHAR_CASED)) {
+        word_script = USCRIPT_COMMON;
+        continue;
+      }
+      found = word_script != USCRIPT_COMMON && script != word_script;
+      word_script = script;
+    }
+  });
+  return found;
+}
+
+bool SetsLetterAgainstDigitReadOtherwise(std::u16string_view text, std::u16string_view other) {
+  if (text.size() != other.size()) return false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] >= 0x80 && text[i] != other[i] && u_hasBinaryProperty(text[i], UCHAR_CASED) &&
+        ((i > 0 && IsAsciiDigit(text[i - 1])) ||
+         (i + 1 < text.size() && IsAsciiDigit(text[i + 1])))) {
+      return true;
+    }
+  }
+  return false;
+}
+
 bool ReadsAsLanguage(const Reading& reading) {
   return reading.likelihood.KnownShare() >= kCoherentShare && reading.likelihood.Usual() &&
          SetsSignsAsWritten(reading.text);

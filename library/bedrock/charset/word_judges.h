@@ -167,6 +167,17 @@ bool SetsSignsAsWritten(std::u16string_view text);
 // case stands against a digit ("ё20" where windows-1252 reads "£20"; "1º" has no case).
 bool ReadsAsWords(std::u16string_view text);
 
+// Whether a word of `text` mixes letters with a case of two scripts ("Мq", a Cyrillic capital
+// before a Latin letter), as no language writes a word: random bytes read so. The scripts without
+// a case are left aside, as a text of Han or kana glues to its own letters the words that it
+// quotes.
+bool MixesScriptsWithCaseInWord(std::u16string_view text);
+
+// Whether `text` sets a letter beyond ASCII with a case against a digit, as no word does (the
+// "å250" of Mac Roman for the "Œ250" of windows-1252), where `other`, a reading of the same bytes
+// one character a unit, reads another character.
+bool SetsLetterAgainstDigitReadOtherwise(std::u16string_view text, std::u16string_view other);
+
 // Whether a reading reads as a language's text: its language writes its letters, it costs no more
 // than that language's texts do (bytes of one encoding read in another, or random bytes, cost
 // more), and it sets its signs and capitals as written.
