@@ -167,6 +167,10 @@ CASES = {
     # model finds as likely as any: the declaration is followed, and said to be a guess.
     "GB18030 quotation marks under a declaration of Big5": (
         ["Press “OK” to go on."], "gb18030", "big5", RIGHT_OR_WARNED),
+    # A character of Big5 that GBK leaves to its users reads under a declaration of GB18030 as a
+    # code point for private use, which no count of unread bytes says: followed, with the warning.
+    "Big5 under a declaration of GB18030": (["-g gid group’s ID 值。"], "big5", "gb18030",
+                                            RIGHT_OR_WARNED),
     # Short UTF-16 without a mark reads right or is warned of, and a NUL inside a character loses
     # no character.
     "two characters of UTF-16LE without a mark": (["世界"], "utf-16-le", None, RIGHT_OR_WARNED),

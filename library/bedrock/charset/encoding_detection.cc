@@ -207,7 +207,8 @@ class Declaration {
   // for it (the "™" of windows-1252 under a declared ISO-8859-15) weighs against what no text
   // holds. A byte unread between two letters, where that reading reads a letter, is a letter of a
   // word that the declared reading may have lost ("geüpload" of CP852 under windows-1250) where it
-  // is not belied: it is followed with the warning.
+  // is not belied: it is followed with the warning, and so is a code point for private use where
+  // that reading reads a letter.
   Encoding WithUnreadBytes(const Reading& own, const std::vector<Reading>& readings,
                            TextSyntax syntax, bool in_doubt) const {
     if (readings.empty() || readings.front().text == own.text) return Followed();
@@ -217,8 +218,12 @@ class Declaration {
             ? best.likelihood.cost - best.prior < CostWithSignsForUnread(own, syntax)
             : best.likelihood.cost < own.likelihood.cost;
     if (belied) return GivenUpFor(best, readings, syntax, in_doubt);
-    return ReadsLetterForUnread(own.text, best.text, true) ? FollowedInDoubt(best.encoding)
-                                                           : Followed();
+    // A code point for private use that the declared reading keeps is counted by no warning of
+    // unread bytes, and the other reading reads a letter for it: followed with the warning.
+    return ReadsLetterForUnread(own.text, best.text, true) ||
+                   ReadsLetterForPrivateUse(own.text, best.text)
+               ? FollowedInDoubt(best.encoding)
+               : Followed();
   }
 
   // The declaration given up for `taken`, a reading among the weighed `readings` that belies it.

@@ -37,16 +37,33 @@ bool ReadsOtherwiseThanDeclared(std::u16string_view own, std::u16string_view oth
   return false;
 }
 
-bool ReadsLetterForUnread(std::u16string_view own, std::u16string_view other, bool within_word) {
+namespace {
+
+// Whether `other`, of as many units as `own`, reads a letter where `own` reads a unit beyond ASCII
+// that `unread` tells; where `within_word`, one that `own` reads between two letters.
+template <typename Unread>
+bool ReadsLetterWhere(std::u16string_view own, std::u16string_view other, bool within_word,
+                      Unread unread) {
   if (own.size() != other.size()) return false;
   for (size_t i = 0; i < own.size(); ++i) {
-    if (own[i] >= 0x80 && IsJunk(own[i]) && IsLetter(other[i]) &&
+    if (own[i] >= 0x80 && unread(own[i]) && IsLetter(other[i]) &&
         (!within_word ||
          (i > 0 && i + 1 < own.size() && IsLetter(own[i - 1]) && IsLetter(own[i + 1])))) {
       return true;
     }
   }
   return false;
+}
+
+}  // namespace
+
+bool ReadsLetterForUnread(std::u16string_view own, std::u16string_view other, bool within_word) {
+  return ReadsLetterWhere(own, other, within_word, [](char16_t c) { return IsJunk(c); });
+}
+
+bool ReadsLetterForPrivateUse(std::u16string_view own, std::u16string_view other) {
+  return ReadsLetterWhere(own, other, false,
+                          [](char16_t c) { return ClassOf(c) == SymbolClass::kPrivateUse; });
 }
 
 namespace {

@@ -29,6 +29,12 @@ bool ReadsOtherwiseThanDeclared(std::u16string_view own, std::u16string_view oth
 bool ReadsLetterForUnread(std::u16string_view own, std::u16string_view other,
                           bool within_word = false);
 
+// Whether `other`, a reading of the same bytes as `own` of as many units, reads a letter where
+// `own` reads a code point for private use: a character of two bytes in a range that the encoding
+// leaves to its users is read as it stands, and no count of unread bytes says it (the Big5 "值" of
+// a page that declares GB18030 is one of GBK's).
+bool ReadsLetterForPrivateUse(std::u16string_view own, std::u16string_view other);
+
 // Whether `other`, a reading of the bytes that `text` reads one character a unit too, differs from
 // it in signs alone ("¤20" for "€20", "≥" for "™"), so that it reads the same words. One that reads
 // a letter or a space where `text` reads a sign (the no-break space that IBM866 reads for the "€"
