@@ -140,6 +140,19 @@ CASES = {
     "Chinese of GBK quoting a Czech word": (["这个词děkuji的意思是谢谢。"], "gbk", None, QUIET),
     "Korean of EUC-KR quoting a Russian word": (
         ["모스크바에서 온 친구가 спасибо 라고 말했어요."], "euc_kr", None, QUIET),
+    # Quotation marks right after Han or kana, which set no space between words: a quotation
+    # opens there as well as closes.
+    "Chinese of GB18030 quoting a button's name": (["点击“确定”按钮。"], "gb18030", None, QUIET),
+    "Chinese of GBK quoting a word of ASCII": (["请输入“yes”以确认。"], "gbk", None, QUIET),
+    "Chinese of Big5 quoting a button's name": (["點擊“確定”按鈕。"], "big5", None, QUIET),
+    "Japanese of EUC-JP quoting a word of ASCII": (["ボタン“OK”を押してください。"], "euc_jp",
+                                                   None, QUIET),
+    # A Lithuanian word that the tables lack, against a rival that writes its letter where the
+    # language never does: the "uūkoduotas" of ISO-8859-10 for "užkoduotas".
+    "a Lithuanian line of ISO-8859-4 with a word that the tables lack": (
+        ["Failas užkoduotas neteisingai."], "iso8859_4", None, QUIET),
+    "a Lithuanian line of ISO-8859-13 with a word that the tables lack": (
+        ["Failas užkoduotas neteisingai."], "iso8859_13", None, QUIET),
     # Korean of windows-949, which pages declare as euc-kr.
     "Korean of windows-949 beyond EUC-KR": (
         ["그 떄 우리는 똠양꿍을 먹으러 샾으로 갔다.", "음식은 맛있었고 모두 즐거워했다."], "cp949",

@@ -359,6 +359,17 @@ bool WritesLetter(char32_t letter, std::string_view language) {
   return index && KeptLetterCost(SymbolOf(letter), *index).has_value();
 }
 
+bool WritesPair(char32_t first, char32_t second, std::string_view language) {
+  const std::optional<size_t> index = LanguageIndex(language);
+  if (!index) return false;
+  const uint64_t* found = FindSorted(kPairs, (uint64_t{SymbolOf(first)} << 21) | SymbolOf(second));
+  if (!found) return false;
+  const std::span<const Weight> weights =
+      WeightsAt(kPairStarts, kPairWeights, static_cast<size_t>(found - std::begin(kPairs)));
+  return std::any_of(weights.begin(), weights.end(),
+                     [&](const Weight& weight) { return weight.language == *index; });
+}
+
 std::optional<bool> WritesInProse(char32_t letter, std::string_view language) {
   const std::optional<size_t> index = LanguageIndex(language);
   if (!index ||

@@ -185,6 +185,11 @@ bool IsWordOfLanguageOf(std::u16string_view word, std::u16string_view text, int6
 int64_t LetterCost(char32_t letter, std::string_view language);
 // Whether the texts of `language` write `letter`, as often as its tables keep it.
 bool WritesLetter(char32_t letter, std::string_view language);
+// Whether the texts of `language` write `second` right after `first`, each a character (a letter in
+// either case, or another of its class, a space for a word's start or end), as often as its tables
+// keep the pair among its commonest: where in a word it writes a letter, and beside which letters
+// ("už" of Lithuanian, where it never writes "uū"; the "à" of French ends a word, as in "déjà").
+bool WritesPair(char32_t first, char32_t second, std::string_view language);
 // Whether `language` (a name that Likelihood gives) writes `letter`, a letter or a mark of either
 // case, in prose: as the translated help of an office suite, another corpus than the catalogs,
 // writes it beyond what every translation of it copies (tools/language_model.py). The catalogs

@@ -353,6 +353,25 @@ bool DiffersInWordWithAccentApart(std::u16string_view text, std::u16string_view 
   return found;
 }
 
+// Whether `language` writes each letter beyond ASCII of `text`, where `other`, a reading of the
+// same bytes one character a unit too, reads another letter, beside the characters that `text`
+// sets before and after it (WritesPair; a space at the text's ends): where in a word, and beside
+// which letters, its texts write it.
+bool WritesLettersApartBesideTheirs(std::u16string_view text, std::u16string_view other,
+                                    std::string_view language) {
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] < 0x80 || text[i] == other[i] || !IsLetter(text[i]) || !IsLetter(other[i])) {
+      continue;
+    }
+    const char16_t before = i > 0 ? text[i - 1] : u' ';
+    const char16_t after = i + 1 < text.size() ? text[i + 1] : u' ';
+    if (!WritesPair(before, text[i], language) || !WritesPair(text[i], after, language)) {
+      return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 bool ReadsAsManyWords(const Reading& reading, const Reading& other) {
@@ -390,6 +409,18 @@ bool ReadsAsManyWords(const Reading& reading, const Reading& other) {
       WordsOfNoLanguage(reading.text, other.text, reading.likelihood.language, Judged::kLikeliest,
                         WordsJudged::kInAnyLanguage)) {
     return true;
+  }
+  // As many: the rival reads fewer where the likeliest's letters that the two read otherwise stand
+  // where its language writes them, and the rival's where neither its language nor one that the
+  // rest may be of writes them (WritesLettersApartBesideTheirs): the "uūkoduotas" of ISO-8859-10
+  // for the Lithuanian "užkoduotas", the "Iestàjàs" of windows-1252 for the Latvian "Iestājās",
+  // none of them words that the tables hold, where French writes "à" at a word's end alone.
+  if (WritesLettersApartBesideTheirs(reading.text, other.text, reading.likelihood.language) &&
+      !WritesLettersApartBesideTheirs(other.text, reading.text, other.likelihood.language) &&
+      std::none_of(near.begin(), near.end(), [&](std::string_view language) {
+        return WritesLettersApartBesideTheirs(other.text, reading.text, language);
+      })) {
+    return false;
   }
   return !ReadsLettersOfNoLanguage(reading, other);
 }

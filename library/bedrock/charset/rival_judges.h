@@ -87,17 +87,20 @@ constexpr int64_t kLanguagesNear = 8 * kCostScale;
 // of no language, is no rival of the "It’s John’s" of windows-1252, nor "Quió" of "Qui—", nor the
 // "cittą" of windows-1257 of the Italian "città"; where the two read alike many words of no
 // language, each is, but where the rival's letters are none of the rest of the text's language
-// (ReadsLettersOfNoLanguage). The words of each are judged in its own language and in those that
-// the words that the two read alike may be of, as a short line is often weighed likeliest as
-// another language than its own ("Amanhã obrigado 20° hoje" as Crimean Tatar, where "Amanhã" is a
-// word of Portuguese and the "Amanhć" of windows-1250 none); in any language where the two read
-// no word alike and the rival is not nearly as likely, as a word and signs alone tell no language
-// ("Caffè™" is weighed likeliest as Sardinian, where "Caffè" is Italian and the "Caffč" of
-// windows-1250 a word of none). A reading of another length, whose characters do not stand for
-// the same bytes, is a rival unless `reading` reads each of its words beyond ASCII as a word of
-// the language of its rest (the words of ASCII), no fewer letters beyond ASCII than `other`, and
-// `other` reads one of the script of `reading`'s letters that is a word of no language: the "één"
-// of IBM852 amid Dutch, where Shift_JIS reads the full-width "ｂＯn".
+// (ReadsLettersOfNoLanguage), or where the letters by which they differ stand where the likeliest's
+// language writes its own and neither the rival's language nor one that the rest may be of writes
+// the rival's (beside the characters around them, WritesPair: the "uūkoduotas" of ISO-8859-10 for
+// the Lithuanian "užkoduotas", which the tables lack). The words of each are judged in its own
+// language and in those that the words that the two read alike may be of, as a short line is often
+// weighed likeliest as another language than its own ("Amanhã obrigado 20° hoje" as Crimean Tatar,
+// where "Amanhã" is a word of Portuguese and the "Amanhć" of windows-1250 none); in any language
+// where the two read no word alike and the rival is not nearly as likely, as a word and signs alone
+// tell no language ("Caffè™" is weighed likeliest as Sardinian, where "Caffè" is Italian and the
+// "Caffč" of windows-1250 a word of none). A reading of another length, whose characters do not
+// stand for the same bytes, is a rival unless `reading` reads each of its words beyond ASCII as a
+// word of the language of its rest (the words of ASCII), no fewer letters beyond ASCII than
+// `other`, and `other` reads one of the script of `reading`'s letters that is a word of no
+// language: the "één" of IBM852 amid Dutch, where Shift_JIS reads the full-width "ｂＯn".
 // A reading that reads an apostrophe between letters where the other reads a word over them
 // (ReadsWordOverApostropheAt) reads fewer.
 bool ReadsAsManyWords(const Reading& reading, const Reading& other);

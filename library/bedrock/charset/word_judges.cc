@@ -356,15 +356,22 @@ namespace {
 // a letter read in another encoding do ("„окумент" for "Документ", the "„ara" of ISO-8859-16 for
 // the "ċara" of ISO-8859-14). A mark that is its own mate ("”") needs another of itself, and a mark
 // first set right after a letter or a digit closes a quotation, which a mate before it opened
-// ("1500” o 1500”" of ISO-8859-13 for the degrees "1500° o 1500°" of Mac Roman).
+// ("1500” o 1500”" of ISO-8859-13 for the degrees "1500° o 1500°" of Mac Roman), but after a
+// letter of a script that sets no space between its words (Han, kana, Thai), where a quotation
+// opens right after one as well ("多个“s”命令").
 bool HoldsLoneQuotationMark(std::u16string_view text) {
   return std::any_of(
       std::begin(kQuotationMates), std::end(kQuotationMates),
       [text](const QuotationMates& quotation) {
         const size_t at = text.find(quotation.mark);
         if (at == std::u16string_view::npos) return false;
-        const bool closes = at > 0 && (IsLetter(text[at - 1]) || IsAsciiDigit(text[at - 1]));
-        if (closes) return !OpenedBefore(text, at);
+        const bool after_letter = at > 0 && IsLetter(text[at - 1]);
+        const bool may_open =
+            after_letter && uscript_breaksBetweenLetters(ScriptOf(text.substr(at - 1, 1)));
+        if (!may_open && (after_letter || (at > 0 && IsAsciiDigit(text[at - 1])))) {
+          return !OpenedBefore(text, at);
+        }
+        if (may_open && OpenedBefore(text, at)) return false;
         for (const char16_t mate : quotation.mates) {
           if (mate != quotation.mark ? text.find(mate, 0) != std::u16string_view::npos
                                      : text.find(mate, at + 1) != std::u16string_view::npos) {
