@@ -663,11 +663,16 @@ LETTERS = [chr(c) for c in range(0x80, 0x530) if unicodedata.category(chr(c)).st
 CASES.update({f"U+{ord(letter):04X} alone in UTF-8": ([f"The code is {letter} here"], "utf-8",
                                                       None, RIGHT) for letter in LETTERS})
 # Each sign of windows-1252 beyond ASCII, of 0x80-0x9F and of Latin-1, before a number in a
-# sentence, and the copyright sign alone.
+# sentence, and the copyright sign alone. Where no rival reads there a letter that English writes,
+# or a letter of an encoding as common as windows-1252, the sign reads quietly; a quote or a space
+# before a number stands against the letters of other encodings, and is right or warned.
 SIGNS = [c for c in bytes(range(0x80, 0xC0)).decode("cp1252", errors="ignore") + "×÷"
          if not unicodedata.category(c).startswith("L")]
+QUIET_SIGNS = "€…†‡•–—™£§¨©®°²³¶·¹¼½¾×÷"
 CASES.update({f"the sign {sign} before a number": ([f"The total is {sign}250 and rising."],
-                                                      "cp1252", None, RIGHT_OR_WARNED)
+                                                      "cp1252", None,
+                                                      QUIET if sign in QUIET_SIGNS
+                                                      else RIGHT_OR_WARNED)
               for sign in SIGNS})
 CASES["a copyright sign alone"] = (["©"], "cp1252", None, RIGHT_OR_WARNED)
 # Each letter of windows-1252 beyond ASCII before a number in that sentence: where another reading

@@ -631,10 +631,14 @@ bool ReadsAsLettersByChance(const Reading& reading) {
 // likelier, so that the prior of the likeliest's encoding alone chose it: Mac Roman's "• bedankt"
 // is likelier than the "¥ bedankt" of windows-1252 but for how rare Mac Roman is. One that reads a
 // letter right before a number where the likeliest reads a sign is a doubt as near as the sign
-// allows (LetterForSignBeforeNumber), whether it reads as words or not; one that reads after a
-// number a sign that texts do not set there where the likeliest reads one that they do ("1500 §"
-// for "1500 €") is none. A likeliest reading of signs alone where one of another length reads
-// words is a guess (ReadsSignsForWordsOfOtherLength).
+// allows (LetterForSignBeforeNumber), whether it reads as words or not, where its letter is one
+// that the likeliest's language writes or its encoding is met as often as the likeliest's or more:
+// nothing speaks for Mac Roman's "Ö250" against the "…250" of windows-1252 amid English words.
+// One of a rarer encoding that reads there a sign that texts do not set before numbers where the
+// likeliest reads a letter (IBM866's "═250" for the "Í250" of windows-1252) reads no other letters,
+// and is none. One that reads after a number a sign that texts do not set there where the
+// likeliest reads one that they do ("1500 §" for "1500 €") is none. A likeliest reading of signs
+// alone where one of another length reads words is a guess (ReadsSignsForWordsOfOtherLength).
 bool IsGuess(const std::vector<Reading>& readings, const Reading& best, TextSyntax syntax) {
   const int64_t best_signs = best.likelihood.cost - best.prior + SignsOfClassCost(best.text);
   int64_t best_cost = best.likelihood.cost;
@@ -661,7 +665,13 @@ bool IsGuess(const std::vector<Reading>& readings, const Reading& best, TextSynt
            if (SetsLetterAgainstDigitReadOtherwise(best.text, reading.text)) return true;
            if (const std::optional<int64_t> near =
                    LetterForSignBeforeNumber(best.text, reading.text)) {
-             return reading.TextCost() - best.TextCost() < *near;
+             return (reading.prior <= best.prior ||
+                     ReadsLetterOfLanguage(best.text, reading.text, best.likelihood.language)) &&
+                    reading.TextCost() - best.TextCost() < *near;
+           }
+           if (reading.prior > best.prior &&
+               LetterForSignBeforeNumber(reading.text, best.text) == kFarLessLikely) {
+             return false;
            }
            if (!ReadsAsWords(reading.text) ||
                ReadsSignsBesideNumbersWorse(reading.text, best.text, /*before=*/false)) {

@@ -108,6 +108,17 @@ std::optional<int64_t> LetterForSignBeforeNumber(std::u16string_view own,
   return near;
 }
 
+bool ReadsLetterOfLanguage(std::u16string_view own, std::u16string_view other,
+                           std::string_view language) {
+  if (own.size() != other.size()) return false;
+  for (size_t i = 0; i < own.size(); ++i) {
+    if (own[i] != other[i] && IsLetter(other[i]) && WritesLetter(u_tolower(other[i]), language)) {
+      return true;
+    }
+  }
+  return false;
+}
+
 namespace {
 
 bool IsSpaceBesideNumber(char16_t c) {

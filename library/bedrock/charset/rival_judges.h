@@ -58,6 +58,11 @@ bool DiffersInSignsAlone(std::u16string_view text, std::u16string_view other);
 std::optional<int64_t> LetterForSignBeforeNumber(std::u16string_view own,
                                                  std::u16string_view other);
 
+// Whether `other`, a reading of the bytes that `own` reads one character a unit too, reads where
+// the two differ a letter that `language` writes, at one place at least.
+bool ReadsLetterOfLanguage(std::u16string_view own, std::u16string_view other,
+                           std::string_view language);
+
 // Whether `text`, a reading of the bytes that `other` reads one character a unit too, reads beside
 // a number (with spaces or none between) a sign beyond ASCII that texts do not set there where
 // `other` reads one that they do, at one place at least, and nowhere the reverse: before a number,
