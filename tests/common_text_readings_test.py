@@ -700,10 +700,6 @@ PENDING = {
     # no doubt to warn of, and the sign read is the one that texts set there.
     *(f"the sign {sign} before a number, {road}" for sign in "˜¿"
       for road in ("text", "markdown", "page", "csv")),
-    # "È—" is the well-formed UTF-8 of "ȗ", and the page's one word "aperto" reads likelier as
-    # Aragonese than as Italian by more than a rest near its language may, so that no rival of the
-    # UTF-8 reading is found: the tables learn from fewer catalogs, a part being held out.
-    'an Italian capital before a dash, page',
 }
 
 
@@ -923,6 +919,27 @@ class CommonTextReadingsTest(unittest.TestCase):
         sources = [("page.html", page([line]).replace("<head>", "<head>" + head).encode(codec))
                    for line, codec in table]
         for (line, codec), (log, texts) in zip(table, read_back(self.folder, sources)):
+            with self.subTest(line=line, codec=codec):
+                self.assertIsNotNone(texts, log[-300:])
+                self.assertIn(line, [normal(t).strip() for t in texts])
+                self.assertFalse([warning for warning in WARNINGS if warning in log], log)
+
+    def test_a_short_page_under_its_declaration_is_weighed_as_its_import_reads_it(self):
+        # A page without a title, or one whose title its import leaves out, of a line under its
+        # own declaration: a letter alone beside a sign apart from every letter, which another
+        # encoding reads as letters alone or signs ("Х н" of Mac Cyrillic for "• í", IBM855's
+        # "у л." for "Á –.", Mac Roman's "© 1500 ·." for "© 1500 á."), is no doubt of it, nor are
+        # the half-width signs of Shift_JIS amid English ("･ file room 250｡!"), nor a possessive
+        # of one letter.
+        table = [("• í", "cp1252", "windows-1252"), ("• í", "cp1250", "windows-1250"),
+                 ("Á –.", "mac_roman", "macintosh"), ("Á –.", "mac_latin2", "x-mac-ce"),
+                 ("© 1500 á.", "cp1252", "windows-1252"), ("© 1500 á.", "mac_roman", "macintosh"),
+                 ("• file room 250°!", "mac_roman", "macintosh"),
+                 ("The £250 room 99°", "mac_cyrillic", "x-mac-cyrillic"),
+                 ("I’s.", "cp1252", "windows-1252")]
+        sources = [("page.html", page([line], declared).replace("<title>t</title>", "")
+                    .encode(codec)) for line, codec, declared in table]
+        for (line, codec, _), (log, texts) in zip(table, read_back(self.folder, sources)):
             with self.subTest(line=line, codec=codec):
                 self.assertIsNotNone(texts, log[-300:])
                 self.assertIn(line, [normal(t).strip() for t in texts])

@@ -74,12 +74,21 @@ struct Reading {
 // characters (which it does not decode). The text of a page is weighed without its tags.
 Reading ReadingIn(std::string_view part, bool whole, TextSyntax syntax, std::string encoding);
 
-// What `text` shows: a page's text without its tags, comments and declarations, each a space, and
-// without its scripts and style sheets, in `shown`; another text as it is.
+// The ">" that ends the tag opening at `at` of `text` (OpensTag) and ending at `tag_end`, or, where
+// it starts an element whose content is no text of the page (a script, a style sheet, the title,
+// which its import leaves out), the one that ends that element's end tag; the text's last
+// character where that element is not closed.
+size_t EndOfShownTag(std::u16string_view text, size_t at, size_t tag_end);
+
+// What `text` shows: a page's text without its tags, comments and declarations, and without its
+// scripts, style sheets and title, in `shown`, each tag a line end where it parts the page's lines
+// (of a paragraph, a heading, a cell, a line break) and nothing where it stands within a line (of
+// emphasis, a link, a span); another text as it is.
 std::u16string_view ShownText(std::u16string_view text, TextSyntax syntax, std::u16string& shown);
 
-// The likelihood of `text`, a page's without its tags, comments, declarations, scripts and style
-// sheets (ShownText), which are no language's text and read alike in every encoding weighed.
+// The likelihood of `text`, a page's without its tags, comments, declarations, scripts, style
+// sheets and title (ShownText), which are no language's text and read alike in every encoding
+// weighed.
 Likelihood LikelihoodIn(std::u16string_view text, TextSyntax syntax);
 
 // The sign that stands for a byte that an encoding does not read (a bullet, which every language

@@ -43,8 +43,17 @@ bool HoldsJunk(std::u16string_view text, bool utf8) {
 }
 
 // The elements of a page whose content is no text of it, which its import leaves out: scripts and
-// style sheets, which a page without a charset holds in its head as often as not.
-constexpr std::u16string_view kElementsOfNoText[] = {u"script", u"style"};
+// style sheets, which a page without a charset holds in its head as often as not, and the title,
+// which a browser shows apart from the page (a title read into its first line makes the "t It’s"
+// of a page titled "t" 8 bits dearer as English).
+constexpr std::u16string_view kElementsOfNoText[] = {u"script", u"style", u"title"};
+
+// The elements that a page sets inside a line of its text, whose tags part no words ("<b>É</b>t"
+// is the word "Ét"). The tags of others (paragraphs, headings, cells, line breaks) end a line.
+constexpr std::u16string_view kInlineElements[] = {
+    u"a",    u"abbr",   u"b",      u"bdi", u"bdo",  u"cite", u"code", u"data", u"dfn",
+    u"em",   u"font",   u"i",      u"kbd", u"mark", u"q",    u"s",    u"samp", u"small",
+    u"span", u"strike", u"strong", u"sub", u"sup",  u"time", u"tt",   u"u",    u"var"};
 
 // The name of the element whose tag (or end tag) opens at `at` of `text`, empty for a comment or a
 // declaration.
@@ -56,9 +65,8 @@ std::u16string_view TagName(std::u16string_view text, size_t at) {
   return text.substr(start, end - start);
 }
 
-// The ">" that ends the tag opening at `at` of `text` and ends at `tag_end`, or, where it starts an
-// element of no text, the one that ends that element's end tag; the text's last character where
-// that element is not closed.
+}  // namespace
+
 size_t EndOfShownTag(std::u16string_view text, size_t at, size_t tag_end) {
   const std::u16string_view name = TagName(text, at);
   if (text[at + 1] == u'/' ||
@@ -76,8 +84,6 @@ size_t EndOfShownTag(std::u16string_view text, size_t at, size_t tag_end) {
   return text.size() - 1;
 }
 
-}  // namespace
-
 std::u16string_view ShownText(std::u16string_view text, TextSyntax syntax, std::u16string& shown) {
   if (syntax != TextSyntax::kHtml) return text;
   shown.reserve(text.size());
@@ -87,8 +93,15 @@ std::u16string_view ShownText(std::u16string_view text, TextSyntax syntax, std::
       shown += text[i];
       continue;
     }
-    shown += u' ';
+    const std::u16string_view name = TagName(text, i);
     i = EndOfShownTag(text, i, end);
+    if (std::none_of(std::begin(kInlineElements), std::end(kInlineElements),
+                     [&](std::u16string_view inline_element) {
+                       return EqualsIgnoreCase(name, inline_element);
+                     }) &&
+        !shown.empty() && shown.back() != u'\n') {
+      shown += u'\n';
+    }
   }
   return shown;
 }

@@ -214,10 +214,12 @@ AlikeRest AlikeRestOf(const Reading& reading, const Reading& other) {
     std::fill(text.begin() + static_cast<ptrdiff_t>(start),
               text.begin() + static_cast<ptrdiff_t>(end), u' ');
   };
-  // A page's tags are no language's text.
+  // A page's tags are no language's text, nor its scripts, style sheets and title.
   for (size_t i = 0; i < text.size(); ++i) {
     if (!OpensTag(text, i)) continue;
-    const size_t end = std::min(text.find(u'>', i), text.size() - 1) + 1;
+    const size_t tag_end = text.find(u'>', i);
+    const size_t end =
+        (tag_end == std::u16string::npos ? text.size() - 1 : EndOfShownTag(text, i, tag_end)) + 1;
     blank(i, end);
     i = end - 1;
   }
@@ -509,6 +511,11 @@ bool ReadsSignForWordsEnd(const Reading& own, const Reading& other) {
 
 namespace {
 
+// Whether the character at `at` of `text` stands apart from every letter.
+bool StandsApartFromLetters(std::u16string_view text, size_t at) {
+  return (at == 0 || !IsLetter(text[at - 1])) && (at + 1 >= text.size() || !IsLetter(text[at + 1]));
+}
+
 // Whether the character at `at` of `text` stands beside a number, right before or after its
 // digits or a space apart from them.
 bool StandsBesideNumber(std::u16string_view text, size_t at) {
@@ -523,15 +530,11 @@ bool StandsBesideNumber(std::u16string_view text, size_t at) {
 // number, as prices and measures set them: the "à" of Mac Roman's "Riunione 1500 à?" for the "€"
 // of "Riunione 1500 €?".
 bool ReadsLettersAloneForSignsBesideNumbers(std::u16string_view own, std::u16string_view other) {
-  const auto apart = [](std::u16string_view text, size_t at) {
-    return (at == 0 || !IsLetter(text[at - 1])) &&
-           (at + 1 >= text.size() || !IsLetter(text[at + 1]));
-  };
   bool any = false;
   for (size_t i = 0; i < own.size(); ++i) {
     if (own[i] == other[i]) continue;
-    if (IsLetter(own[i]) || !IsLetter(other[i]) || !apart(own, i) || !apart(other, i) ||
-        !StandsBesideNumber(own, i)) {
+    if (IsLetter(own[i]) || !IsLetter(other[i]) || !StandsApartFromLetters(own, i) ||
+        !StandsApartFromLetters(other, i) || !StandsBesideNumber(own, i)) {
       return false;
     }
     any = true;
@@ -539,12 +542,47 @@ bool ReadsLettersAloneForSignsBesideNumbers(std::u16string_view own, std::u16str
   return any;
 }
 
+// Whether `own` and `other`, readings of the same bytes one character a unit, differ only where
+// each reads a letter alone or a sign apart from every letter: the "у л." of IBM855 for the "Á –."
+// of Mac Roman, its "© 1500 ·." for the "© 1500 á." of windows-1252.
+bool DiffersApartFromLetters(std::u16string_view own, std::u16string_view other) {
+  for (size_t i = 0; i < own.size(); ++i) {
+    if (own[i] != other[i] &&
+        (!StandsApartFromLetters(own, i) || !StandsApartFromLetters(other, i))) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// Whether `c` is a sign of East Asian typography: of CJK Symbols and Punctuation, or a full-width
+// or half-width form ("｡", "･", "｣").
+bool IsEastAsianSign(char16_t c) {
+  return (c >= 0x3000 && c <= 0x303F) || (c >= 0xFF00 && c <= 0xFFEF);
+}
+
+// Whether `other`, a reading of the bytes that `reading` reads one character a unit too that
+// differs from it in signs alone, reads signs of East Asian typography wherever the two differ
+// amid the letters of a script that no East Asian text writes in: the "･ file room 250｡!" of
+// Shift_JIS for the "• file room 250°!" of Mac Roman.
+bool ReadsEastAsianSignsAmidOtherScript(const Reading& reading, const Reading& other) {
+  for (size_t i = 0; i < reading.text.size(); ++i) {
+    if (reading.text[i] != other.text[i] && !IsEastAsianSign(other.text[i])) return false;
+  }
+  const UScriptCode script = ScriptOfMostLetters(AlikeRestOf(reading, other).text);
+  return script != USCRIPT_COMMON && script != USCRIPT_HAN && script != USCRIPT_HIRAGANA &&
+         script != USCRIPT_KATAKANA && script != USCRIPT_HANGUL && script != USCRIPT_BOPOMOFO;
+}
+
 }  // namespace
 
 bool DoubtsDeclared(const Reading& own, const Reading& other) {
   const int64_t other_cost = other.likelihood.cost - other.prior;
+  // Signs of East Asian typography amid letters of another script are no text's: the model makes
+  // them likelier than others only as Chinese, which it takes the rest of the line for.
   if (ReadsSameLetters(own.text, other.text)) {
-    return other_cost + kSignsNear <= own.likelihood.cost;
+    return other_cost + kSignsNear <= own.likelihood.cost &&
+           !ReadsEastAsianSignsAmidOtherScript(own, other);
   }
   // A reading of another length, whose characters do not stand for the same bytes, is weighed by
   // how each reads as a whole.
@@ -563,6 +601,14 @@ bool DoubtsDeclared(const Reading& own, const Reading& other) {
   const int64_t owns = WordsOfNoLanguage(own.text, other.text, own.likelihood.language,
                                          Judged::kLikeliest, WordsJudged::kInAnyLanguage);
   if (others != owns) return others < owns;
+  // Letters alone and signs apart from every letter, where the rest of the text holds no word,
+  // tell no language: the model makes one letter likelier than another, or a sign than a letter
+  // (the "н" of windows-1251's "• н" than the "í" of windows-1252's "• í", by 11 bits, the "·" of
+  // Mac Roman's "© 1500 ·." than its "á"), without a word to tell which the text writes, and the
+  // declaration tells the encoding.
+  if (DiffersApartFromLetters(own.text, other.text) && AlikeRestOf(own, other).words.empty()) {
+    return false;
+  }
   // The model weighs a letter likelier than a sign, so that a letter alone that tells no more of
   // the words than the sign does is no doubt for that.
   if (ReadsLettersAloneForSignsBesideNumbers(own.text, other.text)) return false;
