@@ -279,6 +279,12 @@ CASES = {
                                                              "iso8859_15", None, RIGHT),
     "a Spanish price before its amount in ISO-8859-15": (["Hoy €1500 © 1500 abierto"],
                                                          "iso8859_15", None, RIGHT),
+    # A word quoted right after a number, whose marks of ISO-8859-7 Mac Roman reads as a degree
+    # after the number and a cent after the word.
+    "a Danish word quoted after a price in ISO-8859-7": (["I £99 ‘har’"], "iso8859_7", None,
+                                                         RIGHT),
+    "an English word quoted after a number in ISO-8859-7": (["Wait 12 ‘please’ now"],
+                                                            "iso8859_7", None, RIGHT),
     # A Swedish line of Mac Roman that Shift_JIS reads, two bytes a character, as signs alone.
     "a Swedish line of Mac Roman with a price": (["År £99!"], "mac_roman", None,
                                                  RIGHT_OR_WARNED),

@@ -121,6 +121,23 @@ bool ReadsLetterOfLanguage(std::u16string_view own, std::u16string_view other,
 
 namespace {
 
+bool IsQuotationMark(char16_t c) {
+  const std::optional<SymbolClass> sign = ClassOf(c);
+  return c >= 0x80 && (sign == SymbolClass::kQuotation || sign == SymbolClass::kApostrophe);
+}
+
+// Whether the character at `at` of `text` is a quotation mark (or an apostrophe of typography)
+// right before a letter that a mark right after a letter closes later: it quotes the word, and
+// stands with it, not with a number before it ("99 ‘har’", where Mac Roman reads a degree and a
+// cent, "99 °har¢"). A degree before a unit ("20 °C") closes nothing.
+bool OpensQuotation(std::u16string_view text, size_t at) {
+  if (!IsQuotationMark(text[at]) || at + 1 >= text.size() || !IsLetter(text[at + 1])) return false;
+  for (size_t i = at + 2; i < text.size(); ++i) {
+    if (IsQuotationMark(text[i]) && IsLetter(text[i - 1])) return true;
+  }
+  return false;
+}
+
 bool IsSpaceBesideNumber(char16_t c) {
   return c == u' ' || c == u'\t' || c == u'\u00A0' || c == u'\u202F';
 }
@@ -128,9 +145,10 @@ bool IsSpaceBesideNumber(char16_t c) {
 // Whether a sign beyond ASCII at `at` of `text` stands as texts set signs beside numbers: before a
 // number (with spaces or none between, and no letter before it), whether it is the sign of a
 // currency that some locale sets before its amounts; after a number (with spaces or none
-// between), whether texts set it after numbers. Nothing where it stands beside no number.
-// Before numbers only where `before`.
+// between), whether texts set it after numbers. Nothing where it stands beside no number, nor
+// where it opens a quotation (OpensQuotation). Before numbers only where `before`.
 std::optional<bool> StandsAsSetBesideNumbers(std::u16string_view text, size_t at, bool before) {
+  if (OpensQuotation(text, at)) return std::nullopt;
   size_t end = at + 1;
   while (end < text.size() && IsSpaceBesideNumber(text[end])) ++end;
   if (end < text.size() && IsAsciiDigit(text[end]) && (at == 0 || !IsLetter(text[at - 1]))) {
