@@ -1082,7 +1082,8 @@ def main():
             by_page[page].append(index)
         for p, d in deltas.items():
             by_pair[p].append((index, d))
-    out = ["// Written by tools/language_model.py from the message catalogs of the system; do not",
+    out = ["// Written by tools/language_model.py from the system's message catalogs, LibreOffice's",
+           "// help and interface, glibc's locale sources, word lists and spell dictionaries; do not",
            "// edit. See language_model.h.", ""]
     out.append("constexpr LanguageRow kLanguageRows[] = {")
     for n, m, within in zip(names, models, within_costs):

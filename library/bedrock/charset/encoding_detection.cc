@@ -623,22 +623,23 @@ bool ReadsAsLettersByChance(const Reading& reading) {
 // where a reading not far less likely reads other letters and reads as words, as many as the
 // likeliest does, or where the likeliest reading does not read as a language's text, or as one that
 // quotes words of another script (ReadsAsLanguageQuotingWords), or reads so by chance
-// (ReadsAsLettersByChance), or mixes two scripts in a word, or where it sets a letter against a
-// digit that a reading not far less likely reads otherwise. A rival that
-// sets a sign where no language does ("ìopenî" for "“open”") or reads words of no language ("Itís"
-// for "It’s") is no reading that a reader would take. One that reads other signs alone reads the
-// same words, and is a doubt only where its signs, each weighed by itself, make its text the
-// likelier, so that the prior of the likeliest's encoding alone chose it: Mac Roman's "• bedankt"
-// is likelier than the "¥ bedankt" of windows-1252 but for how rare Mac Roman is. One that reads a
-// letter right before a number where the likeliest reads a sign is a doubt as near as the sign
-// allows (LetterForSignBeforeNumber), whether it reads as words or not, where its letter is one
-// that the likeliest's language writes or its encoding is met as often as the likeliest's or more:
-// nothing speaks for Mac Roman's "Ö250" against the "…250" of windows-1252 amid English words.
-// One of a rarer encoding that reads there a sign that texts do not set before numbers where the
-// likeliest reads a letter (IBM866's "═250" for the "Í250" of windows-1252) reads no other letters,
-// and is none. One that reads after a number a sign that texts do not set there where the
-// likeliest reads one that they do ("1500 §" for "1500 €") is none. A likeliest reading of signs
-// alone where one of another length reads words is a guess (ReadsSignsForWordsOfOtherLength).
+// (ReadsAsLettersByChance), or mixes letters with a case of two scripts in a word
+// (MixesScriptsWithCaseInWord), or where it sets a letter against a digit that a reading not far
+// less likely reads otherwise. A rival that sets a sign where no language does ("ìopenî" for
+// "“open”") or reads words of no language ("Itís" for "It’s") is no reading that a reader would
+// take. One that reads other signs alone reads the same words, and is a doubt only where its signs,
+// each weighed by itself, make its text the likelier, so that the prior of the likeliest's encoding
+// alone chose it: Mac Roman's "• bedankt" is likelier than the "¥ bedankt" of windows-1252 but for
+// how rare Mac Roman is. One that reads a letter right before a number where the likeliest reads a
+// sign is a doubt as near as the sign allows (LetterForSignBeforeNumber), whether it reads as words
+// or not, where its letter is one that the likeliest's language writes or its encoding is met as
+// often as the likeliest's or more: nothing speaks for Mac Roman's "Ö250" against the "…250" of
+// windows-1252 amid English words. One of a rarer encoding that reads there a sign that texts do
+// not set before numbers where the likeliest reads a letter (IBM866's "═250" for the "Í250" of
+// windows-1252) reads no other letters, and is none. One that reads after a number a sign that
+// texts do not set there where the likeliest reads one that they do ("1500 §" for "1500 €") is
+// none. A likeliest reading of signs alone where one of another length reads words is a guess
+// (ReadsSignsForWordsOfOtherLength).
 bool IsGuess(const std::vector<Reading>& readings, const Reading& best, TextSyntax syntax) {
   const int64_t best_signs = best.likelihood.cost - best.prior + SignsOfClassCost(best.text);
   int64_t best_cost = best.likelihood.cost;

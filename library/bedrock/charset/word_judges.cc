@@ -433,19 +433,27 @@ bool SetsSignsAsWritten(std::u16string_view text) {
          !HoldsLoneQuotationMark(text);
 }
 
+namespace {
+
+bool IsCased(char16_t c) { return u_hasBinaryProperty(c, UCHAR_CASED) != 0; }
+
+// Whether `text` sets at `at` a letter beyond ASCII with a case against a digit, as no word does.
+bool SetsCasedLetterAgainstDigitAt(std::u16string_view text, size_t at) {
+  return text[at] >= 0x80 && IsCased(text[at]) &&
+         ((at > 0 && IsAsciiDigit(text[at - 1])) ||
+          (at + 1 < text.size() && IsAsciiDigit(text[at + 1])));
+}
+
+}  // namespace
+
 bool ReadsAsWords(std::u16string_view text) {
   if (!SetsSignsAsWritten(text)) return false;
   UScriptCode word_script = USCRIPT_COMMON;
   for (size_t i = 0; i < text.size(); ++i) {
     const char16_t c = text[i];
+    if (SetsCasedLetterAgainstDigitAt(text, i)) return false;
     if (!IsLetter(c)) {
       word_script = USCRIPT_COMMON;
-      if (IsAsciiDigit(c) &&
-          ((i > 0 && text[i - 1] >= 0x80 && u_hasBinaryProperty(text[i - 1], UCHAR_CASED)) ||
-           (i + 1 < text.size() && text[i + 1] >= 0x80 &&
-            u_hasBinaryProperty(text[i + 1], UCHAR_CASED)))) {
-        return false;
-      }
       continue;
     }
     const UScriptCode script = ScriptOf(text.substr(i, 1));
@@ -478,11 +486,7 @@ bool MixesScriptsWithCaseInWord(std::u16string_view text) {
 bool SetsLetterAgainstDigitReadOtherwise(std::u16string_view text, std::u16string_view other) {
   if (text.size() != other.size()) return false;
   for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] >= 0x80 && text[i] != other[i] && u_hasBinaryProperty(text[i], UCHAR_CASED) &&
-        ((i > 0 && IsAsciiDigit(text[i - 1])) ||
-         (i + 1 < text.size() && IsAsciiDigit(text[i + 1])))) {
-      return true;
-    }
+    if (text[i] != other[i] && SetsCasedLetterAgainstDigitAt(text, i)) return true;
   }
   return false;
 }
@@ -513,8 +517,6 @@ namespace {
 
 // How many letters with no case a text must hold beside the quoted words.
 constexpr int64_t kLettersOfTheRest = 2;
-
-bool IsCased(char16_t c) { return u_hasBinaryProperty(c, UCHAR_CASED) != 0; }
 
 // The script of the letter `c`, USCRIPT_COMMON where it has none of its own.
 UScriptCode ScriptOfLetter(char16_t c) { return ScriptOf(std::u16string_view(&c, 1)); }
