@@ -4,6 +4,7 @@
 #include <unicode/ucnv_cb.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -187,6 +188,27 @@ std::u16string OneCharacter(UConverter* converter, std::string_view bytes) {
       ucnv_toUChars(converter, units, 4, bytes.data(), static_cast<int32_t>(bytes.size()), &status);
   if (U_FAILURE(status) || length == 0 || (length == 1 && units[0] == 0xFFFD)) return {};
   return {reinterpret_cast<const char16_t*>(units), static_cast<size_t>(length)};
+}
+
+// CNS 11643's 0x2139 (EUC-TW's A1 B9) is the en dash, the character of Big5's A1 56 that it was
+// drawn from, and what iconv reads and writes there; ICU's table reads it as the small em dash
+// U+FE58 and gives U+2013 no bytes, so that a dash that a writer typed read as "﹘". The
+// converters that read the plane are told apart by their names.
+bool ReadsCnsPlaneOne(UConverter* converter) {
+  static const std::string kEucTw = [] {
+    UErrorCode status = U_ZERO_ERROR;
+    UConverter* euc_tw = ucnv_open("EUC-TW", &status);
+    if (euc_tw == nullptr) return std::string();
+    std::string name = ucnv_getName(euc_tw, &status);
+    ucnv_close(euc_tw);
+    return U_FAILURE(status) ? std::string() : name;
+  }();
+  UErrorCode status = U_ZERO_ERROR;
+  return converter != nullptr && !kEucTw.empty() && ucnv_getName(converter, &status) == kEucTw;
+}
+
+void ReadCnsDashes(std::u16string& out, size_t from) {
+  std::replace(out.begin() + static_cast<std::ptrdiff_t>(from), out.end(), u'\uFE58', u'\u2013');
 }
 
 }  // namespace
@@ -374,7 +396,9 @@ class TextDecoder::Iso2022CnReader {
     const char high = static_cast<char>(pair[0] | 0x80);
     const char low = static_cast<char>(pair[1] | 0x80);
     if (euc_tw_ != nullptr && intermediate == ')' && final == 'G') {
-      return OneCharacter(euc_tw_.get(), std::string{high, low});
+      std::u16string character = OneCharacter(euc_tw_.get(), std::string{high, low});
+      ReadCnsDashes(character, 0);
+      return character;
     }
     if (euc_tw_ != nullptr && intermediate == '*' && final == 'H') {
       return OneCharacter(euc_tw_.get(), std::string{'\x8E', '\xA2', high, low});
@@ -467,6 +491,7 @@ TextDecoder::TextDecoder(const std::string& encoding) : table_(ByteTableOf(encod
   UErrorCode status = U_ZERO_ERROR;
   const std::string_view name =
       converter_ == nullptr ? std::string_view() : ucnv_getName(converter_.get(), &status);
+  cns_dashes_ = ReadsCnsPlaneOne(converter_.get());
   if (name == kIso2022Cn || name == kIso2022CnExt) {
     iso2022cn_ = std::make_unique<Iso2022CnReader>(name == kIso2022CnExt);
   }
@@ -604,6 +629,7 @@ void TextDecoder::Convert(std::string_view bytes, bool last, std::u16string& out
   }
   out.resize(written);
   if (offsets != nullptr) offsets->resize(written - first);
+  if (cns_dashes_) ReadCnsDashes(out, first);
 }
 
 int64_t TextDecoder::unread() const {

@@ -82,6 +82,8 @@ class TextDecoder {
   Form form_ = Form::kOneByte;
   // The offsets of the units of the piece being read, for a kLegacy form that is counted.
   std::vector<int32_t> offsets_;
+  // Whether the converter reads EUC-TW, whose en dash ICU's table reads as another dash.
+  bool cns_dashes_ = false;
   // What reads ISO-2022-CN in place of ICU's converter, or null.
   class Iso2022CnReader;
   std::unique_ptr<Iso2022CnReader> iso2022cn_;

@@ -694,6 +694,14 @@ TEST(TextDecoderTest, ReadsIso2022CnAsEucTwReadsItsPlanes) {
   // The same characters of plane 1 in EUC-TW.
   EXPECT_EQ(ReadIn("EUC-TW", "\xD9\xB6\xED\xB0\xA1\xA2\xA1\xA8\xA4\xA2\xA4\xC1").whole,
             u"參數，：１Ａ");
+  // Plane 1's 0x2139 is the en dash that Big5 writes at A1 56, in both encodings.
+  for (const auto& [encoding, bytes] :
+       {std::pair{"EUC-TW", "chsh \xA1\xB9 x \xA1\xB9"},
+        std::pair{"ISO-2022-CN", "chsh \x1B$)G\x0E!9\x0F x \x0E!9\x0F"}}) {
+    EXPECT_EQ(ReadIn(encoding, bytes).whole, u"chsh \u2013 x \u2013") << encoding;
+    EXPECT_EQ(ReadIn(encoding, bytes).by_bytes, u"chsh \u2013 x \u2013") << encoding;
+  }
+  EXPECT_EQ(ReadIn("Big5", "\xA1\x56").whole, u"\u2013");
   // A pair that no set holds, and an escape that the end cuts, are U+FFFD and counted.
   EXPECT_EQ(ReadIn("ISO-2022-CN", "a\x1B$)G\x0E\x7E\x7E\x0F\x1B$").whole, u"a\uFFFD\uFFFD");
   EXPECT_EQ(ReadIn("ISO-2022-CN", "a\x1B$)G\x0E\x7E\x7E\x0F\x1B$").warnings,
