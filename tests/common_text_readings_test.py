@@ -524,6 +524,40 @@ CASES = {
         ["Perché © 99 grazie ‘è’ “prezzo”!"], "cp1252", "windows-1252", QUIET_AS_DECLARED),
     "an Italian letter alone before a dash under a declaration of windows-1254": (
         ["Prezzo prezzo 1500 € è—."], "cp1254", "windows-1254", QUIET_AS_DECLARED),
+    # An accent that windows-1258 writes apart composes the Polish "coś" of the Italian "così", and
+    # the quotes that Polish sets make the model weigh it likelier; the declared reading reads the
+    # word as well.
+    "an Italian word amid low quotes under its declaration": (
+        ["«domani» „grazie“ così"], "cp1252", "windows-1252", QUIET_AS_DECLARED),
+    "an Italian word before a price under a declaration of ISO-8859-15": (
+        ["Così £12 © 1500 domani!"], "iso8859_15", "iso-8859-15", QUIET_AS_DECLARED),
+    # Shift_JIS reads the pound and euro signs as half-width signs that no Latin text writes.
+    "prices in pounds and euros under a declaration of ISO-8859-15": (
+        ["Hoy £250 precio 99 €?"], "iso8859_15", "iso-8859-15", QUIET_AS_DECLARED),
+    # IBM866 reads the euro sign of Mac Cyrillic as a no-break space after a space.
+    "a price in euros under a declaration of Mac Cyrillic": (
+        ["John are please John room your 12 €."], "mac_cyrillic", "x-mac-cyrillic",
+        QUIET_AS_DECLARED),
+    # A letter alone of another encoding makes its reading's language the one that writes it, and
+    # the model weighs a letter and a sign by tables apart: a margin that tells no more than the
+    # words. Mac Roman reads "à" for the euro sign and "∞" for the degrees, "·" for the Icelandic
+    # "á"; windows-1250 reads "Č" for the Italian "È".
+    "an Italian capital alone before a trademark under its declaration": (
+        ["È™ domani 20° © 99 domani"], "cp1252", "windows-1252", QUIET_AS_DECLARED),
+    "French prices and degrees under a declaration of windows-1251": (
+        ["Il 12° merci © 99 puis rien ouverts la 12 €?"], "cp1251", "windows-1251",
+        QUIET_AS_DECLARED),
+    "an Icelandic word alone under a declaration of windows-1252": (
+        ["Dag á morgun erum 99° á opin á?"], "cp1252", "windows-1252", QUIET_AS_DECLARED),
+    "Icelandic capitals alone before a trademark under a declaration of Mac Roman": (
+        ["Í 99° Á™?"], "mac_roman", "macintosh", QUIET_AS_DECLARED),
+    # ISO-8859-13's apostrophe is IBM866's no-break space, a sign against no sign; Mac Cyrillic
+    # reads "5 §" for the "5 €" of ISO-8859-15, a sign that texts do not set after numbers.
+    "a possessive under a declaration of ISO-8859-13": (["Aqui’s"], "iso8859_13", "iso-8859-13",
+                                                         QUIET_AS_DECLARED),
+    "prices after amounts under a declaration of ISO-8859-15": (
+        ["Sent report please new today team are 5 € account report wait 250 € is price?"],
+        "iso8859_15", "iso-8859-15", QUIET_AS_DECLARED),
     "a Japanese word of Shift_JIS under a declaration of windows-1252": (
         ["日本語"], "shift_jis", "windows-1252", RIGHT_OR_WARNED),
     "a Chinese line of GB18030 under a declaration of windows-1252": (
@@ -698,6 +732,10 @@ PENDING = {
     'a Dutch line with an Icelandic place name, csv',
     'a Dutch line with an Icelandic place name, markdown',
     'a Dutch line with an Icelandic place name, text',
+    # Undeclared, Mac Roman's "Dag · morgun erum 99∞ · opin ·?" is taken with no word: signs
+    # apart where windows-1252 reads the Icelandic "á" alone, 12 bits likelier by the model.
+    *(f"an Icelandic word alone under a declaration of windows-1252, {road}"
+      for road in ("text", "markdown", "csv")),
     # The declaration of Mac Roman is given up for the "cošperatie" of windows-1252, 34 bits
     # likelier by the model.
     'a Dutch word with a diaeresis of Mac Roman under its declaration, page',

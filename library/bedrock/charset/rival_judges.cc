@@ -543,16 +543,56 @@ bool StandsBesideNumber(std::u16string_view text, size_t at) {
          digit(at + 1) || (space(at + 1) && digit(at + 2));
 }
 
-// Whether `other`, a reading of the bytes that `own` reads one character a unit too, reads where
-// the two differ letters alone where `own` reads signs apart from every letter and beside a
-// number, as prices and measures set them: the "à" of Mac Roman's "Riunione 1500 à?" for the "€"
-// of "Riunione 1500 €?".
-bool ReadsLettersAloneForSignsBesideNumbers(std::u16string_view own, std::u16string_view other) {
+// Whether the model's margin between `own`, the declared reading, and `other`, a reading of the
+// same bytes one character a unit too, tells no more than their words do. It weighs a letter alone
+// and a word that writes an accent apart likelier in the language that writes the letter, which
+// they make their reading's own, and a letter and a sign by tables apart. So where the two differ,
+// at one letter at least, `other` reads letters alone or words that write an accent apart against
+// letters of `own` (the windows-1250 "Č™" for the Italian "È™", the windows-1258 "coś" for
+// "così") or against its signs apart from letters beside a number, as prices and measures set
+// them (the "à" of Mac Roman's "Riunione 1500 à?" for "1500 €?"); signs apart from letters against
+// its letters alone (Mac Roman's "Dag · morgun" for the Icelandic "Dag á morgun"); or signs against
+// its signs that cost no less among their classes (SignOfClassCost: Mac Roman's "12∞" for "12°").
+bool MarginTellsNoMoreThanWords(std::u16string_view own, std::u16string_view other) {
+  bool letters = false;
+  int64_t own_signs = 0;
+  int64_t other_signs = 0;
+  for (size_t i = 0; i < own.size(); ++i) {
+    if (own[i] == other[i]) continue;
+    if (IsLetter(other[i])) {
+      const std::u16string_view word = LetterRunAt(other, i).Of(other);
+      if ((word.size() > 1 && !WritesAccentApart(word)) ||
+          (!IsLetter(own[i]) && (!StandsApartFromLetters(own, i) || !StandsBesideNumber(own, i)))) {
+        return false;
+      }
+      letters = true;
+    } else if (IsLetter(own[i])) {
+      if (LetterRunAt(own, i).Of(own).size() > 1 || !IsSeenSign(other[i]) ||
+          !StandsApartFromLetters(other, i)) {
+        return false;
+      }
+      letters = true;
+    } else {
+      own_signs += SignOfClassCost(own[i]);
+      other_signs += SignOfClassCost(other[i]);
+    }
+  }
+  return letters && other_signs >= own_signs;
+}
+
+// Whether `other`, a reading of the bytes that `own` reads one character a unit too, reads a space
+// beyond ASCII right beside a space wherever the two differ, where `own` reads a sign that a reader
+// sees: the no-break space that IBM866 reads in "12  ." for the "€" of Mac Cyrillic's "12 €.". It
+// reads the text with that sign left out, a blank more that no reader asks for, which the model
+// weighs likelier by what the sign costs.
+bool ReadsBlankBesideBlankForSigns(std::u16string_view own, std::u16string_view other) {
+  if (own.size() != other.size()) return false;
   bool any = false;
   for (size_t i = 0; i < own.size(); ++i) {
     if (own[i] == other[i]) continue;
-    if (IsLetter(own[i]) || !IsLetter(other[i]) || !StandsApartFromLetters(own, i) ||
-        !StandsApartFromLetters(other, i) || !StandsBesideNumber(own, i)) {
+    const bool beside_blank =
+        (i > 0 && IsSpace(other[i - 1])) || (i + 1 < other.size() && IsSpace(other[i + 1]));
+    if (other[i] < 0x80 || !IsSpace(other[i]) || !beside_blank || !IsSeenSign(own[i])) {
       return false;
     }
     any = true;
@@ -592,14 +632,37 @@ bool ReadsEastAsianSignsAmidOtherScript(const Reading& reading, const Reading& o
          script != USCRIPT_KATAKANA && script != USCRIPT_HANGUL && script != USCRIPT_BOPOMOFO;
 }
 
+// What the signs of `text` cost among the signs of their classes (SignOfClassCost) where `other`,
+// a reading of the same bytes one character a unit too, reads another sign, each a sign that a
+// reader sees, in a text of the Latin script or of no letter, as the texts of the Latin script
+// tell those costs; 0 where the two are of other lengths.
+int64_t SignsApartCost(std::u16string_view text, std::u16string_view other) {
+  if (text.size() != other.size()) return 0;
+  const UScriptCode script = ScriptOfMostLetters(text);
+  if (script != USCRIPT_LATIN && script != USCRIPT_COMMON) return 0;
+  int64_t cost = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != other[i] && IsSeenSign(text[i]) && IsSeenSign(other[i])) {
+      cost += SignOfClassCost(text[i]);
+    }
+  }
+  return cost;
+}
+
 }  // namespace
 
 bool DoubtsDeclared(const Reading& own, const Reading& other) {
   const int64_t other_cost = other.likelihood.cost - other.prior;
-  // Signs of East Asian typography amid letters of another script are no text's: the model makes
-  // them likelier than others only as Chinese, which it takes the rest of the line for.
+  // Where the two read the same letters, each sign is weighed by itself too, as the guess weighs
+  // them (the half-width "｣" and "､" of Shift_JIS for the "£" and "€" of "Hoy £250 precio 99 €?"
+  // are signs that no text of the Latin script writes); signs of East Asian typography amid
+  // letters of another script are no text's: the model makes them likelier than others only as
+  // Chinese, which it takes the rest of the line for.
   if (ReadsSameLetters(own.text, other.text)) {
-    return other_cost + kSignsNear <= own.likelihood.cost &&
+    return !ReadsBlankBesideBlankForSigns(own.text, other.text) &&
+           !ReadsSignsBesideNumbersWorse(other.text, own.text, /*before=*/false) &&
+           other_cost + SignsApartCost(other.text, own.text) + kSignsNear <=
+               own.likelihood.cost + SignsApartCost(own.text, other.text) &&
            !ReadsEastAsianSignsAmidOtherScript(own, other);
   }
   // A reading of another length, whose characters do not stand for the same bytes, is weighed by
@@ -627,10 +690,9 @@ bool DoubtsDeclared(const Reading& own, const Reading& other) {
   if (DiffersApartFromLetters(own.text, other.text) && AlikeRestOf(own, other).words.empty()) {
     return false;
   }
-  // The model weighs a letter likelier than a sign, so that a letter alone that tells no more of
-  // the words than the sign does is no doubt for that.
-  if (ReadsLettersAloneForSignsBesideNumbers(own.text, other.text)) return false;
-  if (other_cost + kSignsNear <= own.likelihood.cost ||
+  // As many: a likelier text doubts the declaration where the margin tells more than the words.
+  if ((other_cost + kSignsNear <= own.likelihood.cost &&
+       !MarginTellsNoMoreThanWords(own.text, other.text)) ||
       ReadsSignForLetter(own.text, other.text, own.likelihood.language)) {
     return true;
   }

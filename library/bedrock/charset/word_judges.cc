@@ -261,7 +261,10 @@ bool IsNoWord(std::u16string_view text, size_t start, size_t end, UScriptCode sc
   const bool known = words != WordsJudged::kInAnyLanguage && !also.empty()
                          ? IsKnownWordOfAny(word, also)
                          : IsWordOfSomeLanguage(word);
-  return !known || (u_isupper(word[0]) && !StartsSentence(text, start));
+  // A capital alone within a sentence is no word, but for a name that a mark of names follows
+  // ("Á™").
+  return !known || (u_isupper(word[0]) && !StartsSentence(text, start) &&
+                    !(end < text.size() && IsMarkOfName(text[end])));
 }
 
 bool ReadsWordOverApostropheAt(std::u16string_view text, std::u16string_view other, size_t at,

@@ -112,14 +112,14 @@ enum class WordsJudged { kInLanguage, kInAnyLanguage, kInLanguageAloneInRest };
 // "John’s", "cittą" for "città"), or of any language's where `words` is kInAnyLanguage; a letter
 // alone where it is a word of none of `also` (of no language where `also` is empty or `words`
 // kInAnyLanguage: "à" is French), as a letter alone makes its reading's language the one that
-// writes it, or a capital within a sentence ("Open Š 99" for "Open © 99"): the "Š" of ISO-8859-2
-// for the copyright sign of "© 5 Preis Tür geöffnet" is a word of Slovene, none of the languages
-// of "Preis Tür geöffnet"; so too a word that writes an accent apart after a letter, which makes
-// whatever letter it meets (the "coś" of windows-1258 for the Italian "così" is Polish); a word
-// that sets a capital beyond ASCII after two small letters, as no word is written ("OpinÉ" for
-// "Opin…", where the French "opiné" is a word; the Irish "hÉireann" starts with one small letter).
-// A word of ASCII letters alone is none such: it reads alike in every encoding weighed, so it tells
-// none of them.
+// writes it, or a capital within a sentence ("Open Š 99" for "Open © 99") but for a name that a
+// mark of names follows ("Á™"): the "Š" of ISO-8859-2 for the copyright sign of "© 5 Preis Tür
+// geöffnet" is a word of Slovene, none of the languages of "Preis Tür geöffnet"; so too a word that
+// writes an accent apart after a letter, which makes whatever letter it meets (the "coś" of
+// windows-1258 for the Italian "così" is Polish); a word that sets a capital beyond ASCII after two
+// small letters, as no word is written ("OpinÉ" for "Opin…", where the French "opiné" is a word;
+// the Irish "hÉireann" starts with one small letter). A word of ASCII letters alone is none such:
+// it reads alike in every encoding weighed, so it tells none of them.
 bool IsNoWord(std::u16string_view text, size_t start, size_t end, UScriptCode script,
               std::string_view language, WordsJudged words,
               std::span<const std::string_view> also = {});
