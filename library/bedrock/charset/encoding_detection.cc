@@ -619,69 +619,131 @@ bool ReadsAsLettersByChance(const Reading& reading) {
   return letters > 0 && 2 * in_words <= letters;
 }
 
+// The likeliest reading as the judges of its rivals weigh it: `cost`, its cost, or, where it reads
+// as no language's text, the least of that and its cost as a text that quotes words of another
+// script (CostQuotingWords); `signs`, the cost of its text, its prior aside, with each of its signs
+// weighed by itself too (SignsOfClassCost).
+struct LikeliestWeighed {
+  const Reading& reading;
+  int64_t cost;
+  int64_t signs;
+};
+
+// What a judge of a rival reading tells: that the rival makes the likeliest a guess (true), that it
+// does not (false), or nothing, for the next judge to tell.
+using RivalVerdict = std::optional<bool>;
+using RivalJudge = RivalVerdict (*)(const LikeliestWeighed& best, const Reading& rival);
+
+// However much likelier the model makes it, the likeliest does not read as the language of its
+// rest where its letters, where `rival` reads others, are none that the language writes in prose
+// and the rival's are, and the rival reads as words and as a language's text: the "cošperatie" of
+// windows-1252, weighed as Latvian, amid Dutch words, for the "coöperatie" of Mac Roman. At any
+// distance.
+RivalVerdict ReadsLettersOfItsProse(const LikeliestWeighed& best, const Reading& rival) {
+  if (ReadsLettersOfOtherProse(best.reading, rival) && ReadsAsWords(rival.text) &&
+      ReadsAsLanguage(rival)) {
+    return true;
+  }
+  return std::nullopt;
+}
+
+// A rival far less likely is no doubt.
+RivalVerdict IsFarLessLikely(const LikeliestWeighed& best, const Reading& rival) {
+  if (rival.likelihood.cost - best.cost >= kFarLessLikely) return false;
+  return std::nullopt;
+}
+
+// The likeliest sets a letter against a digit that the rival reads otherwise
+// (SetsLetterAgainstDigitReadOtherwise): a doubt.
+RivalVerdict ReadsOtherwiseAgainstDigit(const LikeliestWeighed& best, const Reading& rival) {
+  if (SetsLetterAgainstDigitReadOtherwise(best.reading.text, rival.text)) return true;
+  return std::nullopt;
+}
+
+// A rival that reads a letter right before a number where the likeliest reads a sign is a doubt as
+// near as the sign allows (LetterForSignBeforeNumber), whether it reads as words or not, where its
+// letter is one that the likeliest's language writes or its encoding is met as often as the
+// likeliest's or more: nothing speaks for Mac Roman's "Ö250" against the "…250" of windows-1252
+// amid English words.
+RivalVerdict ReadsLetterBeforeNumber(const LikeliestWeighed& best, const Reading& rival) {
+  const Reading& own = best.reading;
+  const std::optional<int64_t> near = LetterForSignBeforeNumber(own.text, rival.text);
+  if (!near) return std::nullopt;
+  return (rival.prior <= own.prior ||
+          ReadsLetterOfLanguage(own.text, rival.text, own.likelihood.language)) &&
+         rival.TextCost() - own.TextCost() < *near;
+}
+
+// A rival of a rarer encoding that reads a sign that texts do not set before numbers where the
+// likeliest reads a letter there (IBM866's "═250" for the "Í250" of windows-1252) reads no other
+// letters: no doubt.
+RivalVerdict ReadsRarerSignBeforeNumber(const LikeliestWeighed& best, const Reading& rival) {
+  if (rival.prior > best.reading.prior &&
+      LetterForSignBeforeNumber(rival.text, best.reading.text) == kFarLessLikely) {
+    return false;
+  }
+  return std::nullopt;
+}
+
+// A rival that reads words of no language ("Itís" for "It’s") or sets a sign where no language
+// does ("ìopenî" for "“open”") is no reading that a reader would take.
+RivalVerdict ReadsNoWords(const LikeliestWeighed&, const Reading& rival) {
+  if (!ReadsAsWords(rival.text)) return false;
+  return std::nullopt;
+}
+
+// A rival that reads after a number a sign that texts do not set there where the likeliest reads
+// one that they do ("1500 §" for "1500 €") is no doubt.
+RivalVerdict SetsSignAfterNumberWorse(const LikeliestWeighed& best, const Reading& rival) {
+  if (ReadsSignsBesideNumbersWorse(rival.text, best.reading.text, /*before=*/false)) return false;
+  return std::nullopt;
+}
+
+// The judges of a rival reading, asked in this order until one tells: what the earlier tell holds
+// whatever the later would.
+constexpr RivalJudge kRivalJudges[] = {
+    ReadsLettersOfItsProse,     IsFarLessLikely,
+    ReadsOtherwiseAgainstDigit, ReadsLetterBeforeNumber,
+    ReadsRarerSignBeforeNumber, ReadsNoWords,
+    SetsSignAfterNumberWorse,
+};
+
+// Whether `rival`, a reading other than the likeliest, makes the likeliest a guess: as the first of
+// kRivalJudges that tells says, and else where it reads as well. One that reads other signs alone
+// reads the same words, and is a doubt only where its signs, each weighed by itself, make its text
+// the likelier, so that the prior of the likeliest's encoding alone chose it: Mac Roman's "•
+// bedankt" is likelier than the "¥ bedankt" of windows-1252 but for how rare Mac Roman is. One that
+// reads other letters is a doubt where it reads as many words (ReadsAsManyWords).
+bool MakesGuess(const LikeliestWeighed& best, const Reading& rival) {
+  for (const RivalJudge judge : kRivalJudges) {
+    if (const RivalVerdict verdict = judge(best, rival)) return *verdict;
+  }
+  return DiffersInSignsAlone(best.reading.text, rival.text)
+             ? rival.likelihood.cost - rival.prior + SignsOfClassCost(rival.text) < best.signs
+             : ReadsAsManyWords(best.reading, rival);
+}
+
 // Whether `best`, the likeliest of `readings` (WeighedByWords) by LikeliestBySigns, is a guess:
-// where a reading not far less likely reads other letters and reads as words, as many as the
-// likeliest does, or where the likeliest reading does not read as a language's text, or as one that
-// quotes words of another script (ReadsAsLanguageQuotingWords), or reads so by chance
-// (ReadsAsLettersByChance), or mixes letters with a case of two scripts in a word
-// (MixesScriptsWithCaseInWord), or where it sets a letter against a digit that a reading not far
-// less likely reads otherwise. A rival that sets a sign where no language does ("ìopenî" for
-// "“open”") or reads words of no language ("Itís" for "It’s") is no reading that a reader would
-// take. One that reads other signs alone reads the same words, and is a doubt only where its signs,
-// each weighed by itself, make its text the likelier, so that the prior of the likeliest's encoding
-// alone chose it: Mac Roman's "• bedankt" is likelier than the "¥ bedankt" of windows-1252 but for
-// how rare Mac Roman is. One that reads a letter right before a number where the likeliest reads a
-// sign is a doubt as near as the sign allows (LetterForSignBeforeNumber), whether it reads as words
-// or not, where its letter is one that the likeliest's language writes or its encoding is met as
-// often as the likeliest's or more: nothing speaks for Mac Roman's "Ö250" against the "…250" of
-// windows-1252 amid English words. One of a rarer encoding that reads there a sign that texts do
-// not set before numbers where the likeliest reads a letter (IBM866's "═250" for the "Í250" of
-// windows-1252) reads no other letters, and is none. One that reads after a number a sign that
-// texts do not set there where the likeliest reads one that they do ("1500 §" for "1500 €") is
-// none. A likeliest reading of signs alone where one of another length reads words is a guess
-// (ReadsSignsForWordsOfOtherLength).
+// where it does not read as a language's text, or as one that quotes words of another script
+// (ReadsAsLanguageQuotingWords), or reads so by chance (ReadsAsLettersByChance), reads no word of
+// its language (ReadsNoWordOfItsLanguage), misreads a letter (MisreadsALetter), reads signs alone
+// where a reading of another length reads words (ReadsSignsForWordsOfOtherLength) or mixes letters
+// with a case of two scripts in a word (MixesScriptsWithCaseInWord); or where a rival reading makes
+// it one (MakesGuess).
 bool IsGuess(const std::vector<Reading>& readings, const Reading& best, TextSyntax syntax) {
-  const int64_t best_signs = best.likelihood.cost - best.prior + SignsOfClassCost(best.text);
-  int64_t best_cost = best.likelihood.cost;
+  LikeliestWeighed weighed{best, best.likelihood.cost,
+                           best.likelihood.cost - best.prior + SignsOfClassCost(best.text)};
   if (!ReadsAsLanguage(best)) {
     const std::optional<int64_t> quoting = CostQuotingWords(best, syntax);
     if (!quoting) return true;
-    best_cost = std::min(best_cost, *quoting);
+    weighed.cost = std::min(weighed.cost, *quoting);
   } else if (ReadsAsLettersByChance(best)) {
     return true;
   }
   return ReadsNoWordOfItsLanguage(best) || MisreadsALetter(best) ||
          ReadsSignsForWordsOfOtherLength(readings, best) || MixesScriptsWithCaseInWord(best.text) ||
          std::any_of(readings.begin(), readings.end(), [&](const Reading& reading) {
-           if (&reading == &best) return false;
-           // However much likelier the model makes it, a reading whose letters, where another
-           // reads others, are none that the language of its rest writes in prose where the other
-           // reads letters that it writes does not read as that language: the "cošperatie" of
-           // windows-1252, weighed as Latvian, amid Dutch words, for the "coöperatie" of Mac Roman.
-           if (ReadsLettersOfOtherProse(best, reading) && ReadsAsWords(reading.text) &&
-               ReadsAsLanguage(reading)) {
-             return true;
-           }
-           if (reading.likelihood.cost - best_cost >= kFarLessLikely) return false;
-           if (SetsLetterAgainstDigitReadOtherwise(best.text, reading.text)) return true;
-           if (const std::optional<int64_t> near =
-                   LetterForSignBeforeNumber(best.text, reading.text)) {
-             return (reading.prior <= best.prior ||
-                     ReadsLetterOfLanguage(best.text, reading.text, best.likelihood.language)) &&
-                    reading.TextCost() - best.TextCost() < *near;
-           }
-           if (reading.prior > best.prior &&
-               LetterForSignBeforeNumber(reading.text, best.text) == kFarLessLikely) {
-             return false;
-           }
-           if (!ReadsAsWords(reading.text) ||
-               ReadsSignsBesideNumbersWorse(reading.text, best.text, /*before=*/false)) {
-             return false;
-           }
-           return DiffersInSignsAlone(best.text, reading.text)
-                      ? reading.likelihood.cost - reading.prior + SignsOfClassCost(reading.text) <
-                            best_signs
-                      : ReadsAsManyWords(best, reading);
+           return &reading != &best && MakesGuess(weighed, reading);
          });
 }
 
