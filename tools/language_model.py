@@ -157,11 +157,10 @@ LIBREOFFICE_UI_LANGUAGES = ["da", "de", "es", "fr", "it", "nl", "pt", "sv"]
 # locale sets it before its amounts (a price), or where those texts set it alone before a number at
 # least once in SET_BESIDE_NUMBERS of the times they write it; after numbers where some locale sets
 # it after its amounts, or where those texts set it right after a number, with spaces or none
-# between (SPACES_BESIDE_NUMBERS), as often.
+# between (is_space_beside_number), as often.
 LOCALE_SOURCES = pathlib.Path("/usr/share/i18n/locales")
 DOCUMENTATION = pathlib.Path("/usr/share/doc")
 SET_BESIDE_NUMBERS = 8
-SPACES_BESIDE_NUMBERS = " \t\u00a0\u202f"
 
 MIN_COUNT = 2
 MAX_LETTERS = 4000
@@ -313,6 +312,12 @@ def character_class(c):
     if category == "Cf":
         return FORMAT
     return JUNK
+
+
+def is_space_beside_number(c):
+    """Whether `c` is a space that stands between a number and its sign: one of the classes of
+    spaces but a line end, after which a sign stands with the line that it starts."""
+    return character_class(c) in (SPACE, OTHER_SPACE) and c.splitlines() == [c]
 
 
 def is_non_character(c):
@@ -734,13 +739,13 @@ def signs_set_beside_numbers(texts_of, first, help_texts_of):
                 continue
             written[c] += 1
             start = i
-            while start and text[start - 1] in SPACES_BESIDE_NUMBERS:
+            while start and is_space_beside_number(text[start - 1]):
                 start -= 1
             after[c] += start > 0 and "0" <= text[start - 1] <= "9"
             if i and not text[i - 1].isspace():
                 continue
             end = i + 1
-            while end < len(text) and text[end] in " \t":
+            while end < len(text) and is_space_beside_number(text[end]):
                 end += 1
             before[c] += end < len(text) and "0" <= text[end] <= "9"
 

@@ -725,11 +725,11 @@ bool MakesGuess(const LikeliestWeighed& best, const Reading& rival) {
 
 // Whether `best`, the likeliest of `readings` (WeighedByWords) by LikeliestBySigns, is a guess:
 // where it does not read as a language's text, or as one that quotes words of another script
-// (ReadsAsLanguageQuotingWords), or reads so by chance (ReadsAsLettersByChance), reads no word of
-// its language (ReadsNoWordOfItsLanguage), misreads a letter (MisreadsALetter), reads signs alone
-// where a reading of another length reads words (ReadsSignsForWordsOfOtherLength) or mixes letters
-// with a case of two scripts in a word (MixesScriptsWithCaseInWord); or where a rival reading makes
-// it one (MakesGuess).
+// (CostQuotingWords), or reads so by chance (ReadsAsLettersByChance), reads no word of its language
+// (ReadsNoWordOfItsLanguage), misreads a letter (MisreadsALetter), reads signs alone where a
+// reading of another length reads words (ReadsSignsForWordsOfOtherLength) or mixes letters with a
+// case of two scripts in a word (MixesScriptsWithCaseInWord); or where a rival reading makes it one
+// (MakesGuess).
 bool IsGuess(const std::vector<Reading>& readings, const Reading& best, TextSyntax syntax) {
   LikeliestWeighed weighed{best, best.likelihood.cost,
                            best.likelihood.cost - best.prior + SignsOfClassCost(best.text)};

@@ -39,19 +39,24 @@
 // alone and is likelier by kSignsNear, or where its reading does not read as a language's text (nor
 // as the words of a language not far less likely than its likeliest) or reads a letter that the
 // language of the rest never writes where a reading not far less likely reads letters that it
-// writes; and at step 6 that the encoding is a guess, where a reading not far less likely reads
-// other letters than the likeliest and sets its signs as the languages do (or reads other signs
-// alone, and is nearly as likely, or a letter right before a number where the likeliest reads a
-// sign, and is likely within kSignsNear), where the likeliest does not read as a language's text,
-// where another reading, however much less likely, reads letters that the language of the rest
-// writes in prose where the likeliest reads letters that it never writes there, where the
-// likeliest reads signs alone and a reading of another length reads words, where a DOS code page
-// that is not weighed (CP850, CP861, CP863 of Western Europe, CP862, CP1125) reads the bytes
-// likelier as a language's text and its words better, or far likelier, or where none reads the
-// bytes; and at step 4, naming the rival, that
-// undeclared UTF-8 is a guess where it reads a letter that the language of the words around it
-// never writes and a reading in one byte a character reads the same bytes as that language's text
-// (a capital and a sign of windows-1252, "È— aperto", are the UTF-8 of "ȗ aperto").
+// writes; and at step 6 that the encoding is a guess, where the likeliest reading does not read as
+// a language's text (nor as one that quotes words of another script), reads as one only by chance,
+// as random bytes do, reads signs alone where a reading of another length reads words, mixes
+// letters with a case of two scripts in a word, reads none of its language's words among five of
+// capitals or more, or sets a letter that its language does not write in two words of no language;
+// where a reading not far less likely reads other letters as words, set as the languages set them,
+// as many as the likeliest reads (or other signs alone that, each weighed by itself, make its text
+// the likelier, the priors aside, or a letter right before a number where the likeliest reads a
+// sign, as near as that sign allows), or reads otherwise a letter that the likeliest sets against a
+// digit; where another reading, however much less likely, reads letters that the language of the
+// rest writes in prose where the likeliest reads letters that it never writes there; where a DOS
+// code page that is not weighed (CP850, CP861, CP863 of Western Europe, CP862, CP1125) reads the
+// bytes likelier as a language's text and its words better, or far likelier; where the likeliest
+// reads a letter for a byte that windows-1252 leaves undefined and is no likelier than
+// windows-1252's reading with a sign for it; or where none reads the bytes; and at step 4, naming
+// the rival, that undeclared UTF-8 is a guess where it reads a letter that the language of the
+// words around it never writes and a reading in one byte a character reads the same bytes as that
+// language's text (a capital and a sign of windows-1252, "È— aperto", are the UTF-8 of "ȗ aperto").
 //
 // HoldsNoText (no_text.h) tells bytes that no encoding reads as text.
 #pragma once

@@ -138,8 +138,14 @@ bool OpensQuotation(std::u16string_view text, size_t at) {
   return false;
 }
 
+// Whether `c` is a space that stands between a number and its sign: a space of the table of
+// classes but a line end, after which a sign stands with the line that it starts, not with the
+// number that ends the line before.
 bool IsSpaceBesideNumber(char16_t c) {
-  return c == u' ' || c == u'\t' || c == u'\u00A0' || c == u'\u202F';
+  if (!IsSpace(c)) return false;
+  const auto line_break = static_cast<ULineBreak>(u_getIntPropertyValue(c, UCHAR_LINE_BREAK));
+  return line_break != U_LB_MANDATORY_BREAK && line_break != U_LB_CARRIAGE_RETURN &&
+         line_break != U_LB_LINE_FEED && line_break != U_LB_NEXT_LINE;
 }
 
 // Whether a sign beyond ASCII at `at` of `text` stands as texts set signs beside numbers: before a

@@ -579,8 +579,4 @@ std::optional<int64_t> CostQuotingWords(const Reading& reading, TextSyntax synta
   return reading.likelihood.cost - LikelihoodOf(shown).cost + without.likelihood.cost + words_cost;
 }
 
-bool ReadsAsLanguageQuotingWords(const Reading& reading, TextSyntax syntax) {
-  return ReadsAsLanguage(reading) || CostQuotingWords(reading, syntax).has_value();
-}
-
 }  // namespace brevane::docs::charset

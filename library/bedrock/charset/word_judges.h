@@ -191,19 +191,15 @@ bool ReadsAsLanguage(const Reading& reading);
 // its letters: "takk opin ég Skýrslan" as Dutch, which writes no "ý", where Icelandic writes both.
 bool ReadsAsWordsOfLanguageNear(const Reading& reading, TextSyntax syntax);
 
-// Whether `reading`, a page's with its tags where `syntax` is kHtml, reads as a language's text
-// (ReadsAsLanguage), or as one that quotes words of other scripts: a text of a script with no case
+// The cost of `reading`, a page's with its tags where `syntax` is kHtml, where it reads as a
+// language's text only as one that quotes words of other scripts: a text of a script with no case
 // (Han, kana, Hangul, Thai) that holds words of one with a case beyond ASCII, each a word of its
 // own script written by one language ("从VCS读取зададено排除", "NeXTstep을 указания의 인코딩",
-// "进odkazované行"), where the rest reads as a language's text. The model weighs each line as one
-// language, which writes no letter of the quoted words.
-bool ReadsAsLanguageQuotingWords(const Reading& reading, TextSyntax syntax);
-
-// The cost of `reading`, where it reads as a language's text only as one that quotes words of
-// other scripts (ReadsAsLanguageQuotingWords), with each quoted word weighed as its own language's
-// and the rest as the text's: the model's cost weighs the quoted letters as ones that the text's
-// language never writes, so that a reading of the same bytes as letters of that language alone
-// (GB18030's Cyrillic as Big5's Han) looks near.
+// "进odkazované行"), where the rest reads as a language's text (ReadsAsLanguage); nothing where it
+// reads as no such text. Each quoted word is weighed as its own language's and the rest as the
+// text's: the model weighs each line as one language, which writes no letter of the quoted words,
+// so that a reading of the same bytes as letters of that language alone (GB18030's Cyrillic as
+// Big5's Han) looks near.
 std::optional<int64_t> CostQuotingWords(const Reading& reading, TextSyntax syntax);
 
 }  // namespace brevane::docs::charset
