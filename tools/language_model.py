@@ -314,10 +314,15 @@ def character_class(c):
     return JUNK
 
 
+def is_space(c):
+    """Whether `c` is of one of the classes of spaces, of ASCII or beyond it."""
+    return character_class(c) in (SPACE, OTHER_SPACE)
+
+
 def is_space_beside_number(c):
-    """Whether `c` is a space that stands between a number and its sign: one of the classes of
-    spaces but a line end, after which a sign stands with the line that it starts."""
-    return character_class(c) in (SPACE, OTHER_SPACE) and c.splitlines() == [c]
+    """Whether `c` is a space that stands between a number and a sign or letter beside it: a space
+    but a line end, after which a character stands with the line that it starts."""
+    return is_space(c) and c.splitlines() == [c]
 
 
 def is_non_character(c):
@@ -666,10 +671,10 @@ def alone_before_numbers(texts_of, first):
         for text in texts:
             words += len(text.split())
             for i, c in enumerate(text):
-                if ord(c) < 0x80 or (i and not text[i - 1].isspace()):
+                if ord(c) < 0x80 or (i and not is_space(text[i - 1])):
                     continue
                 end = i + 1
-                while end < len(text) and text[end] in ASCII_SPACES:
+                while end < len(text) and is_space_beside_number(text[end]):
                     end += 1
                 if end == i + 1 or end == len(text) or not "0" <= text[end] <= "9":
                     continue
@@ -742,7 +747,7 @@ def signs_set_beside_numbers(texts_of, first, help_texts_of):
             while start and is_space_beside_number(text[start - 1]):
                 start -= 1
             after[c] += start > 0 and "0" <= text[start - 1] <= "9"
-            if i and not text[i - 1].isspace():
+            if i and not is_space(text[i - 1]):
                 continue
             end = i + 1
             while end < len(text) and is_space_beside_number(text[end]):

@@ -138,16 +138,6 @@ bool OpensQuotation(std::u16string_view text, size_t at) {
   return false;
 }
 
-// Whether `c` is a space that stands between a number and its sign: a space of the table of
-// classes but a line end, after which a sign stands with the line that it starts, not with the
-// number that ends the line before.
-bool IsSpaceBesideNumber(char16_t c) {
-  if (!IsSpace(c)) return false;
-  const auto line_break = static_cast<ULineBreak>(u_getIntPropertyValue(c, UCHAR_LINE_BREAK));
-  return line_break != U_LB_MANDATORY_BREAK && line_break != U_LB_CARRIAGE_RETURN &&
-         line_break != U_LB_LINE_FEED && line_break != U_LB_NEXT_LINE;
-}
-
 // Whether a sign beyond ASCII at `at` of `text` stands as texts set signs beside numbers: before a
 // number (with spaces or none between, and no letter before it), whether it is the sign of a
 // currency that some locale sets before its amounts; after a number (with spaces or none

@@ -279,6 +279,13 @@ bool ReadsWordOverApostropheAt(std::u16string_view text, std::u16string_view oth
          IsKnownWordOfAny(word.Of(other), language, also);
 }
 
+bool IsSpaceBesideNumber(char16_t c) {
+  if (!IsSpace(c)) return false;
+  const auto line_break = static_cast<ULineBreak>(u_getIntPropertyValue(c, UCHAR_LINE_BREAK));
+  return line_break != U_LB_MANDATORY_BREAK && line_break != U_LB_CARRIAGE_RETURN &&
+         line_break != U_LB_LINE_FEED && line_break != U_LB_NEXT_LINE;
+}
+
 namespace {
 
 // Whether the letter alone at `at` of `text`, after a space or the start and before spaces and a
@@ -292,7 +299,7 @@ bool ReadsRareLetterBeforeNumber(std::u16string_view text, std::u16string_view o
                                  WordsJudged words, std::span<const std::string_view> also) {
   if (at > 0 && !IsSpace(text[at - 1])) return false;
   size_t end = at + 1;
-  while (end < text.size() && text[end] == u' ') ++end;
+  while (end < text.size() && IsSpaceBesideNumber(text[end])) ++end;
   if (end == at + 1 || end == text.size() || text[end] < u'0' || text[end] > u'9') return false;
   const char16_t sign = other[at];
   if (sign < 0x80 || IsLetter(sign) || IsSpace(sign)) return false;

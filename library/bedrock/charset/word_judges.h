@@ -67,6 +67,11 @@ UScriptCode ScriptOf(std::u16string_view word);
 // holds none.
 UScriptCode ScriptOfMostLetters(std::u16string_view text);
 
+// Whether `c` is a space that stands between a number and a sign or letter beside it: a space of
+// the table of classes but a line end, after which a character stands with the line that it
+// starts, not with the number that ends the line before.
+bool IsSpaceBesideNumber(char16_t c);
+
 // Whether the sign at `at` of `text` stands where `language` sets none, as the byte of a letter
 // read in another encoding does, where `for_letter` (another reading reads a letter there): an
 // apostrophe that joins no clitic ("Araucan’a") or stands apart from every letter ("12 ’?"), a
