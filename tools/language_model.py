@@ -237,8 +237,6 @@ TYPOGRAPHY = (APOSTROPHE, QUOTE, PUNCTUATION, SYMBOL)
 # the "Zvočna" of Mac Central European read in windows-1252): each costs, where it stands so, as
 # seldom as the catalogs of all the languages of its script write it so. The apostrophe is none.
 WITHIN_WORDS = (QUOTE, PUNCTUATION, SYMBOL)
-CLASS_NAMES = ["", "space", "other space", "digit", "number", "ASCII sign", "apostrophe",
-               "quotation mark", "punctuation", "symbol", "format", "junk"]
 # The cases of characters, as language_model.h numbers them: no letter, lowercase, a capital, a
 # letter or mark without case.
 NO_LETTER, LOWER, UPPER, UNCASED = range(4)
