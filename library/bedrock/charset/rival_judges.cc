@@ -138,22 +138,34 @@ bool OpensQuotation(std::u16string_view text, size_t at) {
   return false;
 }
 
-// Whether a sign beyond ASCII at `at` of `text` stands as texts set signs beside numbers: before a
-// number (with spaces or none between, and no letter before it), whether it is the sign of a
-// currency that some locale sets before its amounts; after a number (with spaces or none
-// between), whether texts set it after numbers. Nothing where it stands beside no number, nor
-// where it opens a quotation (OpensQuotation). Before numbers only where `before`.
-std::optional<bool> StandsAsSetBesideNumbers(std::u16string_view text, size_t at, bool before) {
-  if (OpensQuotation(text, at)) return std::nullopt;
+// Whether a number stands right after the character at `at` of `text`, with spaces or none between
+// (IsSpaceBesideNumber).
+bool NumberFollows(std::u16string_view text, size_t at) {
   size_t end = at + 1;
   while (end < text.size() && IsSpaceBesideNumber(text[end])) ++end;
-  if (end < text.size() && IsAsciiDigit(text[end]) && (at == 0 || !IsLetter(text[at - 1]))) {
+  return end < text.size() && IsAsciiDigit(text[end]);
+}
+
+// Whether a number stands right before the character at `at` of `text`, with spaces or none
+// between.
+bool NumberPrecedes(std::u16string_view text, size_t at) {
+  size_t start = at;
+  while (start > 0 && IsSpaceBesideNumber(text[start - 1])) --start;
+  return start > 0 && IsAsciiDigit(text[start - 1]);
+}
+
+// Whether a sign beyond ASCII at `at` of `text` stands as texts set signs beside numbers: before a
+// number (NumberFollows, and no letter before it), whether it is the sign of a currency that some
+// locale sets before its amounts; after a number (NumberPrecedes), whether texts set it after
+// numbers. Nothing where it stands beside no number, nor where it opens a quotation
+// (OpensQuotation). Before numbers only where `before`.
+std::optional<bool> StandsAsSetBesideNumbers(std::u16string_view text, size_t at, bool before) {
+  if (OpensQuotation(text, at)) return std::nullopt;
+  if (NumberFollows(text, at) && (at == 0 || !IsLetter(text[at - 1]))) {
     if (!before) return std::nullopt;
     return IsCurrencySignBeforeAmounts(text[at]);
   }
-  size_t start = at;
-  while (start > 0 && IsSpaceBesideNumber(text[start - 1])) --start;
-  if (start > 0 && IsAsciiDigit(text[start - 1])) return IsSignSetAfterNumbers(text[at]);
+  if (NumberPrecedes(text, at)) return IsSignSetAfterNumbers(text[at]);
   return std::nullopt;
 }
 
@@ -530,13 +542,10 @@ bool StandsApartFromLetters(std::u16string_view text, size_t at) {
   return (at == 0 || !IsLetter(text[at - 1])) && (at + 1 >= text.size() || !IsLetter(text[at + 1]));
 }
 
-// Whether the character at `at` of `text` stands beside a number, right before or after its
-// digits or a space apart from them.
+// Whether the character at `at` of `text` stands beside a number, right before or after it, with
+// spaces or none between.
 bool StandsBesideNumber(std::u16string_view text, size_t at) {
-  const auto digit = [text](size_t i) { return i < text.size() && IsAsciiDigit(text[i]); };
-  const auto space = [text](size_t i) { return i < text.size() && text[i] == u' '; };
-  return (at > 0 && (digit(at - 1) || (at > 1 && space(at - 1) && digit(at - 2)))) ||
-         digit(at + 1) || (space(at + 1) && digit(at + 2));
+  return NumberPrecedes(text, at) || NumberFollows(text, at);
 }
 
 // Whether the model's margin between `own`, the declared reading, and `other`, a reading of the
