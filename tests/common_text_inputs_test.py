@@ -7,6 +7,9 @@ says of the controls that texts do not hold. COMMON_TEXT_SEEDS=N draws N seeds m
 COMMON_TEXT_FIRST_SEED on."""
 
 import concurrent.futures
+import csv
+import io
+import json
 import os
 import pathlib
 import random
@@ -18,26 +21,36 @@ import unicodedata
 import unittest
 
 import program
+from csv_import_test import READ_CELLS, SHEET
 from program import BYTES, EXPORT, IMPORT, WORD
 
 FIXED_SEEDS = range(1, 31)
 WORKERS = 3
 
-# The paragraphs of a .docx as python-docx reads them (a break of any kind is "\n"), and how many
-# of its breaks end a page.
+# The paragraphs of a .docx as python-docx reads them (a break of any kind is "\n"), those of
+# table cells in their order among the rest, and how many of its breaks end a page.
 READ_DOCUMENT = """
 import sys, docx
 from docx.oxml.ns import qn
+from docx.text.paragraph import Paragraph
 d = docx.Document(sys.argv[1])
+# A picture is a character of its line.
+for drawing in list(d.element.body.iter(qn("w:drawing"), qn("w:pict"))):
+    shown = drawing.makeelement(qn("w:t"), {})
+    shown.text = "\\ufffc"
+    drawing.addprevious(shown)
+    drawing.getparent().remove(drawing)
 pages = sum(1 for br in d.element.body.iter(qn("w:br")) if br.get(qn("w:type")) == "page")
-print(repr(([p.text for p in d.paragraphs], pages)))
+print(repr(([Paragraph(p, d).text for p in d.element.body.iter(qn("w:p"))], pages)))
 """
 
-# The texts of the innermost blocks of a page as html5lib reads it, white space collapsed but in
-# pre; a block that holds blocks is read through them.
-BLOCKS = ["p", "div", "h1", "h2", "h3", "li", "pre", "blockquote", "address", "article", "aside",
-          "details", "figcaption", "figure", "footer", "header", "main", "nav", "section",
-          "summary"]
+# The texts of the blocks of a page as html5lib reads them, white space collapsed but in pre: a
+# block's text runs between the blocks it holds (a list item's words before its nested list) are
+# blocks of their own, and so is each cell of a table.
+BLOCKS = ["p", "div", "h1", "h2", "h3", "h4", "h5", "h6", "li", "pre", "blockquote", "address",
+          "article", "aside", "details", "figcaption", "figure", "footer", "header", "main", "nav",
+          "section", "summary", "ul", "ol", "dl", "dt", "dd", "table", "caption", "thead", "tbody",
+          "tfoot", "tr", "td", "th", "hr", "center", "fieldset", "hgroup", "menu", "dir"]
 READ_BLOCKS = """
 import re, sys, bs4
 blocks = %r
@@ -53,22 +66,53 @@ for select in soup.find_all("select"):
             option.decompose()
 for datalist in soup.find_all("datalist"):
     datalist.decompose()
+# A check box of a task list shows whether it is checked, at the start of its item's paragraph.
+for box in soup.find_all("input", type="checkbox"):
+    shown = "\\u2612" if box.has_attr("checked") else "\\u2610"
+    paragraph = box.find_next_sibling()
+    if paragraph is not None and paragraph.name == "p":
+        paragraph.insert(0, shown + " ")
+        box.decompose()
+    else:
+        box.replace_with(shown)
+# Markdown's code keeps its blanks, as its text writes them.
+if sys.argv[2:] == ["code"]:
+    for code in soup.find_all("code"):
+        for text in code.find_all(string=True):
+            text.replace_with(text.replace(" ", "\\ue000").replace("\\t", "\\ue001"))
 for ruby in soup.find_all("ruby"):
     if not ruby.find("rp"):
         for annotation in ruby.find_all("rt"):
             annotation.insert(0, "(")
             annotation.append(")")
-# A line break ends a line, and the blanks around it show nothing.
+# A picture is a character of its line. A line break ends a line, and the blanks around it show
+# nothing; one that ends a block shows no line after it.
+for picture in soup.find_all("img"):
+    picture.replace_with("\\ufffc")
 for line_break in soup.find_all("br"):
-    line_break.replace_with("\\u2028")
+    line_break.replace_with("\\ue002")
 texts = []
-for block in soup.find_all(blocks):
-    if block.find(blocks):
-        continue
-    text = block.get_text()
-    if block.name != "pre":
-        text = re.sub(r"[ \\t\\n\\r\\f]+", " ", text).strip(" ")
-    texts.append(re.sub(" *\\u2028 *", "\\n", text))
+def read(block, kept):
+    run = []
+    def end_run():
+        text = "".join(run)
+        run.clear()
+        if not kept:
+            text = re.sub(r"[ \\t\\n\\r\\f]+", " ", text).strip(" ")
+        if not kept:
+            text = text.removesuffix("\\ue002").removesuffix(" ")
+        text = re.sub(" *\\ue002 *", "\\n", text)
+        texts.append(text.replace("\\ue000", " ").replace("\\ue001", "\\t"))
+    for child in block.children:
+        if isinstance(child, bs4.Tag) and child.name in blocks:
+            end_run()
+            read(child, kept or child.name == "pre")
+        elif isinstance(child, bs4.Tag):
+            run.append(child.get_text())
+        elif type(child) in (bs4.NavigableString, bs4.CData):
+            run.append(str(child))
+    end_run()
+read(soup.body, False)
 print(repr(texts))
 """ % BLOCKS
 
@@ -78,6 +122,7 @@ LINES = [
     "Русский текст, ещё одна строка", "עברית מימין לשמאל", "العربية من اليمين", "हिन्दी पाठ",
     "ภาษาไทยไม่มีช่องว่าง", "中文的一行字", "日本語のテキストです", "한국어 문장입니다",
     "emoji 😀 and 🎉 beyond the plane", "e\u0301 combining a\u0308 marks", "   three spaces lead",
+    "mark\ufeffinside", "line\u2028separator and\u2029paragraph",
     "trailing spaces   ", "a\tb\t\tc\t", "  x  y  ", "zero\u200bwidth and\u00a0no-break",
     # Words whose UTF-16 holds no NUL.
     "नमस्ते", "です",
@@ -86,7 +131,8 @@ LINE_ENDS = ["\n", "\r\n", "\r"]
 ENCODINGS = ["utf-8", "utf-8", "utf-8-sig", "utf-16", "utf-16-be-mark", "utf-16-le", "utf-16-be",
              "utf-32", "utf-32-be-mark"]
 # The controls that texts do not hold, which the import leaves out and counts.
-STRAY_CONTROLS = ["\x00", "\x01", "\x1b", "\x7f"]
+STRAY_CONTROLS = ["\x00", "\x01", "\x1b", "\x7f", "\x85", "\x9b", "\ufffe", "\ufdd0",
+                  "\U0001ffff"]
 
 
 def encoded(text, encoding):
@@ -150,7 +196,15 @@ INLINE = ["<b>bold</b>", "<i>italic</i>", "<em>em</em>", "<strong>strong</strong
           "<option>Other</option></select>",
           "<ruby>漢<rt>kan</rt>字<rt>ji</rt></ruby>",
           "<ruby>東京<rp>(</rp><rt>とうきょう</rt><rp>)</rp></ruby>",
-          "<datalist id='d'><option>Hidden</option></datalist>"]
+          "<datalist id='d'><option>Hidden</option></datalist>",
+          # Line breaks, and references of every form: named, numbered, of windows-1252's signs,
+          # and the old names that need no semicolon.
+          "one<br>two", "end<br>", "<br/>lead", "&eacute;&Auml;&szlig; &mdash; &hellip;",
+          "&#233;&#xE9;&#X1F600;", "&#150;&#x80;&#153;", "&copy 2024 &amp co", "&quot;&apos;&#39;",
+          "&notit; &notin;", "a &unknown; b", "<abbr title='t'>abbr</abbr>", "<u>under</u>",
+          "<s>struck</s>", "<mark>marked</mark>", "<small>small</small>", "<a>no href</a>",
+          "before <img src='x.png' alt='picture'> after", "<wbr>", "&#0;&#xD800;&#x110000;",
+          "&#128;&#x9F;", "<font color='red'>font</font>", "<!-- comment -->c", "<nobr>nobr</nobr>"]
 SECTIONS = ["div", "header", "nav", "main", "article", "section", "aside", "footer", "address"]
 
 
@@ -159,13 +213,49 @@ def draw_inline(chance):
     return chance.choice([" ", "\n", "  "]).join(pieces)
 
 
+def draw_nested_list(chance, depth):
+    """A list whose items may hold words before and after a list of their own."""
+    name = chance.choice(["ul", "ol"])
+    items = []
+    for _ in range(chance.randrange(1, 3)):
+        inner = draw_inline(chance)
+        if depth < 3 and chance.random() < 0.6:
+            inner += draw_nested_list(chance, depth + 1)
+            if chance.random() < 0.3:
+                inner += draw_inline(chance)
+        items.append(f"<li>{inner}</li>")
+    return f"<{name}>{''.join(items)}</{name}>"
+
+
+def draw_table(chance):
+    """A table of header and data cells, some empty, some spanning, some holding paragraphs, with
+    or without its caption, head and body."""
+    columns = chance.randrange(1, 4)
+
+    def row(cell):
+        cells = []
+        for _ in range(columns):
+            content = chance.choice([draw_inline(chance), "", f"<p>{draw_inline(chance)}</p>"
+                                     f"<p>{draw_inline(chance)}</p>"])
+            span = chance.choice(["", "", "", " colspan='2'", " rowspan='2'"])
+            cells.append(f"<{cell}{span}>{content}</{cell}>")
+        return "<tr>" + "".join(cells) + "</tr>"
+
+    caption = f"<caption>{draw_inline(chance)}</caption>" if chance.random() < 0.3 else ""
+    head = row("th") if chance.random() < 0.5 else ""
+    body = "".join(row("td") for _ in range(chance.randrange(1, 4)))
+    if chance.random() < 0.5:
+        head, body = (f"<thead>{head}</thead>" if head else ""), f"<tbody>{body}</tbody>"
+    return f"<table>{caption}{head}{body}</table>"
+
+
 def draw_page(seed):
     """A page of the commonest blocks, each holding inline content or blocks alone."""
     chance = random.Random(seed)
     blocks = []
     for _ in range(chance.randrange(1, 7)):
-        kind = chance.choice(["p", "h1", "h2", "section", "list", "figure", "details", "pre",
-                              "blockquote"])
+        kind = chance.choice(["p", "h1", "h2", "h", "section", "list", "nested", "terms",
+                              "figure", "details", "pre", "blockquote", "table", "rule", "implied"])
         if kind == "section":
             name = chance.choice(SECTIONS)
             inner = draw_inline(chance) if chance.random() < 0.5 else "".join(
@@ -181,8 +271,36 @@ def draw_page(seed):
         elif kind == "details":
             blocks.append(f"<details><summary>{draw_inline(chance)}</summary>"
                           f"<p>{draw_inline(chance)}</p></details>")
+        elif kind == "h":
+            level = chance.randrange(3, 7)
+            blocks.append(f"<h{level}>{draw_inline(chance)}</h{level}>")
+        elif kind == "nested":
+            blocks.append(draw_nested_list(chance, 1))
+        elif kind == "terms":
+            blocks.append("<dl>" + "".join(
+                f"<dt>{draw_inline(chance)}</dt><dd>{draw_inline(chance)}</dd>"
+                for _ in range(chance.randrange(1, 3))) + "</dl>")
+        elif kind == "table":
+            blocks.append(draw_table(chance))
+        elif kind == "implied":
+            # Ends that parsers imply, and text beside blocks.
+            blocks.append(chance.choice([
+                f"<p>{draw_inline(chance)}<p>{draw_inline(chance)}",
+                f"<ul><li>{draw_inline(chance)}<li>{draw_inline(chance)}</ul>",
+                f"<dl><dt>{draw_inline(chance)}<dd>{draw_inline(chance)}</dl>",
+                f"<table><tr><td>{draw_inline(chance)}<td>{draw_inline(chance)}<tr><td>"
+                f"{draw_inline(chance)}</table>",
+                f"{draw_inline(chance)}<div>{draw_inline(chance)}</div>{draw_inline(chance)}",
+                f"<center>{draw_inline(chance)}</center>",
+                f"<table><tr><td><table><tr><td>{draw_inline(chance)}</td></tr></table>"
+                f"{draw_inline(chance)}</td></tr></table>"]))
+        elif kind == "rule":
+            blocks.append(chance.choice(["<hr>", "<p>a</p><hr><p>b</p>"]))
         elif kind == "pre":
-            blocks.append(f"<pre>{chance.choice(LINES)}\n\t{chance.choice(LINES)}  </pre>")
+            lead = chance.choice(["", "\n", "\n\n"])
+            inner = chance.choice(["", "<b>bold</b> &amp; &lt;x&gt; ", "a<br>b "])
+            blocks.append(f"<pre>{lead}{inner}{chance.choice(LINES)}\n\t{chance.choice(LINES)}  "
+                          "</pre>")
         else:
             blocks.append(f"<{kind}>{draw_inline(chance)}</{kind}>")
     separator = chance.choice(["", "\n", "\n  "])
@@ -192,7 +310,17 @@ def draw_page(seed):
 
 MARKDOWN_INLINE = ["**bold**", "*italic*", "`co de`", "~~struck~~", "<kbd>Ctrl</kbd>",
                    "<kbd>C</kbd>", "<span>raw</span>", "<b>b</b>", "[link](http://example.com)",
-                   "&amp;", "&copy;", "\\*", "a_b_c"]
+                   "&amp;", "&copy;", "\\*", "a_b_c",
+                   # Emphasis of every mark, nested; links with titles, by reference and bare;
+                   # code spans of two backticks; escapes; references of every form.
+                   "_under_", "__strong__", "***both***", "**a *b* c**", "*a **b** c*",
+                   "[titled](http://example.com \"Title\")", "[ref][r]", "[r]", "[r][]",
+                   "<http://example.com/a>", "https://www.example.org/x", "www.example.net",
+                   "mail@example.com", "``a ` b``", "` lead`", "\\# \\[x\\] \\_y\\_ \\`z\\`",
+                   "\\<b\\>", "&eacute;&#233;&#x41;", "&nbsp;x", "&notin; &notit;", "&#0;",
+                   "&unknown;", "![picture](x.png)", "a\\\\b", "2 * 3 * 4", "snake_case_word",
+                   "~single~", "~~a~~b", "<mail@example.com>", "`&amp; in code`", "<!-- c -->",
+                   "x<br>y", "a__b__c", "_a_b", "**", "\\", "&#x110000;"]
 
 
 def draw_markdown(seed):
@@ -206,7 +334,8 @@ def draw_markdown(seed):
     blocks = []
     for _ in range(chance.randrange(1, 7)):
         kind = chance.choice(["p", "p", "h", "list", "quote", "code", "indented", "break",
-                              "setext", "rule"])
+                              "setext", "rule", "table", "nested", "nested quote", "tasks",
+                              "reference", "html", "loose", "closed", "numbered"])
         if kind == "h":
             blocks.append("#" * chance.randrange(1, 4) + " " + inline())
         elif kind == "setext":
@@ -223,11 +352,99 @@ def draw_markdown(seed):
             blocks.append("\n".join(f"{mark} {inline()}" for _ in range(chance.randrange(1, 4))))
         elif kind == "quote":
             blocks.append("> " + inline())
+        elif kind == "html":
+            # A file that opens with markup and holds a table's tag is a page, not Markdown.
+            opens = not blocks or blocks[0].startswith("<")
+            blocks.append(chance.choice(["<div>\nraw block\n</div>", "<!-- a comment -->"] + (
+                [] if opens else ["<table><tr><td>raw</td></tr></table>"])))
+        elif kind == "loose":
+            blocks.append("- " + inline() + "\n\n  " + inline() + "\n\n      code " + inline()
+                          + "\n- " + inline())
+        elif kind == "closed":
+            blocks.append("## " + inline() + " ##" + chance.choice(["", "#", " "]))
+        elif kind == "numbered":
+            start = chance.choice([0, 3, 10, 99])
+            blocks.append("\n".join(f"{start + n}. {inline()}"
+                                    for n in range(chance.randrange(1, 3))))
+        elif kind == "nested quote":
+            blocks.append("> " + inline() + "\n>\n> > " + inline() + "\n>\n> - " + inline())
+        elif kind == "nested":
+            lines, depth = [], 0
+            for _ in range(chance.randrange(2, 6)):
+                depth = chance.randrange(0, depth + 2) if lines else 0
+                lines.append("  " * depth + chance.choice(["-", "*"]) + " " + inline())
+            blocks.append("\n".join(lines))
+        elif kind == "tasks":
+            blocks.append("\n".join(f"- [{chance.choice(' x')}] {inline()}"
+                                    for _ in range(chance.randrange(1, 4))))
+        elif kind == "reference":
+            blocks.append(inline() + "\n\n[r]: http://example.com/r " + chance.choice(
+                ['"Title"', "", "'t'"]))
+        elif kind == "table":
+            columns = chance.randrange(1, 4)
+
+            def cell():
+                return chance.choice(["", "x \\| y", inline().replace("|", "\\|")])
+
+            rows = [[cell() for _ in range(columns)]]
+            rows.append([chance.choice(["---", ":--", "--:", ":-:"]) for _ in range(columns)])
+            for _ in range(chance.randrange(0, 3)):
+                rows.append([cell() for _ in range(chance.randrange(1, columns + 2))])
+            edges = chance.choice([("| ", " |"), ("", "")])
+            blocks.append("\n".join(edges[0] + " | ".join(row) + edges[1] for row in rows))
         elif kind == "code":
             blocks.append("```\n" + chance.choice(LINES) + "\n\t" + chance.choice(LINES) + "\n```")
         else:
             blocks.append(inline())
     return chance.choice(["\n\n", "\r\n\r\n"]).join(blocks) + "\n"
+
+
+# Fields of the commonest CSV files: words, quotes, the separators and line ends within quotes,
+# blanks at the edges, numbers, dates and times, and the texts that a sheet would take for
+# something else.
+CSV_FIELDS = [
+    "plain", "Zoë Köln", "with, comma", 'say "hi"', '"', '""', "two\nlines", "cr\r\nlf",
+    "old\rmac", "tab\there", "semi;colon", "", "", " lead", "trail ", "  ", "42", "-7", "0",
+    "3.25", "-0.5", "1000000", "007", "2024-01-31", "31/01/2024", "12:30", "TRUE", "false",
+    "=1+2", "'quoted", "#N/A", "名称", "Ελληνικά", "עברית", "emoji 😀", "zero\u200bwidth",
+    "no\u00a0break", "e\u0301", "x" * 300, "a,b;c\td", "\\back", "end\n",
+    "+5", ".5", "5.", "1e5", "1E-3", "0x1F", "١٢٣", "１２３", "Infinity", "NaN", "-", "12%", "$5",
+    "5-", "1234567890123456", "0.1", "-0", "00", " 42 ", "\ufeffmark",
+]
+CSV_ENCODINGS = ["utf-8", "utf-8", "utf-8-sig", "utf-16"]
+
+
+def draw_csv(seed):
+    """A CSV file as exporters write one: its bytes and the text that they encode. Each row has
+    as many fields as the first, but where a row ends early as some exporters end it; a field is
+    quoted where it holds a quote, a line end, a separator or a mark that could be taken for one,
+    or wherever the file quotes every field."""
+    chance = random.Random(seed)
+    separator = chance.choice([",", ",", ";", "\t"])
+    end = chance.choice(["\r\n", "\n"])
+    every = chance.random() < 0.2
+    columns = chance.randrange(2, 6)
+    lines = []
+    for _ in range(chance.randrange(1, 8)):
+        if chance.random() < 0.05:
+            lines.append("")
+            continue
+        fields = [chance.choice(CSV_FIELDS) for _ in range(columns)]
+        if lines and chance.random() < 0.1:
+            fields = fields[:chance.randrange(1, columns)]
+        lines.append(separator.join(
+            '"' + f.replace('"', '""') + '"'
+            if every or any(mark in f for mark in '",;\t\r\n') else f for f in fields))
+    text = end.join(lines) + (end if chance.random() < 0.8 else "")
+    encoding = chance.choice(CSV_ENCODINGS)
+    return text.encode(encoding), text, separator
+
+
+def differing(read, expected):
+    """The first paragraphs where two readings differ, as a fault's message shows them."""
+    at = next((n for n, pair in enumerate(zip(read, expected)) if pair[0] != pair[1]),
+              min(len(read), len(expected)))
+    return f"reads {read[at:at + 2]}, not {expected[at:at + 2]}"
 
 
 def collapsed(paragraphs):
@@ -259,6 +476,13 @@ class CommonTextInputsTest(unittest.TestCase):
                     if " W/" in line and not line.rstrip("\x1b[39m").endswith("ms;")]
         return warnings, eval(program.judge(READ_DOCUMENT, package))
 
+    def assert_read_quietly(self, name, cases):
+        """Each source of `cases` named `name` reads its paragraphs with no warning."""
+        for source, paragraphs in cases:
+            with self.subTest(source=source):
+                warnings, read = self.trip(name, source.encode())
+                self.assertEqual((warnings, collapsed(read[0])), ([], paragraphs))
+
     def judge_seeds(self, judge):
         seeds = list(FIXED_SEEDS)
         more = int(os.environ.get("COMMON_TEXT_SEEDS", "0"))
@@ -284,6 +508,46 @@ class CommonTextInputsTest(unittest.TestCase):
             faults.append(f"seed {seed}: {strays} stray controls, warned {told}")
         return faults
 
+    def judge_csv(self, seed):
+        data, text, separator = draw_csv(seed)
+        folder = pathlib.Path(tempfile.mkdtemp(dir=self.folder))
+        source, model, book = folder / "drawn.csv", folder / "model.pb", folder / "out.xlsx"
+        source.write_bytes(data)
+        flags = {"doc_type": SHEET, "tmp_path": folder / "tmp"}
+        imported = program.respond({**flags, "cmd_type": IMPORT, "out_type": BYTES,
+                                    "src_path": source, "dst_path": model})
+        if imported["retCode"] != 0:
+            return [f"seed {seed}: {text!r}: the import answered {imported['retCode']}"]
+        exported = program.respond({**flags, "cmd_type": EXPORT, "src_path": model,
+                                    "dst_path": book})
+        if exported["retCode"] != 0:
+            return [f"seed {seed}: {text!r}: the export answered {exported['retCode']}"]
+        warnings = [line.split(" W/", 1)[1] for line in imported["retMsg"].splitlines()
+                    if " W/" in line and not line.rstrip("\x1b[39m").endswith("ms;")]
+        title, *cells = json.loads(program.judge(READ_CELLS, book))
+        read = {(r, c): v for r, c, v in cells}
+        # A mark of UTF-8 or UTF-16 at the start tells the encoding and is no text.
+        text = data.decode("utf-16" if data.startswith(b"\xff\xfe") else "utf-8-sig")
+        expected = {(r, c): v for r, row in enumerate(csv.reader(
+            io.StringIO(text, newline=""), delimiter=separator)) for c, v in enumerate(row) if v}
+        faults = []
+        for at in sorted(set(read) | set(expected)):
+            field, value = expected.get(at), read.get(at)
+            # A plain number may be a number, a whole one of a few digits must be.
+            number = field is not None and re.fullmatch(r"[-+]?([0-9]+\.?[0-9]*|\.[0-9]+)",
+                                                        field.strip())
+            if isinstance(value, (int, float)) and not isinstance(value, bool):
+                right = bool(number) and float(field) == value
+            else:
+                right = value == field and not (number and re.fullmatch(r"-?[1-9][0-9]{0,9}",
+                                                                        field))
+            if not right:
+                faults.append(f"seed {seed}: {text!r}: cell {at} reads {value!r}, not {field!r}")
+                break
+        if title != "sheet1" or warnings:
+            faults.append(f"seed {seed}: {text!r}: the sheet {title!r}, warned {warnings}")
+        return faults
+
     def judge_page(self, seed):
         page = draw_page(seed)
         source = self.folder / f"page-{seed}.html"
@@ -293,7 +557,8 @@ class CommonTextInputsTest(unittest.TestCase):
         if read is None:
             return [f"seed {seed}: {warnings}"]
         if collapsed(read[0]) != collapsed(expected) or warnings:
-            return [f"seed {seed}: {page!r} reads {read[0]}, warned {warnings}, not {expected}"]
+            return [f"seed {seed}: {page!r} {differing(collapsed(read[0]), collapsed(expected))}"
+                    f", warned {warnings}"]
         return []
 
     def judge_markdown(self, seed):
@@ -304,7 +569,7 @@ class CommonTextInputsTest(unittest.TestCase):
                                "tasklist"], input=markdown.encode(), capture_output=True,
                               check=True).stdout
         rendered.write_bytes(b"<meta charset='utf-8'>" + html)
-        expected = eval(program.judge(READ_BLOCKS, rendered))
+        expected = eval(program.judge(READ_BLOCKS, rendered, "code"))
         warnings, read = self.trip("drawn.md", markdown.encode())
         if read is None:
             return [f"seed {seed}: {warnings}"]
@@ -314,8 +579,8 @@ class CommonTextInputsTest(unittest.TestCase):
             # Two bytes of ASCII may be one character of UTF-16, as the README says.
             warnings = [w for w in warnings if "a guess that may misread" not in w]
         if collapsed(read[0]) != collapsed(expected) or warnings:
-            return [f"seed {seed}: {markdown!r} reads {read[0]}, warned {warnings}, "
-                    f"not {expected}"]
+            return [f"seed {seed}: {markdown!r} "
+                    f"{differing(collapsed(read[0]), collapsed(expected))}, warned {warnings}"]
         return []
 
     def test_markdown_footnotes_come_through_as_plain_text(self):
@@ -379,6 +644,25 @@ class CommonTextInputsTest(unittest.TestCase):
         self.assertEqual((warnings, collapsed(read[0])),
                          ([], ["a b and tab x y co  de", "co  de", "item", "x y"]))
 
+    def test_raw_html_that_markdown_leaves_out_leaves_one_blank(self):
+        # A tag of raw HTML is left out, and the blanks on its two sides were both kept, or both
+        # lost beside an element: "a  b", "tco".
+        self.assert_read_quietly("raw.md", [
+            ("a <!-- c --> b and <span>x</span> y\n", ["a b and x y"]),
+            ("[t](http://e.com) <!-- c --> `co` <i>z</i>\n", ["t co z"]),
+            ("a <!-- c --> <!-- d --> b <!-- e -->\n\nc <!-- f -->\\\nd\n", ["a b", "c\nd"]),
+            ("- [ ] <!-- c --> task\n* x <!-- c -->\n  - y\n", ["\u2610 task", "x", "y"]),
+        ])
+
+    def test_line_ends_that_open_preformatted_text_open_its_lines(self):
+        # The first line end after "<pre>" is the markup's; a second one opens an empty line, and
+        # was lost where an element followed it. Code that opens a Markdown line after a hard
+        # break keeps its blanks.
+        self.assert_read_quietly("page.html", [
+            ("<pre>\n\n<b>x</b> y</pre><pre><b>a</b>\n\n<i>b</i>\n</pre>", ["\nx y", "a\n\nb"]),
+            ("<pre>\n<b>x</b></pre><pre>\n\nx</pre>", ["x", "\nx"])])
+        self.assert_read_quietly("code.md", [("a  \n`  lead`\n", ["a\n  lead"])])
+
     def test_what_a_browser_does_not_draw_joins_no_words(self):
         # The blanks beside a script, a style sheet, a comment or a data list, or beside a
         # picture or a control of a form, were dropped: "x y" read "xy".
@@ -388,10 +672,7 @@ class CommonTextInputsTest(unittest.TestCase):
             ("<p><i>a</i> <style>p {}</style> <datalist><option>o</option></datalist> <i>b</i></p>"
              "<p>Name: <input name='n'> <b>here</b></p>", ["a b", "Name: here"]),
         ]
-        for page, paragraphs in cases:
-            with self.subTest(page=page):
-                warnings, read = self.trip("page.html", page.encode())
-                self.assertEqual((warnings, collapsed(read[0])), ([], paragraphs))
+        self.assert_read_quietly("page.html", cases)
 
     def test_a_list_box_shows_each_option_on_a_line(self):
         # A select that allows several choices or shows several rows shows every option; they ran
@@ -404,13 +685,13 @@ class CommonTextInputsTest(unittest.TestCase):
              ["a\nb"]),
             ("<p><select size='1'><option>a</option><option>b</option></select></p>", ["a"]),
         ]
-        for page, paragraphs in cases:
-            with self.subTest(page=page):
-                warnings, read = self.trip("page.html", page.encode())
-                self.assertEqual((warnings, collapsed(read[0])), ([], paragraphs))
+        self.assert_read_quietly("page.html", cases)
 
     def test_every_line_of_a_text_comes_back_with_its_breaks(self):
         self.judge_seeds(self.judge_text)
+
+    def test_every_field_of_a_csv_file_comes_back_as_pythons_csv_reads_it(self):
+        self.judge_seeds(self.judge_csv)
 
     def test_every_block_of_a_page_comes_back_as_html5lib_reads_it(self):
         self.judge_seeds(self.judge_page)

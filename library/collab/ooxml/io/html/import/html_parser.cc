@@ -69,9 +69,53 @@ bool BetweenInlineNodes(const GumboNode* node) {
   const auto at = [&](unsigned i) { return static_cast<const GumboNode*>(siblings.data[i]); };
   unsigned before = node->index_within_parent;
   while (before > 0 && at(before - 1)->type == GUMBO_NODE_COMMENT) --before;
+  // Of the blanks between the same two, the first stands for them all.
   unsigned after = node->index_within_parent + 1;
-  while (after < siblings.length && at(after)->type == GUMBO_NODE_COMMENT) ++after;
+  while (after < siblings.length &&
+         (at(after)->type == GUMBO_NODE_COMMENT || at(after)->type == GUMBO_NODE_WHITESPACE)) {
+    ++after;
+  }
   return before > 0 && after < siblings.length && IsInline(at(before - 1)) && IsInline(at(after));
+}
+
+// The text of a text node as it shows beside the comments around it: a comment that stands for a
+// tag of raw HTML left out shows nothing, so the blanks on its two sides are one blank, and none
+// is left where it opens or ends a line ("a <!-- … --> b" reads "a b", "<p><!-- … --> b</p>"
+// reads "b", and so does "<p>b <!-- … --><br>").
+std::string_view ShownText(const GumboNode* node) {
+  std::string_view text = node->v.text.text;
+  const GumboNode* parent = node->parent;
+  if (parent == nullptr || !IsElement(parent)) return text;
+  const GumboVector& siblings = parent->v.element.children;
+  const auto at = [&](unsigned i) { return static_cast<const GumboNode*>(siblings.data[i]); };
+  const auto hidden = [&](unsigned i) { return at(i)->type == GUMBO_NODE_COMMENT; };
+  // Whether a line opens or ends at `beside`: a line break, a block, white space, or the edge of
+  // a block.
+  const auto ends_line = [&](const GumboNode* beside) {
+    return beside == nullptr ? !IsInline(parent) : !IsInline(beside);
+  };
+  const unsigned index = node->index_within_parent;
+  unsigned before = index;
+  while (before > 0 && hidden(before - 1)) --before;
+  if (before < index) {
+    const GumboNode* previous = before == 0 ? nullptr : at(before - 1);
+    if (ends_line(previous) ||
+        (previous != nullptr && previous->type == GUMBO_NODE_TEXT &&
+         IsAsciiWhitespace(std::string_view(previous->v.text.text).back()))) {
+      while (!text.empty() && IsAsciiWhitespace(text.front())) text.remove_prefix(1);
+    }
+  }
+  unsigned after = index + 1;
+  while (after < siblings.length && hidden(after)) ++after;
+  if (after > index + 1) {
+    while (after < siblings.length && (hidden(after) || at(after)->type == GUMBO_NODE_WHITESPACE)) {
+      ++after;
+    }
+    if (ends_line(after < siblings.length ? at(after) : nullptr)) {
+      while (!text.empty() && IsAsciiWhitespace(text.back())) text.remove_suffix(1);
+    }
+  }
+  return text;
 }
 
 }  // namespace
@@ -198,7 +242,7 @@ void HtmlParser::DoParseTextNode(const GumboNode* node) {
       return;
     }
   }
-  EmitText(node->v.text.text);
+  if (const std::string_view text = ShownText(node); !text.empty()) EmitText(text);
 }
 
 void HtmlParser::EmitText(std::string_view text) {
@@ -261,7 +305,7 @@ bool HtmlParser::HandleChildElementOfLi(const GumboNode* node, size_t depth) {
     const GumboNode* child = ChildAt(node, i);
     if (nested && i + 1 == rest && child->type == GUMBO_NODE_TEXT) {
       // The line end before the nested list closes the paragraph and shows nothing.
-      std::string_view text = child->v.text.text;
+      std::string_view text = ShownText(child);
       while (!text.empty() && IsAsciiWhitespace(text.back())) text.remove_suffix(1);
       EmitText(text);
     } else {

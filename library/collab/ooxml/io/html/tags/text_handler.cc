@@ -82,9 +82,17 @@ ErrorRef TextHandler::OnProcessCharacters(ContextPtr context, EventPtr event) {
   std::u16string_view characters = text;
   // The line feed that ends preformatted text ends its last line and makes no line of its own.
   if (keep_line_feeds && characters.ends_with(u'\n')) characters.remove_suffix(1);
-  // After a line break, the line end of the source and the blanks after it open no line.
+  // Outside preformatted text and code a run of blanks, tabs and line feeds is one blank, as a
+  // browser shows it (Markdown keeps them as they are written in a paragraph); code keeps its
+  // blanks, as its style sets them.
+  const std::string* font = Find(event->css, "font-family");
+  const bool collapses =
+      !keep_line_feeds && (font == nullptr || font->find("monospace") == std::string::npos);
+  // After a line break, the line end of the source and the blanks after it open no line; code
+  // that opens the line keeps its blanks.
   if (context_ != nullptr && std::exchange(context_->after_line_break, false) && !keep_line_feeds) {
-    while (!characters.empty() && (characters.front() == u'\n' || characters.front() == u' ')) {
+    while (!characters.empty() &&
+           (characters.front() == u'\n' || (collapses && characters.front() == u' '))) {
       characters.remove_prefix(1);
     }
     if (characters.empty()) {
@@ -94,12 +102,6 @@ ErrorRef TextHandler::OnProcessCharacters(ContextPtr context, EventPtr event) {
   }
   std::u16string kept;
   kept.reserve(text.size());
-  // Outside preformatted text and code a run of blanks, tabs and line feeds is one blank, as a
-  // browser shows it (Markdown keeps them as they are written in a paragraph); code keeps its
-  // blanks, as its style sets them.
-  const std::string* font = Find(event->css, "font-family");
-  const bool collapses =
-      !keep_line_feeds && (font == nullptr || font->find("monospace") == std::string::npos);
   bool after_blank = false;
   for (const char16_t c : characters) {
     if (collapses && (c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\f')) {

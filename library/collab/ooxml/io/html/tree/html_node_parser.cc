@@ -50,6 +50,12 @@ bool IsElementNamed(const GumboNode* node, GumboTag tag) {
   return node->type == GUMBO_NODE_ELEMENT && node->v.element.tag == tag;
 }
 
+// Whether `node` is an element of preformatted text, whose white space shows as written.
+bool IsPreformatted(const GumboNode* node) {
+  return IsElementNamed(node, GUMBO_TAG_PRE) || IsElementNamed(node, GUMBO_TAG_LISTING) ||
+         IsElementNamed(node, GUMBO_TAG_XMP) || IsElementNamed(node, GUMBO_TAG_PLAINTEXT);
+}
+
 // The parts of a table, which mean nothing outside the table, row or group around them.
 bool IsTablePart(const GumboNode* node) {
   if (node->type != GUMBO_NODE_ELEMENT) return false;
@@ -274,6 +280,9 @@ struct HtmlNodeParser::Build {
 
   HtmlNodeParser& parser;
   std::vector<std::string> conditions;
+  // How many elements of preformatted text are open: white space alone is text there, as a line
+  // end between "<pre>" and a bold word opens a line.
+  size_t open_preformatted = 0;
   // The element inside which a false conditional comment stands, while it is in force.
   const GumboNode* skip_owner = nullptr;
   bool skipping = false;
@@ -475,7 +484,8 @@ struct HtmlNodeParser::Build {
       case GUMBO_NODE_CDATA:
         return (options & kHtmlKeepCdata) != 0 ? MakeText(child->v.text.text, parent) : nullptr;
       case GUMBO_NODE_WHITESPACE:
-        return (options & kHtmlKeepWhitespaceText) != 0 || SeparatesInlineContent(child)
+        return (options & kHtmlKeepWhitespaceText) != 0 || open_preformatted > 0 ||
+                       SeparatesInlineContent(child)
                    ? MakeText(child->v.text.text, parent)
                    : nullptr;
       default:
@@ -498,6 +508,7 @@ struct HtmlNodeParser::Build {
         if (frame.source->type != GUMBO_NODE_DOCUMENT) {
           if (frame.node != nullptr) ExpandAtRules(*frame.node);
           ancestors.Pop(frame.source);
+          open_preformatted -= IsPreformatted(frame.source);
         }
         if (skipping && skip_owner == frame.source) skipping = false;
         stack.pop_back();
@@ -515,6 +526,7 @@ struct HtmlNodeParser::Build {
           hang = std::move(up);
         }
         ancestors.Push(child);
+        open_preformatted += IsPreformatted(child);
         stack.push_back({child, nullptr, std::move(hang), depth});
         continue;
       }
@@ -526,6 +538,7 @@ struct HtmlNodeParser::Build {
       std::shared_ptr<HtmlDomNode> children_parent =
           depth < limits::kMaxHtmlDepth ? node : frame.children_parent;
       ancestors.Push(child);
+      open_preformatted += IsPreformatted(child);
       stack.push_back({child, std::move(node), std::move(children_parent), depth});
     }
     return root;
