@@ -125,6 +125,11 @@ CASES = {
         RIGHT),
     "a Dutch line with an Icelandic place name": (["Het dorp Þingvellir ligt vlakbij."], "cp1252",
                                                   "windows-1252", RIGHT),
+    # The apostrophe of windows-1257 (0x92) under a declaration of ISO-8859-13, which reads every
+    # other byte alike and leaves 0x80-0x9F to controls.
+    "a Danish apostrophe of windows-1257 under a declaration of ISO-8859-13": (
+        ["I GUI-versionen, vil Vim ikke fork’e og frigøre fra skallen som den blev startet i."],
+        "cp1257", "iso-8859-13", RIGHT),
     # Words of one letter beyond ASCII, which another encoding reads as letters of another script
     # amid the line's words ("Н— «morgun» н takk!" of windows-1251): a word of few letters that is
     # no language's is far rarer than a long one.

@@ -72,6 +72,16 @@ bool WritesEveryLetterOf(std::u16string_view text, TextSyntax syntax, std::strin
   return as && as->known_beyond_ascii == as->letters_beyond_ascii;
 }
 
+// Whether `own`, a reading that leaves bytes unread, and `other`, a reading of the same bytes one
+// character a unit too, differ only where `own` reads a character that no text holds.
+bool DiffersAtUnreadAlone(std::u16string_view own, std::u16string_view other) {
+  if (own.size() != other.size()) return false;
+  for (size_t i = 0; i < own.size(); ++i) {
+    if (own[i] != other[i] && !IsJunk(own[i])) return false;
+  }
+  return true;
+}
+
 // A declared encoding (or the mark of UTF-8) of `part`, the part weighed of the text after the
 // mark: followed unless the bytes belie it (step 5 of encoding_detection.h), with the warnings
 // that it tells.
@@ -205,9 +215,12 @@ class Declaration {
   // code page within a German word), and a byte whose letter fits there no better than a sign ("Das
   // ist Å gut." for a stray 0x81) is one damaged byte of the declared encoding. A reading of a sign
   // for it (the "™" of windows-1252 under a declared ISO-8859-15) weighs against what no text
-  // holds. A byte unread between two letters, where that reading reads a letter, is a letter of a
-  // word that the declared reading may have lost ("geüpload" of CP852 under windows-1250) where it
-  // is not belied: it is followed with the warning, and so is a code point for private use where
+  // holds; where that reading reads the declared reading's text but for a sign at each byte unread,
+  // the priors aside as well, as it loses nothing that the declared one reads (the apostrophe 0x92
+  // of windows-1257 under a declared ISO-8859-13, its code page's twin, which leaves 0x80-0x9F to
+  // controls). A byte unread between two letters, where that reading reads a letter, is a letter of
+  // a word that the declared reading may have lost ("geüpload" of CP852 under windows-1250) where
+  // it is not belied: it is followed with the warning, and so is a code point for private use where
   // that reading reads a letter.
   Encoding WithUnreadBytes(const Reading& own, const std::vector<Reading>& readings,
                            TextSyntax syntax, bool in_doubt) const {
@@ -216,7 +229,8 @@ class Declaration {
     const bool belied =
         ReadsLetterForUnread(own.text, best.text)
             ? best.likelihood.cost - best.prior < CostWithSignsForUnread(own, syntax)
-            : best.likelihood.cost < own.likelihood.cost;
+            : best.likelihood.cost - (DiffersAtUnreadAlone(own.text, best.text) ? best.prior : 0) <
+                  own.likelihood.cost;
     if (belied) return GivenUpFor(best, readings, syntax, in_doubt);
     // A code point for private use that the declared reading keeps is counted by no warning of
     // unread bytes, and the other reading reads a letter for it: followed with the warning.
