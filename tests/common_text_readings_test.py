@@ -630,6 +630,12 @@ CASES = {
     # lack it, and is warned of.
     "a Croatian word of ISO-8859-2": (["prtstat - ispiše statistiku navedog procesa"],
                                       "iso8859_2", None, RIGHT),
+    # A word that an encoding of the same prior reads with a letter that the line's language never
+    # writes ("pomnoŝen" of ISO-8859-3, a letter of Esperanto), where the quoted English words make
+    # the rest read likeliest as a language that does not write the word's own letter either.
+    **{f"a Croatian line quoting English words, of {codec.upper()}": (
+        ['Taj broj je "unsigned long integer" pomnožen s 8.'], codec, None, RIGHT_OR_WARNED)
+       for codec in ["cp1257", "iso8859_13"]},
     # A word of a language that the rest of its ASCII does not tell (it reads likelier as Dutch),
     # but its other words beyond ASCII do, where an encoding of the same prior reads a letter apart
     # that makes a word of no language (the "viđ" of windows-1258); and a word as likely in a

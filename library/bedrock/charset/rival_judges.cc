@@ -281,6 +281,49 @@ std::vector<std::string_view> LanguagesNearRest(const AlikeRest& rest) {
   return LanguagesNear(rest.words, kLanguagesNear);
 }
 
+// Whether `language` writes each letter beyond ASCII of `text`, where `other`, a reading of the
+// same bytes one character a unit too, reads another letter, beside the characters that `text`
+// sets before and after it (WritesPair; a space at the text's ends): where in a word, and beside
+// which letters, its texts write it.
+bool WritesLettersApartBesideTheirs(std::u16string_view text, std::u16string_view other,
+                                    std::string_view language) {
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] < 0x80 || text[i] == other[i] || !IsLetter(text[i]) || !IsLetter(other[i])) {
+      continue;
+    }
+    const char16_t before = i > 0 ? text[i - 1] : u' ';
+    const char16_t after = i + 1 < text.size() ? text[i + 1] : u' ';
+    if (!WritesPair(before, text[i], language) || !WritesPair(text[i], after, language)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// Whether `other`, a reading of the bytes that `reading` reads one character a unit too, reads
+// letters that `language` writes where they stand (WritesLettersApartBesideTheirs) over each word
+// of `reading` that differs from its own, each a word of no language that sets there a letter that
+// `language` never writes: the "pomnožen" of windows-1257, letters of Serbian, where ISO-8859-3
+// reads the "pomnoŝen" of none, with the "ŝ" of Esperanto.
+bool ReadsLettersOfLanguageForUnwritten(const Reading& reading, const Reading& other,
+                                        std::string_view language) {
+  if (!WritesLettersApartBesideTheirs(other.text, reading.text, language)) return false;
+  const std::u16string_view text = reading.text;
+  bool found = false;
+  bool against = false;
+  ForEachLetterRun(text, [&](LetterRun run) {
+    if (against || !run.Differs(text, other.text)) return;
+    bool unwritten = false;
+    for (size_t i = run.start; i < run.end; ++i) {
+      unwritten = unwritten || (text[i] != other.text[i] && text[i] >= 0x80 &&
+                                !WritesLetter(u_tolower(text[i]), language));
+    }
+    against = !unwritten || IsWordOfSomeLanguage(run.Of(text));
+    found = true;
+  });
+  return found && !against;
+}
+
 // Whether the letters that `other` reads where `reading` reads others, both readings of the same
 // bytes one character a unit, cost more by kLettersApart a letter in the language of the rest of
 // the text (AlikeRestOf): the "ļ" of "ruļne" amid Dutch words, where `reading` reads the "ï" of
@@ -292,7 +335,11 @@ std::vector<std::string_view> LanguagesNearRest(const AlikeRest& rest) {
 // any of the letters of either reading must, as for "ruļne" in "De €12 vandaag is ruïne", too short
 // to tell Dutch from its neighbours. None where the rest holds no letter, or where a language that
 // it may be of writes the rival's letters about as often: "prisen" alone may be Danish, so that the
-// "rødgrød" of windows-1257 stays a doubt of the "rždgržd" of ISO-8859-15.
+// "rødgrød" of windows-1257 stays a doubt of the "rždgržd" of ISO-8859-15. Nor where the rival
+// reads letters that such a language writes over words of no language of `reading` that set a
+// letter that it never writes (ReadsLettersOfLanguageForUnwritten), as words of another language
+// beside the text's own make its rest read likeliest as a third: "Taj broj je "unsigned long
+// integer" pomnožen s 8." reads as Esperanto but for its "ž", and ISO-8859-3's "pomnoŝen" as well.
 bool ReadsLettersOfNoLanguage(const Reading& reading, const Reading& other) {
   const AlikeRest rest = AlikeRestOf(reading, other);
   int64_t letters = 0;
@@ -302,12 +349,17 @@ bool ReadsLettersOfNoLanguage(const Reading& reading, const Reading& other) {
   });
   if (rest.words.empty() || letters == 0) return false;
   const int64_t least = letters * kLettersApart;
-  if (rest.letters >= kLettersOfLanguage &&
-      LettersApartIn(reading, other, LikelihoodOf(rest.words).language).apart >= least) {
-    return true;
+  const bool told_by_likeliest =
+      rest.letters >= kLettersOfLanguage &&
+      LettersApartIn(reading, other, LikelihoodOf(rest.words).language).apart >= least;
+  const std::vector<std::string_view> near = LanguagesNear(rest.words, kLanguagesNear);
+  if (told_by_likeliest) {
+    return std::none_of(near.begin(), near.end(), [&](std::string_view language) {
+      return ReadsLettersOfLanguageForUnwritten(reading, other, language);
+    });
   }
   bool told = false;
-  for (const std::string_view language : LanguagesNear(rest.words, kLanguagesNear)) {
+  for (const std::string_view language : near) {
     const LettersApart apart = LettersApartIn(reading, other, language);
     if (!apart.written) continue;
     if (apart.apart < least) return false;
@@ -390,25 +442,6 @@ bool DiffersInWordWithAccentApart(std::u16string_view text, std::u16string_view 
     });
   }
   return found;
-}
-
-// Whether `language` writes each letter beyond ASCII of `text`, where `other`, a reading of the
-// same bytes one character a unit too, reads another letter, beside the characters that `text`
-// sets before and after it (WritesPair; a space at the text's ends): where in a word, and beside
-// which letters, its texts write it.
-bool WritesLettersApartBesideTheirs(std::u16string_view text, std::u16string_view other,
-                                    std::string_view language) {
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] < 0x80 || text[i] == other[i] || !IsLetter(text[i]) || !IsLetter(other[i])) {
-      continue;
-    }
-    const char16_t before = i > 0 ? text[i - 1] : u' ';
-    const char16_t after = i + 1 < text.size() ? text[i + 1] : u' ';
-    if (!WritesPair(before, text[i], language) || !WritesPair(text[i], after, language)) {
-      return false;
-    }
-  }
-  return true;
 }
 
 }  // namespace
