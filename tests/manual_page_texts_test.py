@@ -17,11 +17,15 @@ be said). The rule holds on whatever the installed pages give to draw: every row
 figures are printed.
 
 The texts are drawn with a fixed seed; MANUAL_TEXTS_SEED picks another, MANUAL_TEXTS_PER_KIND the
-number of texts of each kind and language, and MANUAL_TEXTS_VERBOSE=1 prints each row's figures and
+number of texts of each kind and language, MANUAL_TEXTS_TYPED_PER_KIND that of those written with
+the signs of typography, and MANUAL_TEXTS_VERBOSE=1 prints each row's figures and
 each failure. Another program is measured on the same draw by pointing BREVANE_BINARY_DIR at its
 build."""
 
 import collections
+import ctypes
+import ctypes.util
+import functools
 import gzip
 import json
 import os
@@ -42,6 +46,7 @@ from legacy_texts import (GIVEN_UP, MOST_WARNED, READ_PARAGRAPHS, Detector, char
 
 SEED = int(os.environ.get("MANUAL_TEXTS_SEED", "129"))
 PER_KIND = int(os.environ.get("MANUAL_TEXTS_PER_KIND", "3"))
+TYPED_PER_KIND = int(os.environ.get("MANUAL_TEXTS_TYPED_PER_KIND", "2"))
 VERBOSE = os.environ.get("MANUAL_TEXTS_VERBOSE") == "1"
 PAGES = pathlib.Path("/usr/share/man")
 LANGUAGES = ["cs", "da", "de", "es", "fi", "fr", "hr", "hu", "id", "it", "ja", "ko", "nl", "pl",
@@ -183,15 +188,77 @@ def page_texts(path):
     return found
 
 
+@functools.cache
+def quotation_marks(language):
+    """The opening and closing quotation marks of `language`, and those of a quotation inside one,
+    as the locale data of ICU (the Common Locale Data Repository's) gives them; None without it."""
+    name = ctypes.util.find_library("icui18n")
+    if not name:
+        return None
+    library = ctypes.CDLL(name)
+    version = re.search(r"\.so\.(\d+)", name) or re.search(r"(\d+)", name)
+    suffix = f"_{version.group(1)}" if version else ""
+    open_data = getattr(library, f"ulocdata_open{suffix}")
+    open_data.restype = ctypes.c_void_p
+    open_data.argtypes = [ctypes.c_char_p, ctypes.POINTER(ctypes.c_int)]
+    delimiter = getattr(library, f"ulocdata_getDelimiter{suffix}")
+    delimiter.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_char_p, ctypes.c_int,
+                          ctypes.POINTER(ctypes.c_int)]
+    close_data = getattr(library, f"ulocdata_close{suffix}")
+    close_data.argtypes = [ctypes.c_void_p]
+    status = ctypes.c_int(0)
+    data = open_data(language.encode(), ctypes.byref(status))
+    marks = []
+    for kind in range(4):
+        buffer = ctypes.create_string_buffer(32)
+        length = delimiter(data, kind, buffer, 16, ctypes.byref(status))
+        marks.append(buffer.raw[:2 * length].decode("utf-16-le"))
+    close_data(data)
+    return tuple(marks) if status.value <= 0 and all(marks) else None
+
+
+# What a word processor's autocorrection makes of what is typed: a quotation in straight quotes, an
+# apostrophe between letters, three full stops, a hyphen between spaces, and the signs typed as
+# letters in brackets.
+DOUBLE_QUOTED = re.compile(r'(?<![\w"])"([^"\s](?:[^"]*[^"\s])?)"(?![\w"])')
+SINGLE_QUOTED = re.compile(r"(?<![\w'])'([^'\s](?:[^']*[^'\s])?)'(?![\w'])")
+APOSTROPHE = re.compile(r"(?<=\w)'(?=\w)")
+SPACED_HYPHEN = re.compile(r"(?<=\w )-(?= \w)")
+TYPED_SIGNS = {"...": "\u2026", "(c)": "\u00a9", "(C)": "\u00a9", "(tm)": "\u2122",
+               "(TM)": "\u2122", "(r)": "\u00ae", "(R)": "\u00ae"}
+# French sets a no-break space inside its guillemets, as its autocorrection writes them.
+INSIDE_GUILLEMETS = {"fr": "\u00a0"}
+
+
+def autocorrected(line, language):
+    """`line` as a word processor of `language` writes it as it is typed: the quotation marks of
+    the language's convention, the apostrophe of typography, the ellipsis, the en dash and the
+    signs; the line itself where nothing of it is typed so, or no convention is known."""
+    marks = quotation_marks(language.split("_")[0] if language != "zh_TW" else language)
+    if not marks:
+        return line
+    space = INSIDE_GUILLEMETS.get(language, "")
+    line = APOSTROPHE.sub("\u2019", line)
+    line = DOUBLE_QUOTED.sub(lambda m: f"{marks[0]}{space}{m.group(1)}{space}{marks[1]}", line)
+    line = SINGLE_QUOTED.sub(lambda m: f"{marks[2]}{m.group(1)}{marks[3]}", line)
+    line = SPACED_HYPHEN.sub("\u2013", line)
+    for typed, sign in TYPED_SIGNS.items():
+        line = line.replace(typed, sign)
+    return line
+
+
 def drawn_texts(rng, language):
     """PER_KIND texts of each kind of `language`, from its pages in the order that `rng` draws
-    them, a text of each kind at most from each page."""
+    them, a text of each kind at most from each page; and TYPED_PER_KIND more of each kind as a
+    word processor writes them, of those that it writes with signs of typography (the pages' prose
+    as groff sets it seldom holds those signs)."""
     pages = sorted((PAGES / language).glob("man*/*.gz"))
     rng.shuffle(pages)
     wanted = {"line": PER_KIND, "three lines": PER_KIND, "paragraph": PER_KIND}
+    typed = dict.fromkeys(wanted, TYPED_PER_KIND)
     texts = []
     for path in pages:
-        if not any(wanted.values()):
+        if not any(wanted.values()) and not any(typed.values()):
             break
         found = page_texts(path)
         rng.shuffle(found)
@@ -199,6 +266,11 @@ def drawn_texts(rng, language):
             if wanted[kind] and (lines := next((t for k, t in found if k == kind), None)):
                 texts.append(lines)
                 wanted[kind] -= 1
+            if typed[kind] and (written := next(
+                    (w for k, t in found if k == kind
+                     and (w := [autocorrected(line, language) for line in t]) != t), None)):
+                texts.append(written)
+                typed[kind] -= 1
     return texts
 
 
@@ -252,6 +324,25 @@ def normal(text):
     return unicodedata.normalize("NFC", text)
 
 
+# Romanian's letters with a comma below and the letters with a cedilla that its texts were written
+# with before the former were encoded: one letter to a Romanian reader, and the only form that most
+# of the legacy encodings hold.
+COMMA_BELOW_AS_CEDILLA = str.maketrans("\u0218\u0219\u021a\u021b", "\u015e\u015f\u0162\u0163")
+
+
+def as_declared(lines, paragraphs, row, road):
+    """`lines` and the `paragraphs` read of them as a reader of the row's language takes them on
+    `road`: under a declaration of an encoding that holds a Romanian letter with a cedilla alone,
+    that is the letter with a comma below, the one that the declared encoding reads."""
+    language, encoding = row.split()
+    near = ENCODINGS[encoding][1]
+    if (language != "ro" or road != "near declared page" or writes("\u0219\u021b", near)
+            or not writes("\u015f\u0163", near)):
+        return lines, paragraphs
+    return ([line.translate(COMMA_BELOW_AS_CEDILLA) for line in lines],
+            {paragraph.translate(COMMA_BELOW_AS_CEDILLA) for paragraph in paragraphs})
+
+
 def pending_word(row, lines):
     """The word of PENDING that the text of `lines` of the row `row` holds, or None."""
     language = row.split()[0]
@@ -280,8 +371,8 @@ def measured(table, trips):
         if not path:
             failures.append(f"{name} not imported: {log[-200:]}")
         paragraphs = {normal(paragraph) for paragraph in next(found)} if path else set()
-        right, silent, found_failures = judged(name, lines, paragraphs, log,
-                                               road == "declared page")
+        right, silent, found_failures = judged(name, *as_declared(lines, paragraphs, row, road),
+                                               log, road == "declared page")
         failures += found_failures
         total_right += right
         readings.append((right, warned(log)))
