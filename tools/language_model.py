@@ -323,6 +323,24 @@ def is_space_beside_number(c):
     return is_space(c) and c.splitlines() == [c]
 
 
+def number_follows(text, i):
+    """Whether a number stands right after the character at `i` of `text`, with spaces or none
+    between (is_space_beside_number)."""
+    end = i + 1
+    while end < len(text) and is_space_beside_number(text[end]):
+        end += 1
+    return end < len(text) and "0" <= text[end] <= "9"
+
+
+def number_precedes(text, i):
+    """Whether a number stands right before the character at `i` of `text`, with spaces or none
+    between."""
+    start = i
+    while start and is_space_beside_number(text[start - 1]):
+        start -= 1
+    return start > 0 and "0" <= text[start - 1] <= "9"
+
+
 def is_non_character(c):
     """Whether `c` is one of the 66 non-characters of Unicode, which its data list as unassigned."""
     return 0xFDD0 <= ord(c) <= 0xFDEF or ord(c) & 0xFFFE == 0xFFFE
@@ -671,10 +689,8 @@ def alone_before_numbers(texts_of, first):
             for i, c in enumerate(text):
                 if ord(c) < 0x80 or (i and not is_space(text[i - 1])):
                     continue
-                end = i + 1
-                while end < len(text) and is_space_beside_number(text[end]):
-                    end += 1
-                if end == i + 1 or end == len(text) or not "0" <= text[end] <= "9":
+                if (i + 1 == len(text) or not is_space_beside_number(text[i + 1]) or
+                        not number_follows(text, i)):
                     continue
                 if character_class(c) == LETTER:
                     found[symbol(c)] += 1
@@ -741,16 +757,8 @@ def signs_set_beside_numbers(texts_of, first, help_texts_of):
             if ord(c) < 0x80 or character_class(c) not in TYPOGRAPHY:
                 continue
             written[c] += 1
-            start = i
-            while start and is_space_beside_number(text[start - 1]):
-                start -= 1
-            after[c] += start > 0 and "0" <= text[start - 1] <= "9"
-            if i and not is_space(text[i - 1]):
-                continue
-            end = i + 1
-            while end < len(text) and is_space_beside_number(text[end]):
-                end += 1
-            before[c] += end < len(text) and "0" <= text[end] <= "9"
+            after[c] += number_precedes(text, i)
+            before[c] += (not i or is_space(text[i - 1])) and number_follows(text, i)
 
     def set_so(counts):
         return {c for c, n in counts.items()

@@ -138,22 +138,6 @@ bool OpensQuotation(std::u16string_view text, size_t at) {
   return false;
 }
 
-// Whether a number stands right after the character at `at` of `text`, with spaces or none between
-// (IsSpaceBesideNumber).
-bool NumberFollows(std::u16string_view text, size_t at) {
-  size_t end = at + 1;
-  while (end < text.size() && IsSpaceBesideNumber(text[end])) ++end;
-  return end < text.size() && IsAsciiDigit(text[end]);
-}
-
-// Whether a number stands right before the character at `at` of `text`, with spaces or none
-// between.
-bool NumberPrecedes(std::u16string_view text, size_t at) {
-  size_t start = at;
-  while (start > 0 && IsSpaceBesideNumber(text[start - 1])) --start;
-  return start > 0 && IsAsciiDigit(text[start - 1]);
-}
-
 // Whether a sign beyond ASCII at `at` of `text` stands as texts set signs beside numbers: before a
 // number (NumberFollows, and no letter before it), whether it is the sign of a currency that some
 // locale sets before its amounts; after a number (NumberPrecedes), whether texts set it after

@@ -286,6 +286,18 @@ bool IsSpaceBesideNumber(char16_t c) {
          line_break != U_LB_LINE_FEED && line_break != U_LB_NEXT_LINE;
 }
 
+bool NumberFollows(std::u16string_view text, size_t at) {
+  size_t end = at + 1;
+  while (end < text.size() && IsSpaceBesideNumber(text[end])) ++end;
+  return end < text.size() && IsAsciiDigit(text[end]);
+}
+
+bool NumberPrecedes(std::u16string_view text, size_t at) {
+  size_t start = at;
+  while (start > 0 && IsSpaceBesideNumber(text[start - 1])) --start;
+  return start > 0 && IsAsciiDigit(text[start - 1]);
+}
+
 namespace {
 
 // Whether the letter alone at `at` of `text`, after a space or the start and before spaces and a
@@ -298,9 +310,9 @@ namespace {
 bool ReadsRareLetterBeforeNumber(std::u16string_view text, std::u16string_view other, size_t at,
                                  WordsJudged words, std::span<const std::string_view> also) {
   if (at > 0 && !IsSpace(text[at - 1])) return false;
-  size_t end = at + 1;
-  while (end < text.size() && IsSpaceBesideNumber(text[end])) ++end;
-  if (end == at + 1 || end == text.size() || text[end] < u'0' || text[end] > u'9') return false;
+  if (at + 1 == text.size() || !IsSpaceBesideNumber(text[at + 1]) || !NumberFollows(text, at)) {
+    return false;
+  }
   const char16_t sign = other[at];
   if (sign < 0x80 || IsLetter(sign) || IsSpace(sign)) return false;
   const std::optional<int64_t> sign_cost = SignBeforeNumberCost(sign);

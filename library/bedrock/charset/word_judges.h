@@ -72,6 +72,13 @@ UScriptCode ScriptOfMostLetters(std::u16string_view text);
 // starts, not with the number that ends the line before.
 bool IsSpaceBesideNumber(char16_t c);
 
+// Whether a number stands right after the character at `at` of `text`, with spaces or none between
+// (IsSpaceBesideNumber).
+bool NumberFollows(std::u16string_view text, size_t at);
+// Whether a number stands right before the character at `at` of `text`, with spaces or none
+// between.
+bool NumberPrecedes(std::u16string_view text, size_t at);
+
 // Whether the sign at `at` of `text` stands where `language` sets none, as the byte of a letter
 // read in another encoding does, where `for_letter` (another reading reads a letter there): an
 // apostrophe that joins no clitic ("Araucan’a") or stands apart from every letter ("12 ’?"), a
