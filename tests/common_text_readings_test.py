@@ -270,6 +270,21 @@ CASES = {
     # Letters of Mac Roman that windows-1252 reads as apostrophes standing alone.
     "an Icelandic line of Mac Roman": (["© 250 á í í er í?"], "mac_roman", None,
                                        RIGHT_OR_WARNED),
+    # Letters alone or a word that writes an accent apart against another reading's letters, or
+    # signs apart against letters alone: the model weighs a letter alone likelier in the language
+    # that writes it and letters and signs by tables apart, so that its margin tells no more than
+    # the words, and the reading is a guess. Windows-1252 reads the "ê dag" of Kurdish for the
+    # Icelandic "Í dag" of Mac Roman, windows-1258 the Polish "coś" for the Italian "così", Mac
+    # Roman "Dag · morgun erum 99∞ · opin ·?" for the Icelandic "á" (the row of its declaration
+    # below).
+    "an Icelandic capital alone of Mac Roman": (["Í dag £250 dag."], "mac_roman", None,
+                                                RIGHT_OR_WARNED),
+    "an Italian word amid euros and an ellipsis": (["Grazie così 1500 € grazie…?"], "cp1252",
+                                                   None, RIGHT_OR_WARNED),
+    # IBM866 reads the euro signs of Mac Cyrillic as no-break spaces beside spaces, a text with its
+    # prices' signs left out, however much likelier the model makes it.
+    "French prices in euros of Mac Cyrillic": (["Demain rien le €250 prix 5 €?"], "mac_cyrillic",
+                                               None, RIGHT_OR_WARNED),
     # A line whose near rivals read a letter against a digit ("ё20", "Ђ5"), which no word is.
     "a price in pounds among English words": (["The new order of £20 was sent today."], "cp1252",
                                               None, QUIET),
@@ -743,10 +758,6 @@ PENDING = {
     'a Dutch line with an Icelandic place name, csv',
     'a Dutch line with an Icelandic place name, markdown',
     'a Dutch line with an Icelandic place name, text',
-    # Undeclared, Mac Roman's "Dag · morgun erum 99∞ · opin ·?" is taken with no word: signs
-    # apart where windows-1252 reads the Icelandic "á" alone, 12 bits likelier by the model.
-    *(f"an Icelandic word alone under a declaration of windows-1252, {road}"
-      for road in ("text", "markdown", "csv")),
     # The declaration of Mac Roman is given up for the "cošperatie" of windows-1252, 34 bits
     # likelier by the model.
     'a Dutch word with a diaeresis of Mac Roman under its declaration, page',

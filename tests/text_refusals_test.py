@@ -33,8 +33,9 @@ RANDOM_BYTES = [("high bytes", 60, 0x80), ("bytes of any value", 40, 0x00),
 # (windows-1256 "ت", U+200E, "مضنقب"; "چمک", U+200F, "لک¶"), a box drawing whose arm reaches a
 # letter (IBM852 "d?\SAj.╠q).!├5", IBM866 "РХЕЁХан╝"); bytes whose likeliest reading costs more
 # than its language's texts do (IBM866 "▌ │ЄЩБаф"); and well-formed UTF-8 by chance of a code point
-# that no version of Unicode assigns (U+8F7BC), or of letters that no language writes, a Latin
-# capital beside rare syllables of Hangul ("Ǜ멌꿳"); and bytes that read as a language's letters
+# that no version of Unicode assigns (U+8F7BC, or U+3CCA8 beside "£" and "܍", of no letter, in a
+# plane that holds other blocks), or of letters that no language writes, a Latin capital beside rare
+# syllables of Hangul ("Ǜ멌꿳"); and bytes that read as a language's letters
 # and signs set as it sets them, but at a cost beyond its texts' and in letters that are mostly in
 # words of no language: IBM866 "Апихьйж╓", windows-1251 "ч†…НЬГыя", KOI8-R "÷ЪПНТЕЙс",
 # windows-1253 "άμο·…έως" (of whose letters "έως" is a word, half), and short
@@ -48,7 +49,8 @@ DRAWN_BEFORE = ["a8 e4 b9 96 e9 e3 a1 f3", "d7 d2 c9 9d ff eb d0 d1", "8d bb a2 
                 "f7 86 85 cd dc c3 fb ff", "9f ff f0 ee f4 e5 ea d3", "dc ec ef b7 85 dd f9 f2",
                 "58 66 56 47 23 b4 b5 23 4e 61 24 be dc 65 54 77 fd 2a 20 d6",
                 "b2 2f e9 2f 20 6e 3f 46 2d 97 f8 f2 2e 7b 7c 34 ff 8d 89 7e",
-                "8e 86 5e 76 5d 7e 34 2d 6c a7 26 46 68 e9 67 3d 5c 5b 8e 7d"]
+                "8e 86 5e 76 5d 7e 34 2d 6c a7 26 46 68 e9 67 3d 5c 5b 8e 7d",
+                "c2 a3 f0 bc b2 a8 dc 8d"]
 
 # The warning of an encoding that is a guess.
 GUESSED = "the encoding of the text is not recognised"

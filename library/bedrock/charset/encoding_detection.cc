@@ -661,6 +661,17 @@ RivalVerdict ReadsLettersOfItsProse(const LikeliestWeighed& best, const Reading&
   return std::nullopt;
 }
 
+// However much likelier the model makes it, the likeliest is a guess where it reads a blank beside
+// a blank for each sign that a rival that reads as a language's words sets beside a number as
+// texts set it (LeavesOutSignsBesideNumbers): no writer leaves out the signs of the prices.
+RivalVerdict LeavesOutSignsOfNumbers(const LikeliestWeighed& best, const Reading& rival) {
+  if (LeavesOutSignsBesideNumbers(rival.text, best.reading.text) && ReadsAsWords(rival.text) &&
+      ReadsAsLanguage(rival)) {
+    return true;
+  }
+  return std::nullopt;
+}
+
 // A rival far less likely is no doubt.
 RivalVerdict IsFarLessLikely(const LikeliestWeighed& best, const Reading& rival) {
   if (rival.likelihood.cost - best.cost >= kFarLessLikely) return false;
@@ -716,9 +727,13 @@ RivalVerdict SetsSignAfterNumberWorse(const LikeliestWeighed& best, const Readin
 // The judges of a rival reading, asked in this order until one tells: what the earlier tell holds
 // whatever the later would.
 constexpr RivalJudge kRivalJudges[] = {
-    ReadsLettersOfItsProse,     IsFarLessLikely,
-    ReadsOtherwiseAgainstDigit, ReadsLetterBeforeNumber,
-    ReadsRarerSignBeforeNumber, ReadsNoWords,
+    ReadsLettersOfItsProse,
+    LeavesOutSignsOfNumbers,
+    IsFarLessLikely,
+    ReadsOtherwiseAgainstDigit,
+    ReadsLetterBeforeNumber,
+    ReadsRarerSignBeforeNumber,
+    ReadsNoWords,
     SetsSignAfterNumberWorse,
 };
 
@@ -727,14 +742,16 @@ constexpr RivalJudge kRivalJudges[] = {
 // reads the same words, and is a doubt only where its signs, each weighed by itself, make its text
 // the likelier, so that the prior of the likeliest's encoding alone chose it: Mac Roman's "•
 // bedankt" is likelier than the "¥ bedankt" of windows-1252 but for how rare Mac Roman is. One that
-// reads other letters is a doubt where it reads as many words (ReadsAsManyWords).
+// reads other letters is a doubt where it reads as many words (ReadsAsManyWords), or words that
+// the model's margin does not tell from the likeliest's (ReadsWordsThatTheMarginDoesNotTell).
 bool MakesGuess(const LikeliestWeighed& best, const Reading& rival) {
   for (const RivalJudge judge : kRivalJudges) {
     if (const RivalVerdict verdict = judge(best, rival)) return *verdict;
   }
   return DiffersInSignsAlone(best.reading.text, rival.text)
              ? rival.likelihood.cost - rival.prior + SignsOfClassCost(rival.text) < best.signs
-             : ReadsAsManyWords(best.reading, rival);
+             : ReadsAsManyWords(best.reading, rival) ||
+                   ReadsWordsThatTheMarginDoesNotTell(best.reading, rival);
 }
 
 // Whether `best`, the likeliest of `readings` (WeighedByWords) by LikeliestBySigns, is a guess:

@@ -565,16 +565,8 @@ bool StandsBesideNumber(std::u16string_view text, size_t at) {
   return NumberPrecedes(text, at) || NumberFollows(text, at);
 }
 
-// Whether the model's margin between `own`, the declared reading, and `other`, a reading of the
-// same bytes one character a unit too, tells no more than their words do. It weighs a letter alone
-// and a word that writes an accent apart likelier in the language that writes the letter, which
-// they make their reading's own, and a letter and a sign by tables apart. So where the two differ,
-// at one letter at least, `other` reads letters alone or words that write an accent apart against
-// letters of `own` (the windows-1250 "Č™" for the Italian "È™", the windows-1258 "coś" for
-// "così") or against its signs apart from letters beside a number, as prices and measures set
-// them (the "à" of Mac Roman's "Riunione 1500 à?" for "1500 €?"); signs apart from letters against
-// its letters alone (Mac Roman's "Dag · morgun" for the Icelandic "Dag á morgun"); or signs against
-// its signs that cost no less among their classes (SignOfClassCost: Mac Roman's "12∞" for "12°").
+}  // namespace
+
 bool MarginTellsNoMoreThanWords(std::u16string_view own, std::u16string_view other) {
   bool letters = false;
   int64_t own_signs = 0;
@@ -602,11 +594,51 @@ bool MarginTellsNoMoreThanWords(std::u16string_view own, std::u16string_view oth
   return letters && other_signs >= own_signs;
 }
 
-// Whether `other`, a reading of the bytes that `own` reads one character a unit too, reads a space
-// beyond ASCII right beside a space wherever the two differ, where `own` reads a sign that a reader
-// sees: the no-break space that IBM866 reads in "12  ." for the "€" of Mac Cyrillic's "12 €.". It
-// reads the text with that sign left out, a blank more that no reader asks for, which the model
-// weighs likelier by what the sign costs.
+bool ReadsWordsThatTheMarginDoesNotTell(const Reading& best, const Reading& rival) {
+  if (best.text.size() != rival.text.size() || rival.words_cost > 0 ||
+      ReadsLetterForSignSetBesideNumber(best.text, rival.text) ||
+      ReadsBulletOtherwise(rival.text, best.text) ||
+      !MarginTellsNoMoreThanWords(rival.text, best.text)) {
+    return false;
+  }
+  const UScriptCode script = ScriptOfMostLetters(rival.text);
+  int64_t signs = 0;  // what the rival's signs cost among their classes beyond the likeliest's
+  for (size_t i = 0; i < rival.text.size(); ++i) {
+    if (rival.text[i] == best.text[i]) continue;
+    if (IsLetter(rival.text[i]) && ScriptOf(rival.text.substr(i, 1)) != script) return false;
+    // A blank beside a blank for the likeliest's sign leaves it out: no text of the rival's.
+    if (IsSpace(rival.text[i]) && IsSeenSign(best.text[i])) return false;
+    // A dash or an ellipsis after a word is typography's, whatever a letter alone would make of
+    // it.
+    const size_t before = i > 1 && best.text[i - 1] == u' ' ? i - 2 : i - 1;
+    if (i > 0 && IsSetAfterWord(best.text[i]) && IsLetter(best.text[before])) return false;
+    signs += SignOfClassCost(rival.text[i]) - SignOfClassCost(best.text[i]);
+  }
+  // The likeliest's own letters there are no better words: none of its language's nor of one that
+  // the rest may be of, or words that write an accent apart ("ê" amid "dag", the "coś" of
+  // windows-1258); a letter that is a word of the rest's language ("á" amid "Erum dag", where
+  // windows-1257 reads the "į" of Lithuanian) tells the text.
+  // A rest too short to tell its language may be of many ("dag dag" of Kurdish, whose "ê" is a
+  // word), and the likeliest's language judges them.
+  const AlikeRest rest = AlikeRestOf(best, rival);
+  const std::vector<std::string_view> near = rest.letters >= kLettersOfLanguage
+                                                 ? LanguagesNearRest(rest)
+                                                 : std::vector{best.likelihood.language};
+  const UScriptCode best_script = ScriptOfMostLetters(best.text);
+  bool words = false;
+  ForEachLetterRun(best.text, [&](LetterRun run) {
+    words =
+        words || (run.Differs(best.text, rival.text) && !WritesAccentApart(run.Of(best.text)) &&
+                  !IsNoWord(best.text, run.start, run.end, best_script, best.likelihood.language,
+                            WordsJudged::kInLanguageAloneInRest, near));
+  });
+  if (words) return false;
+  const int64_t margin = rival.likelihood.cost - rival.prior - (best.likelihood.cost - best.prior);
+  return std::min(margin, margin + signs) < kSignsNear &&
+         WordsOfNoLanguage(rival.text, best.text, rival.likelihood.language, Judged::kRival,
+                           WordsJudged::kInAnyLanguage) == 0;
+}
+
 bool ReadsBlankBesideBlankForSigns(std::u16string_view own, std::u16string_view other) {
   if (own.size() != other.size()) return false;
   bool any = false;
@@ -621,6 +653,34 @@ bool ReadsBlankBesideBlankForSigns(std::u16string_view own, std::u16string_view 
   }
   return any;
 }
+
+bool ReadsLetterForSignSetBesideNumber(std::u16string_view own, std::u16string_view other) {
+  if (own.size() != other.size()) return false;
+  for (size_t i = 0; i < own.size(); ++i) {
+    if (own[i] == other[i] || own[i] < 0x80 || !IsSeenSign(own[i]) || !IsLetter(other[i])) {
+      continue;
+    }
+    // Beside the signs of currencies and those set after numbers, those that texts set before
+    // numbers as well ("© 2005", "± 5").
+    if (StandsAsSetBesideNumbers(own, i, /*before=*/true).value_or(false) ||
+        (NumberFollows(own, i) && IsSignSetBeforeNumbers(own[i]))) {
+      return true;
+    }
+  }
+  return false;
+}
+
+bool LeavesOutSignsBesideNumbers(std::u16string_view own, std::u16string_view other) {
+  if (!ReadsBlankBesideBlankForSigns(own, other)) return false;
+  for (size_t i = 0; i < own.size(); ++i) {
+    if (own[i] != other[i] && !StandsAsSetBesideNumbers(own, i, /*before=*/true).value_or(false)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+namespace {
 
 // Whether `own` and `other`, readings of the same bytes one character a unit, differ only where
 // each reads a letter alone or a sign apart from every letter: the "у л." of IBM855 for the "Á –."
@@ -774,7 +834,19 @@ bool Utf8ReadsAsNoLanguage(std::string_view part, bool whole, TextSyntax syntax)
   const std::u16string shown = ShownUtf8(part, whole, syntax);
   if (LettersBeyondAscii(shown, kMostLettersByChance + 1) > kMostLettersByChance) return false;
   const Likelihood own = LikelihoodOf(shown);
-  return own.letters_beyond_ascii > 0 && own.known_beyond_ascii == 0 && !own.Usual();
+  if (own.letters_beyond_ascii == 0) {
+    // Of no letter beyond ASCII, few characters beyond it of which one lies outside every block of
+    // Unicode: a code point that no version assigns, which no writer can have typed.
+    int64_t beyond_ascii = 0;
+    bool outside_blocks = false;
+    lexconv::UtfForEach(shown, [&](char32_t c) {
+      beyond_ascii += c >= 0x80;
+      outside_blocks = outside_blocks ||
+                       (c >= 0x80 && ublock_getCode(static_cast<UChar32>(c)) == UBLOCK_NO_BLOCK);
+    });
+    return outside_blocks && beyond_ascii <= kMostLettersByChance;
+  }
+  return own.known_beyond_ascii == 0 && !own.Usual();
 }
 
 std::string RivalOfUtf8(std::string_view part, bool whole, TextSyntax syntax) {

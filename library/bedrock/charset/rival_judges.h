@@ -168,6 +168,51 @@ bool ReadsSignForWordsEnd(const Reading& own, const Reading& other);
 // of Mac Roman.
 bool DoubtsDeclared(const Reading& own, const Reading& other);
 
+// Whether the model's margin between `own` and `other`, readings of the same bytes one character
+// a unit, tells no more than their words do, where `other` is the likelier. The model weighs a
+// letter alone and a word that writes an accent apart likelier in the language that writes the
+// letter, which they make their reading's own, and a letter and a sign by tables apart. So where
+// the two differ, at one letter at least, `other` reads letters alone or words that write an accent
+// apart against letters of `own` (the windows-1250 "Č™" for the Italian "È™", the windows-1258
+// "coś" for "così", the windows-1252 "ê dag" for the Icelandic "Í dag" of Mac Roman) or against its
+// signs apart from letters beside a number, as prices and measures set them (the "à" of Mac Roman's
+// "Riunione 1500 à?" for "1500 €?"); signs apart from letters against its letters alone (Mac
+// Roman's "Dag · morgun" for the Icelandic "Dag á morgun"); or signs against its signs that cost no
+// less among their classes (SignOfClassCost: Mac Roman's "12∞" for "12°").
+bool MarginTellsNoMoreThanWords(std::u16string_view own, std::u16string_view other);
+
+// Whether `rival`, a reading of the bytes that `best`, the likeliest, reads one character a unit
+// too, reads where the two differ letters of the script of its rest, each in a word of its
+// language or, a letter alone, of one that the rest may be of, where the model's margin between
+// them tells no more than those words (MarginTellsNoMoreThanWords) and, the priors aside, is within
+// kSignsNear, the signs weighed by their classes or each by itself: the Icelandic "Dag á morgun ...
+// á opin á?" of windows-1252 against the "Dag · morgun ... · opin ·?" of Mac Roman, the "Í dag" of
+// Mac Roman against the "ê dag" of windows-1252, the Italian "così" of windows-1252 against the
+// "coś" of windows-1258. Neither the words nor the model tell which the text is, and only the prior
+// of the likeliest's encoding chose it. A sign that `best` sets beside a number as texts set it
+// there is plain against a letter alone ("5 € team" against Mac Roman's "5 à team").
+bool ReadsWordsThatTheMarginDoesNotTell(const Reading& best, const Reading& rival);
+
+// Whether `other`, a reading of the bytes that `own` reads one character a unit too, reads a space
+// beyond ASCII right beside a space wherever the two differ, where `own` reads a sign that a reader
+// sees: the no-break space that IBM866 reads in "12  ." for the "€" of Mac Cyrillic's "12 €.". It
+// reads the text with that sign left out, a blank more that no reader asks for, which the model
+// weighs likelier by what the sign costs.
+bool ReadsBlankBesideBlankForSigns(std::u16string_view own, std::u16string_view other);
+
+// Whether `other`, a reading of the bytes that `own` reads one character a unit too, reads a letter
+// where `own` reads a sign beyond ASCII beside a number as texts set it there (a currency's sign
+// that a locale sets before its amounts, before one; after one, a sign that texts set after
+// numbers), at one place at least: Mac Roman's "5 à team" for the "5 € team" of windows-1251.
+bool ReadsLetterForSignSetBesideNumber(std::u16string_view own, std::u16string_view other);
+
+// Whether `other` so reads a blank beside a blank (ReadsBlankBesideBlankForSigns) wherever `own`
+// reads a sign beside a number as texts set it there (a price's "€250" before its amount, the
+// "5 €" after one): IBM866's "le  250 prix 5  ?" leaves out both euro signs of Mac Cyrillic's
+// French "le €250 prix 5 €?", a text that no writer writes, however much likelier the model makes
+// it.
+bool LeavesOutSignsBesideNumbers(std::u16string_view own, std::u16string_view other);
+
 // How much likelier the rest of a text (its characters of ASCII) may read in another language than
 // in a language for the rest to read as that language. A word or two of a language read nearly as
 // likely in a near one (Italian and Portuguese words beside a capital of their own, on the text and
@@ -198,7 +243,9 @@ std::string RivalOfUtf8(std::string_view part, bool whole, TextSyntax syntax);
 // Whether well-formed UTF-8 `part`, the part of the text that the readings weigh, reads few
 // letters beyond ASCII, as UTF-8 by chance does, none of them of the language that makes it
 // likeliest, at a cost that no language's text has: the "Ǜ멌꿳" of eight random bytes beyond ASCII,
-// a Latin capital beside syllables of Hangul that no text writes.
+// a Latin capital beside syllables of Hangul that no text writes. Of no letter beyond ASCII, where
+// its few characters beyond it hold a code point outside every block of Unicode, which no version
+// assigns and no writer can have typed: the "£", U+3CCA8 and "܍" of eight random bytes.
 bool Utf8ReadsAsNoLanguage(std::string_view part, bool whole, TextSyntax syntax);
 
 }  // namespace brevane::docs::charset
