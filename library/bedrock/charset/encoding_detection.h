@@ -27,36 +27,40 @@
 //      whose stray bytes read as windows-1252 and UTF-16 without NULs among them, the rarer ones
 //      less likely by their prior (EncodingPriors); windows-1252 where none reads them.
 //
-// A warning says that a declaration was not followed, naming both encodings, where the reading
-// taken in its place would be a guess at step 6, or is told by a form (UTF-8, HZ; the designations
-// of ISO-2022 are sure) where the declared reading reads as a language's text not far less likely,
-// where UTF-8 would be a guess without the declaration, or where HZ's reading does not read as
-// one, or where the declaration is the mark of UTF-8 (a declaration given up for a reading that is
-// no doubt is said in a debug line);
-// that a declaration followed may misread the letters, where another reading's text is likelier
-// than its own (the priors aside), reads as words and reads other letters as fewer words of no
-// language (or as many, and the rest of the text tells a language that writes them) or other signs
-// alone and is likelier by kSignsNear, or where its reading does not read as a language's text (nor
-// as the words of a language not far less likely than its likeliest) or reads a letter that the
-// language of the rest never writes where a reading not far less likely reads letters that it
-// writes; and at step 6 that the encoding is a guess, where the likeliest reading does not read as
-// a language's text (nor as one that quotes words of another script), reads as one only by chance,
-// as random bytes do, reads signs alone where a reading of another length reads words, mixes
-// letters with a case of two scripts in a word, reads none of its language's words among five of
-// capitals or more, or sets a letter that its language does not write in two words of no language;
-// where a reading not far less likely reads other letters as words, set as the languages set them,
-// as many as the likeliest reads (or other signs alone that, each weighed by itself, make its text
-// the likelier, the priors aside, or a letter right before a number where the likeliest reads a
-// sign, as near as that sign allows), or reads otherwise a letter that the likeliest sets against a
-// digit; where another reading, however much less likely, reads letters that the language of the
-// rest writes in prose where the likeliest reads letters that it never writes there; where a DOS
-// code page that is not weighed (CP850, CP861, CP863 of Western Europe, CP862, CP1125) reads the
-// bytes likelier as a language's text and its words better, or far likelier; where the likeliest
-// reads a letter for a byte that windows-1252 leaves undefined and is no likelier than
-// windows-1252's reading with a sign for it; or where none reads the bytes; and at step 4, naming
-// the rival, that undeclared UTF-8 is a guess where it reads a letter that the language of the
-// words around it never writes and a reading in one byte a character reads the same bytes as that
-// language's text (a capital and a sign of windows-1252, "È— aperto", are the UTF-8 of "ȗ aperto").
+// The warnings say:
+//   - that a declaration was not followed, naming both encodings, where the reading taken in its
+//     place would be a guess at step 6, or is told by a form (UTF-8, HZ; the designations of
+//     ISO-2022 are sure) where the declared reading reads as a language's text not far less
+//     likely, where UTF-8 would be a guess without the declaration, or where HZ's reading does not
+//     read as one, or where the declaration is the mark of UTF-8 (a declaration given up for a
+//     reading that is no doubt is said in a debug line);
+//   - that a declaration followed may misread the letters, where another reading's text is
+//     likelier than its own (the priors aside), reads as words and reads other letters as fewer
+//     words of no language (or as many, and the rest of the text tells a language that writes
+//     them) or other signs alone and is likelier by kSignsNear; where its reading does not read as
+//     a language's text (nor as the words of a language not far less likely than its likeliest);
+//     or where it reads a letter that the language of the rest never writes where a reading not
+//     far less likely reads letters that it writes;
+//   - at step 6, that the encoding is a guess, where the likeliest reading does not read as a
+//     language's text (nor as one that quotes words of another script), reads as one only by
+//     chance, as random bytes do, reads signs alone where a reading of another length reads words,
+//     mixes letters with a case of two scripts in a word, reads none of its language's words among
+//     five of capitals or more, or sets a letter that its language does not write in two words of
+//     no language; where a reading not far less likely reads other letters as words, set as the
+//     languages set them, as many as the likeliest reads (or other signs alone that, each weighed
+//     by itself, make its text the likelier, the priors aside, or a letter right before a number
+//     where the likeliest reads a sign, as near as that sign allows), or reads otherwise a letter
+//     that the likeliest sets against a digit; where another reading, however much less likely,
+//     reads letters that the language of the rest writes in prose where the likeliest reads
+//     letters that it never writes there; where a DOS code page that is not weighed (CP850, CP861,
+//     CP863 of Western Europe, CP862, CP1125) reads the bytes likelier as a language's text and
+//     its words better, or far likelier; where the likeliest reads a letter for a byte that
+//     windows-1252 leaves undefined and is no likelier than windows-1252's reading with a sign for
+//     it; or where none reads the bytes;
+//   - at step 4, naming the rival, that undeclared UTF-8 is a guess where it reads a letter that
+//     the language of the words around it never writes and a reading in one byte a character
+//     reads the same bytes as that language's text (a capital and a sign of windows-1252,
+//     "È— aperto", are the UTF-8 of "ȗ aperto").
 //
 // HoldsNoText (no_text.h) tells bytes that no encoding reads as text.
 #pragma once
