@@ -651,6 +651,11 @@ CASES = {
     **{f"a Croatian line quoting English words, of {codec.upper()}": (
         ['Taj broj je "unsigned long integer" pomnožen s 8.'], codec, None, RIGHT_OR_WARNED)
        for codec in ["cp1257", "iso8859_13"]},
+    # A sign of a number that a declared encoding reads before a word's letters, where a near one
+    # reads a letter ("¾elji" of ISO-8859-13 for the Slovene "želji" of ISO-8859-4).
+    "a Slovene word of ISO-8859-4 under a declaration of ISO-8859-13": (
+        ["Ukaz savelog shrani in po želji stisne stare kopije datotek."], "iso8859_4",
+        "iso-8859-13", RIGHT_OR_WARNED),
     # A word of a language that the rest of its ASCII does not tell (it reads likelier as Dutch),
     # but its other words beyond ASCII do, where an encoding of the same prior reads a letter apart
     # that makes a word of no language (the "viđ" of windows-1258); and a word as likely in a

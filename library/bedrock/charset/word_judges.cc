@@ -183,7 +183,8 @@ bool SetAsNoLanguage(std::u16string_view text, size_t at, std::string_view langu
   if (beside.Between()) return true;
   if (!for_letter || SetByTypography(text, at, beside, language)) return false;
   return (beside.Any() && (sign == SymbolClass::kSymbol || sign == SymbolClass::kFormat)) ||
-         (beside.before && sign == SymbolClass::kPunctuation);
+         (beside.before && sign == SymbolClass::kPunctuation) ||
+         (beside.before && !beside.after && sign == SymbolClass::kNumber);
 }
 
 bool ReadsSignInWordOf(std::u16string_view text, std::u16string_view other, size_t at) {

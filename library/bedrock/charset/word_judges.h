@@ -83,8 +83,9 @@ bool NumberPrecedes(std::u16string_view text, size_t at);
 // read in another encoding does, where `for_letter` (another reading reads a letter there): an
 // apostrophe that joins no clitic ("Araucan’a") or stands apart from every letter ("12 ’?"), a
 // symbol or a format character beside a letter ("anular‡", "´emaitilainen", "Pardubick\u200E"),
-// or punctuation that starts a word ("•ардверскиот"). Any sign between two letters but an
-// apostrophe ("Zvo‹na") stands so.
+// punctuation that starts a word ("•ардверскиот"), or a sign of a number before a word's letters
+// ("¾elji" of ISO-8859-13 for the Slovene "želji"; "m²" sets one after them). Any sign between two
+// letters but an apostrophe ("Zvo‹na") stands so.
 bool SetAsNoLanguage(std::u16string_view text, size_t at, std::string_view language,
                      bool for_letter);
 
