@@ -47,20 +47,25 @@
 //     mixes letters with a case of two scripts in a word, reads none of its language's words among
 //     five of capitals or more, or sets a letter that its language does not write in two words of
 //     no language; where a reading not far less likely reads other letters as words, set as the
-//     languages set them, as many as the likeliest reads (or other signs alone that, each weighed
-//     by itself, make its text the likelier, the priors aside, or a letter right before a number
-//     where the likeliest reads a sign, as near as that sign allows), or reads otherwise a letter
-//     that the likeliest sets against a digit; where another reading, however much less likely,
-//     reads letters that the language of the rest writes in prose where the likeliest reads
-//     letters that it never writes there; where a DOS code page that is not weighed (CP850, CP861,
-//     CP863 of Western Europe, CP862, CP1125) reads the bytes likelier as a language's text and
-//     its words better, or far likelier; where the likeliest reads a letter for a byte that
-//     windows-1252 leaves undefined and is no likelier than windows-1252's reading with a sign for
-//     it; or where none reads the bytes;
-//   - at step 4, naming the rival, that undeclared UTF-8 is a guess where it reads a letter that
-//     the language of the words around it never writes and a reading in one byte a character
-//     reads the same bytes as that language's text (a capital and a sign of windows-1252,
-//     "È— aperto", are the UTF-8 of "ȗ aperto").
+//     languages set them, as many as the likeliest reads or words that the model's margin (within
+//     kSignsNear, the priors aside) does not tell from the likeliest's (or other signs alone that,
+//     each weighed by itself, make its text the likelier, the priors aside, or a letter right
+//     before a number where the likeliest reads a sign, as near as that sign allows), or reads
+//     otherwise a letter that the likeliest sets against a digit; where another reading, however
+//     much less likely, reads letters that the language of the rest writes in prose where the
+//     likeliest reads letters that it never writes there, or reads as a language's words the signs
+//     beside numbers, set as texts set them, for which the likeliest reads a blank beside a blank;
+//     where a DOS code page that is not weighed (CP850, CP861, CP863 of Western Europe, CP862,
+//     CP1125) reads the bytes likelier as a language's text and its words better, or far likelier;
+//     where the likeliest reads a letter for a byte that windows-1252 leaves undefined and is no
+//     likelier than windows-1252's reading with a sign for it; or where none reads the bytes;
+//   - at step 4, that undeclared UTF-8 is a guess: naming the rival, where it reads a letter that
+//     the language of the words around it never writes and a reading in one byte a character reads
+//     the same bytes as that language's text (a capital and a sign of windows-1252, "È— aperto",
+//     are the UTF-8 of "ȗ aperto"); naming none, where the text is two bytes that are one letter of
+//     UTF-16 as well ("中" of UTF-16LE is "-N"), or where its few characters beyond ASCII read as
+//     no language's letters, or hold a code point that no version of Unicode assigns, as random
+//     bytes do.
 //
 // HoldsNoText (no_text.h) tells bytes that no encoding reads as text.
 #pragma once
