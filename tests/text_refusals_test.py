@@ -38,7 +38,8 @@ RANDOM_BYTES = [("high bytes", 60, 0x80), ("bytes of any value", 40, 0x00),
 # syllables of Hangul ("Ǜ멌꿳"); and bytes that read as a language's letters
 # and signs set as it sets them, but at a cost beyond its texts' and in letters that are mostly in
 # words of no language: IBM866 "Апихьйж╓", windows-1251 "ч†…НЬГыя", KOI8-R "÷ЪПНТЕЙс",
-# windows-1253 "άμο·…έως" (of whose letters "έως" is a word, half), and short
+# windows-1253 "άμο·…έως" (of whose letters "έως" is a word, half), letters of a script that
+# parts no words by spaces alone at a cost beyond its texts' (windows-874 "กืซหซคด้"), and short
 # lines of ASCII signs and letters between them (ISO-8859-5 "XfVG#ДЕ#Na$ОмeTw§* ж", Mac Cyrillic
 # "≤/й/ n?F-Чшт.{|4€НЙ~", windows-1252 "Ž†^v]~4-l§&Fhég=\[Ž}").
 DRAWN_BEFORE = ["a8 e4 b9 96 e9 e3 a1 f3", "d7 d2 c9 9d ff eb d0 d1", "8d bb a2 8a d2 c9 da c7",
@@ -50,7 +51,7 @@ DRAWN_BEFORE = ["a8 e4 b9 96 e9 e3 a1 f3", "d7 d2 c9 9d ff eb d0 d1", "8d bb a2 
                 "58 66 56 47 23 b4 b5 23 4e 61 24 be dc 65 54 77 fd 2a 20 d6",
                 "b2 2f e9 2f 20 6e 3f 46 2d 97 f8 f2 2e 7b 7c 34 ff 8d 89 7e",
                 "8e 86 5e 76 5d 7e 34 2d 6c a7 26 46 68 e9 67 3d 5c 5b 8e 7d",
-                "c2 a3 f0 bc b2 a8 dc 8d"]
+                "c2 a3 f0 bc b2 a8 dc 8d", "a1 d7 ab cb ab a4 b4 e9"]
 
 # The warning of an encoding that is a guess.
 GUESSED = "the encoding of the text is not recognised"

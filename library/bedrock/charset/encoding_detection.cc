@@ -614,7 +614,8 @@ bool PartsNoWords(char16_t c) {
 // a few words costs as much ("‘è’", "Það™ í— Í™"), but its words are words. Letters of the scripts
 // that part no words by spaces (Han, kana, Thai), which the tables keep no words of, are not
 // counted: their runs are no words, and a text of them that quotes words of ASCII costs as much
-// ("目locatingRules前音軌所").
+// ("目locatingRules前音軌所"); a text of those letters alone that quotes no word of ASCII reads so
+// by its cost alone.
 bool ReadsAsLettersByChance(const Reading& reading) {
   const Likelihood& likelihood = reading.likelihood;
   if (reading.TextCost() - reading.prior <=
@@ -624,13 +625,25 @@ bool ReadsAsLettersByChance(const Reading& reading) {
   const std::u16string_view text = reading.text;
   size_t letters = 0;
   size_t in_words = 0;
+  bool ascii_letters = false;
+  bool parting_no_words = false;
   ForEachLetterRun(text, [&](LetterRun run) {
     const std::u16string_view word = run.Of(text);
-    if (!HoldsBeyondAscii(word) || std::any_of(word.begin(), word.end(), PartsNoWords)) return;
+    ascii_letters = ascii_letters || std::any_of(word.begin(), word.end(),
+                                                 [](char16_t c) { return IsAsciiAlpha(c); });
+    if (std::any_of(word.begin(), word.end(), PartsNoWords)) {
+      parting_no_words = true;
+      return;
+    }
+    if (!HoldsBeyondAscii(word)) return;
     letters += word.size();
     if (IsWordOfSomeLanguage(word)) in_words += word.size();
   });
-  return letters > 0 && 2 * in_words <= letters;
+  // Of letters of those scripts alone, quoting no word of ASCII, the cost tells: their texts cost
+  // 2.4 bits a symbol beyond their language's usual at most (the Thai "กืซหซคด้" of eight random
+  // bytes of windows-874, 3.3).
+  if (letters == 0) return parting_no_words && !ascii_letters;
+  return 2 * in_words <= letters;
 }
 
 // The likeliest reading as the judges of its rivals weigh it: `cost`, its cost, or, where it reads
