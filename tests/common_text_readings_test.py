@@ -571,6 +571,25 @@ CASES = {
         ["Dag á morgun erum 99° á opin á?"], "cp1252", "windows-1252", QUIET_AS_DECLARED),
     "Icelandic capitals alone before a trademark under a declaration of Mac Roman": (
         ["Í 99° Á™?"], "mac_roman", "macintosh", QUIET_AS_DECLARED),
+    # A dash or an ellipsis after a whole word, of ASCII letters or beyond, and a trademark sign
+    # after a name, are typography, which a rival's word over them does not doubt, however likely
+    # the model makes it: the "Laó." of Mac Roman (Icelandic's Laos), the Macedonian "ЌЕ" of Mac
+    # Cyrillic, the Turkish "IŞ" of windows-1250.
+    "a French article before a dash under its declaration": (["La—."], "cp1252",
+                                                             "windows-1252", QUIET_AS_DECLARED),
+    "an Icelandic word before an ellipsis under its declaration": (["Í…"], "cp1252",
+                                                                   "windows-1252",
+                                                                   QUIET_AS_DECLARED),
+    "a capital before a trademark sign under a declaration of Mac Roman": (
+        ["I™"], "mac_roman", "macintosh", QUIET_AS_DECLARED),
+    # A word alone between signs costs more than texts do by its signs alone; its word tells its
+    # language, and windows-1251's "„и“" and "А—!" read no likelier words.
+    "an Italian word alone in low quotes under its declaration": (["„è“"], "cp1252",
+                                                                  "windows-1252",
+                                                                  QUIET_AS_DECLARED),
+    "a French word alone before a dash under its declaration": (["À—!"], "cp1252",
+                                                                "windows-1252",
+                                                                QUIET_AS_DECLARED),
     # ISO-8859-13's apostrophe is IBM866's no-break space, a sign against no sign; Mac Cyrillic
     # reads "5 §" for the "5 €" of ISO-8859-15, a sign that texts do not set after numbers.
     "a possessive under a declaration of ISO-8859-13": (["Aqui’s"], "iso8859_13", "iso-8859-13",
@@ -631,6 +650,12 @@ CASES = {
         ["À™?"], "mac_roman", "macintosh", QUIET_AS_DECLARED),
     "an Italian line with a capital before a dash under its declaration": (
         ["Il museo È— aperto tutti i giorni."], "cp1252", "windows-1252", QUIET_AS_DECLARED),
+    # A capital alone before a trademark sign and nothing else is well-formed UTF-8 by chance,
+    # "ș" and "˪", where the declared reading reads a word as the sign's mark of a name.
+    "an Italian capital before a trademark sign alone under its declaration": (
+        ["È™"], "cp1252", "windows-1252", QUIET_AS_DECLARED),
+    "a French capital before a trademark sign alone under a declaration of Mac Roman": (
+        ["À™"], "mac_roman", "macintosh", QUIET_AS_DECLARED),
     # UTF-8 reads "Aqui ə", a letter of Azerbaijani, as likely as the declared reading.
     "a Portuguese capital before a trademark sign under its declaration": (
         ["Aqui É™"], "cp1252", "windows-1252", QUIET_AS_DECLARED),
@@ -763,9 +788,6 @@ PENDING = {
     'a Dutch line with an Icelandic place name, csv',
     'a Dutch line with an Icelandic place name, markdown',
     'a Dutch line with an Icelandic place name, text',
-    # The declaration of Mac Roman is given up for the "cošperatie" of windows-1252, 34 bits
-    # likelier by the model.
-    'a Dutch word with a diaeresis of Mac Roman under its declaration, page',
     # Weighed as the page's import reads it, a line of its own, windows-1250's "Č™" for the
     # Italian "È™" still doubts the declaration on the page; the other roads follow it quietly.
     'an Italian capital alone before a trademark under its declaration, page',

@@ -21,7 +21,9 @@ too, as hashes, its commonest words that hold a letter beyond ASCII (MAX_WORDS) 
 an apostrophe joins to its words, by which the weighing and the judgement of a doubt tell a reading
 of words ("città", "John’s") from one of none ("cittą", "Johnís"), and what a word of none of each
 length costs, learnt from how often the help's words of as many letters are none of them; and how
-often each clitic is joined to a word in the language that writes it most (clitic_costs). The words
+often each clitic is joined to a word in the language that writes it most (clitic_costs); and, of
+every language alike, its commonest words of ASCII letters alone (MAX_ASCII_WORDS), by which a
+dash after a word ("La—") is told from one for its last letter ("habl—" for "habló"). The words
 of a language that has a word list (WORD_LISTS) are known beside: every word of its list that holds
 a letter beyond ASCII ("øl", "blåbær", "ruïne", which the catalogs never write), and of a spell
 dictionary every form that its affix rules make (AFFIXED_DICTIONARIES: "iré", "habló"), as a word of
@@ -176,6 +178,12 @@ MAX_PAIRS = 1000
 # one of a language of 100,000 words about once in 40,000 looks, and for one of any of them about
 # once in 4,000.
 MAX_WORDS = 3000
+# The words of each language of ASCII letters alone: its MAX_ASCII_WORDS commonest in its catalogs,
+# each kept as 32 bits of its hash with no language, so that a word of none is taken for one about
+# once in 40,000 looks. They tell a sign that typography sets after a whole word ("La—", "Report—")
+# from one that stands for the last letter of a word whose other letters are of ASCII ("habl—" of
+# windows-1252 for the "habló" of Mac Roman), which the words beyond ASCII cannot.
+MAX_ASCII_WORDS = 1000
 # The words of no language that stand apart from numbers are weighed by their length up to this
 # many letters, and those of more letters alike (word_of_no_language_costs).
 LONGEST_WORD_APART = 7
@@ -416,6 +424,23 @@ def words_beyond_ascii(text):
                 found.append(tuple(word))
             word = []
     return found
+
+
+def ascii_words(texts):
+    """The MAX_ASCII_WORDS commonest words of `texts` of ASCII letters alone, each as its row of
+    symbols (in lowercase), of those seen MIN_COUNT times."""
+    counts = collections.Counter()
+    for text in texts:
+        word = []
+        for c in text + " ":
+            if character_class(c) == LETTER:
+                word.append(symbol(c))
+            elif word:
+                if max(word) < 0x80:
+                    counts[tuple(word)] += 1
+                word = []
+    kept = [w for w, n in counts.items() if n >= MIN_COUNT]
+    return sorted(kept, key=lambda w: (-counts[w], w))[:MAX_ASCII_WORDS]
 
 
 def elisions(text):
@@ -1143,6 +1168,10 @@ def main():
     out += word_table(commonest | variants | {(word_hash(w), index) for index, n in enumerate(names)
                                               for w in listed_words(n)},
                       {h for h, _ in commonest}, help)
+    # The commonest words of ASCII letters of every language, by their hashes alone.
+    out += ["constexpr uint32_t kAsciiWords[] = {",
+            wrapped(f"0x{h:X}," for h in sorted({word_hash(w) for texts in texts_of
+                                                  for w in ascii_words(texts)})), "};"]
     # Each letter that the help of a language writes as the letter above the number of the
     # language, sorted, and the numbers of the languages whose help there is.
     prose = {names.index(language): letters for language, letters in prose_letters(help).items()

@@ -124,7 +124,8 @@ class Declaration {
     const TextSyntax weighed_as = taken == kUtf8 ? syntax : TextSyntax::kPlain;
     const Reading reading = ReadingIn(part, whole, weighed_as, taken);
     const Reading own = ReadingIn(part, whole, weighed_as, declared_);
-    const bool own_reads = own.decodes && ReadsAsLanguage(own) &&
+    const bool own_reads = own.decodes &&
+                           (ReadsAsLanguage(own) || ReadsAsWordsOfLanguageNear(own, weighed_as)) &&
                            own.likelihood.cost < reading.likelihood.cost + kFarLessLikely;
     // Bytes of one byte a character may be well-formed UTF-8 by chance: the declaration is followed
     // where its reading reads as its language as well as the UTF-8 one or better, as the UTF-8
@@ -158,8 +159,16 @@ class Declaration {
     if (rival == readings.end() || rival->likelihood.cost >= own.likelihood.cost + kFarLessLikely) {
       return Followed();
     }
+    // Nor for a reading that reads, where the two read other letters, one that the language of
+    // the rest never writes in its prose where the declared reading reads those that it writes:
+    // the catalogs hold the names of every land, so that the model makes the "cošperatie" of
+    // windows-1252 amid Dutch far likelier than the "coöperatie" of a declared Mac Roman. The
+    // prose writes an accent composed, so that a reading that writes one apart (windows-1258's
+    // "può" for the "puoÌ" of windows-1252) is judged so by its letters composed, not here.
+    const bool reads_other_prose =
+        !WritesAccentApart(rival->text) && ReadsLettersOfOtherProse(*rival, own);
     if (rival->likelihood.cost + kFarLessLikely < own.likelihood.cost &&
-        !ReadsOtherwiseThanDeclared(own.text, rival->text)) {
+        !ReadsOtherwiseThanDeclared(own.text, rival->text) && !reads_other_prose) {
       return GivenUpFor(*rival, readings, syntax, in_doubt);
     }
     // In doubt where the declared reading does not read as a language's text, or where another

@@ -315,6 +315,12 @@ bool IsKnownWord(std::u16string_view word, std::string_view language) {
 
 bool IsWordOfSomeLanguage(std::u16string_view word) { return !WordLanguages(word).empty(); }
 
+bool IsCommonWordOfAscii(std::u16string_view word) {
+  const auto ascii_letter = [](char16_t c) { return c < 0x80 && IsLetter(c); };
+  return !word.empty() && std::all_of(word.begin(), word.end(), ascii_letter) &&
+         FindSorted(kAsciiWords, HashOf(word).hash) != nullptr;
+}
+
 bool AreWordsOfOneLanguage(std::span<const std::u16string_view> words) {
   if (words.empty()) return false;
   const std::span<const uint8_t> first = WordLanguages(words.front());

@@ -166,6 +166,10 @@ inline bool IsSpace(char32_t c) {
 bool IsKnownWord(std::u16string_view word, std::string_view language);
 // Whether `word` is so of some language of the tables ("à" of "fr", "и" of "ru").
 bool IsWordOfSomeLanguage(std::u16string_view word);
+// Whether `word`, a run of ASCII letters alone, is one of the commonest words of ASCII letters of
+// some language's catalogs ("la", "report"; tools/language_model.py), the case not counting. One of
+// no language is taken for one about once in 40,000 looks.
+bool IsCommonWordOfAscii(std::u16string_view word);
 // Whether every one of `words` is so of one language, the same for all ("á", "ég" and "við" of
 // "is"); false for none.
 bool AreWordsOfOneLanguage(std::span<const std::u16string_view> words);

@@ -299,6 +299,14 @@ TEST(LanguageModelTest, KnowsTheCommonestWordsBeyondAsciiAndClitics) {
   EXPECT_FALSE(AreWordsOfOneLanguage(Words{u"città", u"tợ"}));
   EXPECT_FALSE(AreWordsOfOneLanguage(Words{u"á", u"ég", u"viđ"}));
   EXPECT_FALSE(AreWordsOfOneLanguage(Words{}));
+  // The commonest words of ASCII letters are known apart, of no language: the article before a
+  // dash, not the stem that a dash may end for the last letter of "habló".
+  for (std::u16string_view word : {u"la", u"La", u"le", u"report", u"the", u"und"}) {
+    EXPECT_TRUE(IsCommonWordOfAscii(word)) << *lexconv::UtfConv<char>(word);
+  }
+  for (std::u16string_view word : {u"habl", u"qzxv", u"", u"città", u"l2"}) {
+    EXPECT_FALSE(IsCommonWordOfAscii(word)) << *lexconv::UtfConv<char>(word);
+  }
 }
 
 // A clitic costs a word as often as the language that writes it most joins it to one: the "l’" of

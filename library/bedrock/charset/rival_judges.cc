@@ -565,6 +565,33 @@ bool StandsBesideNumber(std::u16string_view text, size_t at) {
   return NumberPrecedes(text, at) || NumberFollows(text, at);
 }
 
+// Whether `own`, a reading of the bytes that `other` reads one character a unit too, reads over
+// `run`, a word of some language of `other`'s, a whole word and after it a sign that typography
+// sets after one (FollowsWholeWord): the "Í…" of windows-1252 where Mac Cyrillic reads the
+// Macedonian "ЌЕ", the "I™" of Mac Roman where windows-1250 reads the Turkish "IŞ".
+bool ReadsWordAndSignOver(std::u16string_view own, std::u16string_view other, LetterRun run) {
+  return run.end - run.start >= 2 && LetterRunAt(own, run.start).end == run.end - 1 &&
+         (run.start == 0 || !IsLetter(own[run.start - 1])) && FollowsWholeWord(own, run.end - 1) &&
+         IsWordOfSomeLanguage(run.Of(other));
+}
+
+// Whether `other`, a reading of the bytes that `own` reads one character a unit too, reads
+// wherever the two differ a word of some language over a whole word of `own` and a sign that
+// typography sets after it (ReadsWordAndSignOver). The model weighs a letter and a sign by tables
+// apart, so that its margin tells no more than the words, which both read.
+bool ReadsWordsOverWordsAndSigns(std::u16string_view own, std::u16string_view other) {
+  bool any = false;
+  for (size_t i = 0; i < own.size(); ++i) {
+    if (own[i] == other[i]) continue;
+    if (!IsLetter(other[i])) return false;
+    const LetterRun run = LetterRunAt(other, i);
+    if (!ReadsWordAndSignOver(own, other, run)) return false;
+    any = true;
+    i = run.end - 1;
+  }
+  return any;
+}
+
 }  // namespace
 
 bool MarginTellsNoMoreThanWords(std::u16string_view own, std::u16string_view other) {
@@ -774,7 +801,8 @@ bool DoubtsDeclared(const Reading& own, const Reading& other) {
   }
   // As many: a likelier text doubts the declaration where the margin tells more than the words.
   if ((other_cost + kSignsNear <= own.likelihood.cost &&
-       !MarginTellsNoMoreThanWords(own.text, other.text)) ||
+       !MarginTellsNoMoreThanWords(own.text, other.text) &&
+       !ReadsWordsOverWordsAndSigns(own.text, other.text)) ||
       ReadsSignForLetter(own.text, other.text, own.likelihood.language)) {
     return true;
   }

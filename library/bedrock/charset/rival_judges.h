@@ -156,7 +156,9 @@ bool ReadsSignForWordsEnd(const Reading& own, const Reading& other);
 // reading's language the one that writes it: the windows-1250 "Č™" for the Italian "È™", the
 // windows-1258 "coś" for "così"; a letter alone against a sign beside a number, or a sign apart
 // against a letter alone, as the model weighs letters and signs by tables apart: "1500 à?" for
-// "1500 €?", "Dag · morgun" for "Dag á morgun"), where the declared reading reads a sign for its
+// "1500 €?", "Dag · morgun" for "Dag á morgun"; a word of some language over a whole word and a
+// sign that typography sets after it: the Macedonian "ЌЕ" of Mac Cyrillic for "Í…", the Turkish
+// "IŞ" of windows-1250 for "I™"), where the declared reading reads a sign for its
 // letter (ReadsSignForLetter), or where it reads other letters where the declared reading reads
 // letters too and the rest of the text tells a language that writes them
 // (ReadsLettersOfNoLanguage), as the declared "şi" of ISO-8859-2 in a Romanian text whose "și" is

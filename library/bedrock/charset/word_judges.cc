@@ -171,6 +171,16 @@ bool IsSetAfterWord(char16_t c) {
   return u_charType(c) == U_DASH_PUNCTUATION || c == u'\u2026' || IsMarkOfName(c);
 }
 
+bool FollowsWholeWord(std::u16string_view text, size_t at) {
+  if (!IsSetAfterWord(text[at]) || at == 0 || !IsLetter(text[at - 1]) ||
+      (at + 1 < text.size() && IsLetter(text[at + 1]))) {
+    return false;
+  }
+  if (IsMarkOfName(text[at])) return true;
+  const std::u16string_view word = LetterRunAt(text, at - 1).Of(text);
+  return HoldsBeyondAscii(word) ? IsWordOfSomeLanguage(word) : IsCommonWordOfAscii(word);
+}
+
 bool SetAsNoLanguage(std::u16string_view text, size_t at, std::string_view language,
                      bool for_letter) {
   const LettersBeside beside(text, at);
@@ -358,15 +368,8 @@ bool ReadsSignForLetter(std::u16string_view own, std::u16string_view other,
   for (size_t i = 0; i < own.size(); ++i) {
     if (IsLetter(own[i]) || !IsLetter(other[i])) continue;
     const LettersBeside beside(own, i);
-    if (!beside.Any() || SetByTypography(own, i, beside, language)) continue;
-    // A dash or an ellipsis that ends a word that is one of some language beyond ASCII follows a
-    // whole word; after letters of ASCII alone, which the tables do not judge, it may stand for
-    // the last letter of one ("habl—" of windows-1252 for the "habló" of Mac Roman).
-    if (!beside.before && IsSetAfterWord(own[i])) {
-      const std::u16string_view word = LetterRunAt(own, i).Of(own);
-      if (HoldsBeyondAscii(word) && IsWordOfSomeLanguage(word)) {
-        continue;
-      }
+    if (!beside.Any() || SetByTypography(own, i, beside, language) || FollowsWholeWord(own, i)) {
+      continue;
     }
     return true;
   }
@@ -520,7 +523,7 @@ bool ReadsAsLanguage(const Reading& reading) {
 }
 
 bool ReadsAsWordsOfLanguageNear(const Reading& reading, TextSyntax syntax) {
-  if (!reading.likelihood.Usual() || !SetsSignsAsWritten(reading.text)) return false;
+  if (!SetsSignsAsWritten(reading.text)) return false;
   std::u16string kept;
   const std::u16string_view shown = ShownText(reading.text, syntax, kept);
   bool any = false;

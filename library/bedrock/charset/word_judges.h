@@ -106,6 +106,13 @@ bool ReadsSignInWordOf(std::u16string_view text, std::u16string_view other, size
 // a name.
 bool IsSetAfterWord(char16_t c);
 
+// Whether the sign at `at` of `text`, right after a letter and before none, follows a whole word
+// as typography sets it: a mark of names after a name ("Vi™"), or a dash or an ellipsis after a
+// word of some language, beyond ASCII or one of the commonest of ASCII letters ("Í…", "La—",
+// "Report—"). After other letters of ASCII a dash may stand for the last letter of a word ("habl—"
+// of windows-1252 for the "habló" of Mac Roman).
+bool FollowsWholeWord(std::u16string_view text, size_t at);
+
 // Whether `word` writes an accent of the Latin letters (a combining diacritical mark) apart from
 // the letter before it, as the tone marks of windows-1258 are written.
 bool WritesAccentApart(std::u16string_view word);
@@ -165,8 +172,8 @@ int64_t WordsOfNoLanguage(std::u16string_view text, std::u16string_view other,
 // reads a letter, beside a letter of its own, as the bytes of a letter read in another encoding do
 // ("fa³szywego", "¾ádný", "anular‡"), but for a sign that typography sets there: the apostrophe
 // that joins a clitic of `language`, that of `own` ("John’s"), the trademark after a name
-// ("Vi™"), and a dash or an ellipsis after a word beyond ASCII of some language (the "Í…?" of
-// windows-1252, where Mac Cyrillic reads "ЌЕ?").
+// ("Vi™"), and a dash or an ellipsis after a whole word (FollowsWholeWord: the "Í…?" of
+// windows-1252, where Mac Cyrillic reads "ЌЕ?"; "La—.", where Mac Roman reads "Laó.").
 bool ReadsSignForLetter(std::u16string_view own, std::u16string_view other,
                         std::string_view language);
 
@@ -199,9 +206,11 @@ bool ReadsAsLanguage(const Reading& reading);
 // Whether `reading`, a page's with its tags where `syntax` is kHtml, that does not read as its
 // likeliest language's text, reads as another's: each of its words beyond ASCII is one of the
 // commonest words of a language as which the text is not far less likely (kFarLessLikely) than as
-// its likeliest, it costs no more than texts do, and it sets its signs as written. The model may
-// weigh the words of ASCII of a short line likelier as another language than the one that writes
-// its letters: "takk opin ég Skýrslan" as Dutch, which writes no "ý", where Icelandic writes both.
+// its likeliest, and it sets its signs as written. The model may weigh the words of ASCII of a
+// short line likelier as another language than the one that writes its letters: "takk opin ég
+// Skýrslan" as Dutch, which writes no "ý", where Icelandic writes both. Its cost is not asked: a
+// text of a few symbols costs more than texts do by one sign beyond ASCII ("„è“", "À—!", 20 bits
+// above their language's usual over four symbols), where its words tell the language.
 bool ReadsAsWordsOfLanguageNear(const Reading& reading, TextSyntax syntax);
 
 // The cost of `reading`, a page's with its tags where `syntax` is kHtml, where it reads as a
