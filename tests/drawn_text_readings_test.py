@@ -6,7 +6,9 @@ another script (drawn from other catalogs: common words, names of products and f
 words) under their own declaration by any of the names that pages give it, under a wrong one and
 without one; short UTF-16 without a byte order mark holding characters beyond the first plane,
 UTF-16 as the tools of Windows write it, and UTF-32 with its mark. The cases are drawn, not
-chosen, so that they reach what no table of cases names.
+chosen, so that they reach what no table of cases names. Of the right readings of each test, at
+most MOST_WARNED may be warned of a doubt (a guess, or a declaration followed that may misread); a
+wrong declaration given up must be said, and is none.
 
 The texts are drawn with a fixed seed; DRAWN_TEXTS_SEED picks another, and DRAWN_TEXTS_VERBOSE=1
 prints each item's figures."""
@@ -27,8 +29,8 @@ import unittest
 import program
 from catalog_texts_test import (ENCODINGS, LOCALES, MESSAGE, as_markdown, catalog_entries,
                                 catalog_messages, held_out_catalogs, writes)
-from legacy_texts import (READ_PARAGRAPHS, WARNINGS, Detector, charset_warnings, decoded,
-                          encoded, left_out, warned_share)
+from legacy_texts import (MOST_WARNED, READ_PARAGRAPHS, WARNINGS, Detector, charset_warnings,
+                          decoded, doubted, encoded, left_out, warned_share)
 from legacy_texts import warned as warned_of_doubt
 from program import EXPORT, IMPORT, JSON, WORD
 
@@ -480,6 +482,7 @@ class DrawnTextReadingsTest(unittest.TestCase):
         figures = collections.Counter()
         rows = collections.defaultdict(lambda: [0, 0, 0])
         doubts = []
+        doubted_right = 0
         for name, (code, log, paragraphs) in zip(names, results):
             kind, *expected = table[name][2]
             warned = any(warning in log for warning in SAID)
@@ -510,6 +513,7 @@ class DrawnTextReadingsTest(unittest.TestCase):
             right = all(line in paragraphs for line in lines)
             figures["right" if right else "warned" if warned else "silent"] += 1
             doubts.append((right, warned_of_doubt(log)))
+            doubted_right += right and doubted(log)
             if VERBOSE and right and warned_of_doubt(log):
                 print(f"right but warned: {name}: {charset_warnings(log)}")
             if kind == "right" and not right:
@@ -531,6 +535,9 @@ class DrawnTextReadingsTest(unittest.TestCase):
                 failures.append(f"{row}: {right} of {texts} right, the detector {detector_right}")
         if figures["right"]:
             print(f"{self.id()}: {warned_share(doubts)}")
+        if doubted_right > MOST_WARNED * figures["right"]:
+            failures.append(f"{doubted_right} of {figures['right']} right readings warned of a "
+                            "doubt")
         if VERBOSE:
             print(f"{self.id()}: {len(table)} cases, {dict(figures)}, {len(failures)} failures")
         return failures
