@@ -50,7 +50,8 @@ print(repr(([Paragraph(p, d).text for p in d.element.body.iter(qn("w:p"))], page
 BLOCKS = ["p", "div", "h1", "h2", "h3", "h4", "h5", "h6", "li", "pre", "blockquote", "address",
           "article", "aside", "details", "figcaption", "figure", "footer", "header", "main", "nav",
           "section", "summary", "ul", "ol", "dl", "dt", "dd", "table", "caption", "thead", "tbody",
-          "tfoot", "tr", "td", "th", "hr", "center", "fieldset", "hgroup", "menu", "dir"]
+          "tfoot", "tr", "td", "th", "hr", "center", "fieldset", "hgroup", "menu", "dir", "form",
+          "legend", "noframes", "noscript"]
 READ_BLOCKS = """
 import re, sys, bs4
 blocks = %r
@@ -204,7 +205,11 @@ INLINE = ["<b>bold</b>", "<i>italic</i>", "<em>em</em>", "<strong>strong</strong
           "&notit; &notin;", "a &unknown; b", "<abbr title='t'>abbr</abbr>", "<u>under</u>",
           "<s>struck</s>", "<mark>marked</mark>", "<small>small</small>", "<a>no href</a>",
           "before <img src='x.png' alt='picture'> after", "<wbr>", "&#0;&#xD800;&#x110000;",
-          "&#128;&#x9F;", "<font color='red'>font</font>", "<!-- comment -->c", "<nobr>nobr</nobr>"]
+          "&#128;&#x9F;", "<font color='red'>font</font>", "<!-- comment -->c", "<nobr>nobr</nobr>",
+          "a&ensp;&emsp;&thinsp;b", "x&#9;y&#10;z&#13;w", "<span> </span>", "<bdi>bdi</bdi>",
+          "<dfn>term</dfn> <cite>cite</cite> <var>v</var> <samp>s</samp> <tt>tt</tt>",
+          "<del>del</del><ins>ins</ins>", "<time datetime='2024'>2024</time>", "<data value='1'>one</data>",
+          "<noscript>no script</noscript>", "<label>label</label>"]
 SECTIONS = ["div", "header", "nav", "main", "article", "section", "aside", "footer", "address"]
 
 
@@ -320,7 +325,9 @@ MARKDOWN_INLINE = ["**bold**", "*italic*", "`co de`", "~~struck~~", "<kbd>Ctrl</
                    "\\<b\\>", "&eacute;&#233;&#x41;", "&nbsp;x", "&notin; &notit;", "&#0;",
                    "&unknown;", "![picture](x.png)", "a\\\\b", "2 * 3 * 4", "snake_case_word",
                    "~single~", "~~a~~b", "<mail@example.com>", "`&amp; in code`", "<!-- c -->",
-                   "x<br>y", "a__b__c", "_a_b", "**", "\\", "&#x110000;"]
+                   "x<br>y", "a__b__c", "_a_b", "**", "\\", "&#x110000;", "[*em* link](/x)",
+                   "[&amp; ref](</a b>)", "[empty]()", "`` ` ``", "\\\\", "***", "foo*bar*",
+                   "*foo\nbar*", "[not a link]", "![](x.png)", "&#9;tab", "a&nbsp;&nbsp;b"]
 
 
 def draw_markdown(seed):
@@ -335,7 +342,8 @@ def draw_markdown(seed):
     for _ in range(chance.randrange(1, 7)):
         kind = chance.choice(["p", "p", "h", "list", "quote", "code", "indented", "break",
                               "setext", "rule", "table", "nested", "nested quote", "tasks",
-                              "reference", "html", "loose", "closed", "numbered"])
+                              "reference", "html", "loose", "closed", "numbered", "fence",
+                              "mixed", "quoted code", "empty items"])
         if kind == "h":
             blocks.append("#" * chance.randrange(1, 4) + " " + inline())
         elif kind == "setext":
@@ -352,6 +360,25 @@ def draw_markdown(seed):
             blocks.append("\n".join(f"{mark} {inline()}" for _ in range(chance.randrange(1, 4))))
         elif kind == "quote":
             blocks.append("> " + inline())
+        elif kind == "fence":
+            fence = chance.choice(["```", "~~~", "````"])
+            info = chance.choice(["", "python", " c++ {.x}"])
+            body = chance.choice(LINES) + "\n" + chance.choice(["", "  ", "\t"]) + chance.choice(LINES)
+            item = chance.random() < 0.3
+            lines = [fence + info, *body.split("\n"), fence]
+            if item:
+                blocks.append("- " + inline() + "\n\n" + "\n".join("  " + line for line in lines))
+            else:
+                blocks.append("\n".join(lines))
+        elif kind == "mixed":
+            blocks.append("1. " + inline() + "\n   - " + inline() + "\n     1) " + inline()
+                          + "\n2. " + inline())
+        elif kind == "quoted code":
+            blocks.append("> " + inline() + "\n>\n>     code " + chance.choice(LINES) + "\n>\n> ```\n> "
+                          + chance.choice(LINES) + "\n> ```")
+        elif kind == "empty items":
+            blocks.append(chance.choice(["-\n- " + inline(), "- " + inline() + "\n-", "1.\n2. x",
+                                         "-\n  " + inline()]))
         elif kind == "html":
             # A file that opens with markup and holds a table's tag is a page, not Markdown.
             opens = not blocks or blocks[0].startswith("<")
@@ -411,7 +438,7 @@ CSV_FIELDS = [
     "+5", ".5", "5.", "1e5", "1E-3", "0x1F", "١٢٣", "１２３", "Infinity", "NaN", "-", "12%", "$5",
     "5-", "1234567890123456", "0.1", "-0", "00", " 42 ", "\ufeffmark",
 ]
-CSV_ENCODINGS = ["utf-8", "utf-8", "utf-8-sig", "utf-16"]
+CSV_ENCODINGS = ["utf-8", "utf-8", "utf-8-sig", "utf-16", "utf-16-be-mark"]
 
 
 def draw_csv(seed):
@@ -421,6 +448,11 @@ def draw_csv(seed):
     or wherever the file quotes every field."""
     chance = random.Random(seed)
     separator = chance.choice([",", ",", ";", "\t"])
+    # People write a blank after each comma, and then quote nothing (a quote after the blank opens
+    # no quoted field to Python's reader, where to others it does); some exporters end each line
+    # with a separator.
+    joint = ", " if separator == "," and chance.random() < 0.1 else separator
+    trailing = separator if chance.random() < 0.1 else ""
     end = chance.choice(["\r\n", "\n"])
     every = chance.random() < 0.2
     columns = chance.randrange(2, 6)
@@ -430,14 +462,16 @@ def draw_csv(seed):
             lines.append("")
             continue
         fields = [chance.choice(CSV_FIELDS) for _ in range(columns)]
+        if joint == ", ":
+            fields = [f if not any(mark in f for mark in '",;\t\r\n') else "plain" for f in fields]
         if lines and chance.random() < 0.1:
             fields = fields[:chance.randrange(1, columns)]
-        lines.append(separator.join(
+        lines.append(joint.join(
             '"' + f.replace('"', '""') + '"'
-            if every or any(mark in f for mark in '",;\t\r\n') else f for f in fields))
+            if (every and joint != ", ") or any(mark in f for mark in '",;\t\r\n') else f
+            for f in fields) + trailing)
     text = end.join(lines) + (end if chance.random() < 0.8 else "")
-    encoding = chance.choice(CSV_ENCODINGS)
-    return text.encode(encoding), text, separator
+    return encoded(text, chance.choice(CSV_ENCODINGS)), text, separator
 
 
 def differing(read, expected):
@@ -527,7 +561,7 @@ class CommonTextInputsTest(unittest.TestCase):
         title, *cells = json.loads(program.judge(READ_CELLS, book))
         read = {(r, c): v for r, c, v in cells}
         # A mark of UTF-8 or UTF-16 at the start tells the encoding and is no text.
-        text = data.decode("utf-16" if data.startswith(b"\xff\xfe") else "utf-8-sig")
+        text = data.decode("utf-16" if data[:2] in (b"\xff\xfe", b"\xfe\xff") else "utf-8-sig")
         expected = {(r, c): v for r, row in enumerate(csv.reader(
             io.StringIO(text, newline=""), delimiter=separator)) for c, v in enumerate(row) if v}
         faults = []
@@ -652,6 +686,8 @@ class CommonTextInputsTest(unittest.TestCase):
             ("[t](http://e.com) <!-- c --> `co` <i>z</i>\n", ["t co z"]),
             ("a <!-- c --> <!-- d --> b <!-- e -->\n\nc <!-- f -->\\\nd\n", ["a b", "c\nd"]),
             ("- [ ] <!-- c --> task\n* x <!-- c -->\n  - y\n", ["\u2610 task", "x", "y"]),
+            # Nor does a blank that a reference writes open or end a line.
+            ("&#9;tab and &#32;\n\n# &#32;head\n", ["tab and", "head"]),
         ])
 
     def test_line_ends_that_open_preformatted_text_open_its_lines(self):

@@ -69,19 +69,22 @@ bool BetweenInlineNodes(const GumboNode* node) {
   const auto at = [&](unsigned i) { return static_cast<const GumboNode*>(siblings.data[i]); };
   unsigned before = node->index_within_parent;
   while (before > 0 && at(before - 1)->type == GUMBO_NODE_COMMENT) --before;
-  // Of the blanks between the same two, the first stands for them all.
+  // Of the blanks between the same two, the first stands for them all, so that each sibling is
+  // passed over once.
+  if (before == 0 || !IsInline(at(before - 1))) return false;
   unsigned after = node->index_within_parent + 1;
   while (after < siblings.length &&
          (at(after)->type == GUMBO_NODE_COMMENT || at(after)->type == GUMBO_NODE_WHITESPACE)) {
     ++after;
   }
-  return before > 0 && after < siblings.length && IsInline(at(before - 1)) && IsInline(at(after));
+  return after < siblings.length && IsInline(at(after));
 }
 
-// The text of a text node as it shows beside the comments around it: a comment that stands for a
-// tag of raw HTML left out shows nothing, so the blanks on its two sides are one blank, and none
-// is left where it opens or ends a line ("a <!-- … --> b" reads "a b", "<p><!-- … --> b</p>"
-// reads "b", and so does "<p>b <!-- … --><br>").
+// The text of a text node as it shows on its line: no blank opens or ends a line (at a block's
+// edge, a line break or a block beside it), as a reference of white space would ("&#9;x"); and a
+// comment that stands for a tag of raw HTML left out shows nothing, so the blanks on its two sides
+// are one blank ("a <!-- … --> b" reads "a b", "<p><!-- … --> b</p>" reads "b", and so does
+// "<p>b <!-- … --><br>").
 std::string_view ShownText(const GumboNode* node) {
   std::string_view text = node->v.text.text;
   const GumboNode* parent = node->parent;
@@ -97,23 +100,18 @@ std::string_view ShownText(const GumboNode* node) {
   const unsigned index = node->index_within_parent;
   unsigned before = index;
   while (before > 0 && hidden(before - 1)) --before;
-  if (before < index) {
-    const GumboNode* previous = before == 0 ? nullptr : at(before - 1);
-    if (ends_line(previous) ||
-        (previous != nullptr && previous->type == GUMBO_NODE_TEXT &&
-         IsAsciiWhitespace(std::string_view(previous->v.text.text).back()))) {
-      while (!text.empty() && IsAsciiWhitespace(text.front())) text.remove_prefix(1);
-    }
+  const GumboNode* previous = before == 0 ? nullptr : at(before - 1);
+  if (ends_line(previous) ||
+      (before < index && previous != nullptr && previous->type == GUMBO_NODE_TEXT &&
+       IsAsciiWhitespace(std::string_view(previous->v.text.text).back()))) {
+    while (!text.empty() && IsAsciiWhitespace(text.front())) text.remove_prefix(1);
   }
   unsigned after = index + 1;
-  while (after < siblings.length && hidden(after)) ++after;
-  if (after > index + 1) {
-    while (after < siblings.length && (hidden(after) || at(after)->type == GUMBO_NODE_WHITESPACE)) {
-      ++after;
-    }
-    if (ends_line(after < siblings.length ? at(after) : nullptr)) {
-      while (!text.empty() && IsAsciiWhitespace(text.back())) text.remove_suffix(1);
-    }
+  while (after < siblings.length && (hidden(after) || at(after)->type == GUMBO_NODE_WHITESPACE)) {
+    ++after;
+  }
+  if (ends_line(after < siblings.length ? at(after) : nullptr)) {
+    while (!text.empty() && IsAsciiWhitespace(text.back())) text.remove_suffix(1);
   }
   return text;
 }

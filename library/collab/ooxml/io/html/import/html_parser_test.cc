@@ -75,7 +75,11 @@ TEST(HtmlParserTest, ShapesTheEventStream) {
        {"+ul", "+li", "+input", "-input", "' '", "+p", "'done'", "-p", "-li", "-ul"}},
       {"<ul><li><input type=checkbox> todo</li></ul>",
        {"+ul", "+li", "+input", "-input", "' todo'", "-li", "-ul"}},
-      {"<!-- note --><p> </p><p> a </p>", {"+p", "-p", "+p", "' a '", "-p"}},
+      // No blank opens or ends a block's line, and a comment shows nothing: the blanks on its two
+      // sides are one.
+      {"<!-- note --><p> </p><p> a </p>", {"+p", "-p", "+p", "'a'", "-p"}},
+      {"<p>a <!-- x --> b <!-- y --></p><p><i>c</i> <!-- z --> d</p>",
+       {"+p", "'a '", "'b'", "-p", "+p", "+i", "'c'", "-i", "' '", "'d'", "-p"}},
   };
   for (const Case& c : cases) EXPECT_EQ(BodyEvents(c.body), c.events) << c.body;
 }
