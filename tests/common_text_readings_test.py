@@ -681,6 +681,10 @@ CASES = {
     "a Slovene word of ISO-8859-4 under a declaration of ISO-8859-13": (
         ["Ukaz savelog shrani in po želji stisne stare kopije datotek."], "iso8859_4",
         "iso-8859-13", RIGHT_OR_WARNED),
+    # A dash of typography between words that a declared encoding reads as a capital alone ("Р" of
+    # windows-1251 for the en dash of Mac Cyrillic), which the model makes likelier.
+    "a Russian dash of Mac Cyrillic under a declaration of windows-1251": (
+        ["passwd – файл паролей"], "mac_cyrillic", "windows-1251", RIGHT_OR_WARNED),
     # A word of a language that the rest of its ASCII does not tell (it reads likelier as Dutch),
     # but its other words beyond ASCII do, where an encoding of the same prior reads a letter apart
     # that makes a word of no language (the "viđ" of windows-1258); and a word as likely in a

@@ -181,8 +181,9 @@ class Declaration {
     // doubt as well where a reading not far less likely reads as words and the declared one reads
     // a letter that the language of the rest never writes where it reads letters that it writes
     // (ReadsLettersOfOtherProse), sets a sign after a word where the reading reads a letter that
-    // the language writes there (ReadsSignForWordsEnd), or reads a sign that starts no list where
-    // the reading reads a list's bullet (ReadsBulletOtherwise), however likely the model makes the
+    // the language writes there (ReadsSignForWordsEnd), reads a sign that starts no list where
+    // the reading reads a list's bullet (ReadsBulletOtherwise), or reads a capital alone where the
+    // reading reads a dash between words (ReadsCapitalForDash), however likely the model makes the
     // declared one.
     const auto likelier =
         std::find_if(readings.begin(), readings.end(), [&](const Reading& reading) {
@@ -194,7 +195,8 @@ class Declaration {
           return reading.likelihood.cost < own.likelihood.cost + kFarLessLikely &&
                  reading.text.size() == own.text.size() &&
                  (ReadsLettersOfOtherProse(own, reading) || ReadsSignForWordsEnd(own, reading) ||
-                  ReadsBulletOtherwise(own.text, reading.text));
+                  ReadsBulletOtherwise(own.text, reading.text) ||
+                  ReadsCapitalForDash(own.text, reading.text));
         });
     if (likelier == readings.end() &&
         (ReadsAsLanguage(own) || ReadsAsWordsOfLanguageNear(own, syntax))) {

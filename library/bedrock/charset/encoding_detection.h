@@ -19,9 +19,10 @@
 //      it does not read them all (a byte it does not map, a C1 control) and another reading that
 //      does is likelier (one that reads letters for them likelier, the priors aside, than the
 //      declared reading with a sign for each, as a byte whose letter fits no better than a sign
-//      is a damaged one), or where its reading is far less likely (kFarLessLikely) than another,
-//      but for one that reads a letter where it reads the apostrophe of typography between two
-//      letters, or a sign where it reads a letter;
+//      is a damaged one; one that reads the declared reading's text but for a sign at each such
+//      byte, the priors aside too), or where its reading is far less likely (kFarLessLikely) than
+//      another, but for one that reads a letter where it reads the apostrophe of typography between
+//      two letters, or a sign where it reads a letter;
 //   6. the likeliest reading, by the language model (language_model.h), among those of the
 //      encodings that the README lists that read every byte (encoding_weighing.cc), with UTF-8
 //      whose stray bytes read as windows-1252 and UTF-16 without NULs among them, the rarer ones
@@ -40,7 +41,8 @@
 //     them) or other signs alone and is likelier by kSignsNear; where its reading does not read as
 //     a language's text (nor as the words of a language not far less likely than its likeliest);
 //     or where it reads a letter that the language of the rest never writes where a reading not
-//     far less likely reads letters that it writes;
+//     far less likely reads letters that it writes, or a capital alone where such a reading reads
+//     a dash between words;
 //   - at step 6, that the encoding is a guess, where the likeliest reading does not read as a
 //     language's text (nor as one that quotes words of another script), reads as one only by
 //     chance, as random bytes do, reads signs alone where a reading of another length reads words,

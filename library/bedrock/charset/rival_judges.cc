@@ -534,6 +534,18 @@ bool ReadsBulletOtherwise(std::u16string_view own, std::u16string_view other) {
   return false;
 }
 
+bool ReadsCapitalForDash(std::u16string_view own, std::u16string_view other) {
+  if (own.size() != other.size()) return false;
+  for (size_t i = 2; i + 2 < own.size(); ++i) {
+    if (own[i] != other[i] && other[i] >= 0x80 && u_charType(other[i]) == U_DASH_PUNCTUATION &&
+        other[i - 1] == u' ' && other[i + 1] == u' ' && IsLetter(other[i - 2]) &&
+        IsLetter(other[i + 2]) && u_isupper(own[i])) {
+      return true;
+    }
+  }
+  return false;
+}
+
 bool ReadsSignForWordsEnd(const Reading& own, const Reading& other) {
   const std::u16string_view text = own.text;
   std::optional<std::string_view> language;

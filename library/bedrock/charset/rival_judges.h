@@ -123,6 +123,12 @@ bool ReadsLettersOfOtherProse(const Reading& reading, const Reading& other);
 // of windows-1252 for that of Mac Roman.
 bool ReadsBulletOtherwise(std::u16string_view own, std::u16string_view other);
 
+// Whether `own` reads a capital alone where `other`, a reading of the same bytes one character a
+// unit too, reads a dash beyond ASCII between two spaces between words, as typography sets one:
+// the "Р" of windows-1251 in "passwd Р файл паролей" for the en dash of Mac Cyrillic, a capital
+// that no sentence sets alone amid its words.
+bool ReadsCapitalForDash(std::u16string_view own, std::u16string_view other);
+
 // Whether `own`, a reading of the bytes that `other` reads one character a unit too, sets a sign
 // beyond ASCII right after a word's small letters where `other` reads a small letter that ends the
 // word, one that the language of the rest of the text writes (LanguageOfRest): the "‡" of
