@@ -30,8 +30,8 @@ dictionary every form that its affix rules make (AFFIXED_DICTIONARIES: "iré", "
 the language but of no frequency.
 
 Which corpus each table comes from: the letters, the pairs, the cases, the commonest words and how
-often a letter or a sign stands alone before a number from the system's message catalogs, but those
-of the packages held out (HELD_OUT_PARTS); which signs stand before and after numbers from glibc's
+often a letter or a sign stands alone before a number and a letter alone as a word from the
+system's message catalogs, but those of the packages held out (HELD_OUT_PARTS); which signs stand before and after numbers from glibc's
 locale sources, those catalogs, the help and the packages' documentation (LOCALE_SOURCES); the
 clitics' costs from those and LibreOffice's translated help; the classes' costs of typography from
 those catalogs and LibreOffice's interface, and the signs' costs from those and the help; the
@@ -224,6 +224,13 @@ MIN_ELISIONS = 5
 # them, whose prose writes a language's clitics as documents do. The table keeps, for each clitic
 # seen MIN_ELISIONS times in a language, its cost in the language that writes it most often.
 SCALE = 16
+# How many words the rate at which a letter beyond ASCII ends words anywhere counts as, beside the
+# words that start with it, where the catalogs tell how often it stands alone (letters_alone); and
+# how often they must write it alone for it to be likelier alone than that rate tells: a letter
+# written alone once or twice is as often a slip of a catalog (the "»č," of a Lithuanian one for
+# "x2,") as a word.
+ALONE_WEIGHT = 2
+MIN_ALONE = 5
 # A sign beyond ASCII (a quotation mark, a dash, the euro sign) of a page of 256 code points in
 # which the texts of the languages of a language's script (that of most of its letters) write fewer
 # than MIN_COUNT signs costs, beside its class, what a letter that the language never writes does:
@@ -727,6 +734,43 @@ def alone_before_numbers(texts_of, first):
     return letters, {c: cost(n / latin_words) for c, n in signs.items() if n >= MIN_COUNT}
 
 
+def letters_alone(texts_of):
+    """How much likelier or rarer than the pairs of symbols make it each letter beyond ASCII is in
+    the catalogs of each language where it stands alone: a word of one letter, after a space, the
+    start of a line or a quotation mark ("«è»") and before a character that is no letter nor digit
+    (the Icelandic "á" and "í", among its commonest words; the Bulgarian "н", which starts and ends
+    many words and stands alone in none). {(symbol, number of the language): cost}, in 1/SCALE bits
+    beside the cost of its pairs. The pairs weigh the letter after what stands before it and the
+    sign after the letter each by itself, as though a word that starts with it ended after it as
+    often as the letter ends words anywhere; the cost is -log2 of how often the words that start
+    with it are it alone, over how often the letter is followed by what ends such a word, that rate
+    counted as ALONE_WEIGHT words beside those seen, so that a letter that seldom starts a word
+    costs as the pairs tell; a letter written alone fewer than MIN_ALONE times costs no less than
+    they tell. Those of less than 1/SCALE bits are left out."""
+    found = {}
+    for index, texts in enumerate(texts_of):
+        seen, ending, starting, alone = (collections.Counter() for _ in range(4))
+        for text in texts:
+            row = symbols(text)
+            for before, s, after in zip(row, row[1:], row[2:]):
+                if s < 0x80:
+                    continue
+                seen[s] += 1
+                ends = after < 0x20 and after not in (DIGIT, NUMBER)
+                ending[s] += ends
+                if before in (SPACE, QUOTE):
+                    starting[s] += 1
+                    alone[s] += ends
+        for s, n in seen.items():
+            if n < MIN_COUNT or not ending[s]:
+                continue
+            rate = ending[s] / n
+            c = cost((alone[s] + ALONE_WEIGHT * rate) / (starting[s] + ALONE_WEIGHT) / rate)
+            if c > 0 or (c < 0 and alone[s] >= MIN_ALONE):
+                found[s, index] = c
+    return found
+
+
 def currency_signs(before=True):
     """The signs beyond ASCII of the classes of TYPOGRAPHY that the currency sign of some locale of
     LOCALE_SOURCES holds where the locale sets it before its amounts (p_cs_precedes 1: the "£" of
@@ -1194,6 +1238,11 @@ def main():
                     sorted(before_letters.items())), "};",
             "constexpr SignCost kSignsBeforeNumbers[] = {",
             wrapped(f"{{0x{ord(c):X}, {n}}}," for c, n in sorted(before_signs.items())), "};"]
+    # Each letter beyond ASCII that stands alone likelier or rarer than its pairs tell, by the letter
+    # and the number of the language.
+    out += ["constexpr LetterOfLanguageCost kLettersAlone[] = {",
+            wrapped(f"{{0x{s:X}, {index}, {n}}}," for (s, index), n in
+                    sorted(letters_alone(texts_of).items())), "};"]
     # The signs that stand before numbers: those of currency that locales set before their
     # amounts, and the others that texts set so; and those that stand after numbers, of currency
     # or not.

@@ -82,7 +82,8 @@ struct CliticWeight {
   int16_t cost;
 };
 // How often the catalogs of a language write a letter alone before a number (the "à" of "à 5 h"):
-// -log2 of its share of their words, by its symbol and the language, in kLettersBeforeNumbers.
+// -log2 of its share of their words, by its symbol and the language, in kLettersBeforeNumbers; and
+// in kLettersAlone, what a letter beyond ASCII standing alone as a word costs beside its pairs.
 struct LetterOfLanguageCost {
   char32_t letter;
   uint8_t language;
@@ -463,15 +464,18 @@ namespace {
 
 // One line of a text as a row of symbols (each letter in lowercase, each other character as its
 // class), and what the tables weigh of it: the pairs of symbols, of their cases and of their kinds,
-// the symbols of its letters beyond ASCII, and of its signs beyond ASCII their pages of 256 code
-// points, what they cost beside their classes, alike in every language, and how many of
-// kWithinWords the texts of each script do not write (kWrittenSigns).
+// the symbols of its letters beyond ASCII and of those that stand alone as words (after a space,
+// the start of the line or a quotation mark, before a character that is no letter nor digit: the
+// "é" of "é250" is no word), and of its signs beyond ASCII their pages of 256 code points, what
+// they cost beside their classes, alike in every language, and how many of kWithinWords the texts
+// of each script do not write (kWrittenSigns).
 struct LineSymbols {
   std::vector<char32_t> symbols;
   std::vector<uint64_t> pairs;
   std::array<int64_t, kCases * kCases> case_pairs{};
   std::array<int64_t, kKinds * kKinds> kind_pairs{};
   std::vector<char32_t> letters_beyond;
+  std::vector<char32_t> letters_alone;
   std::vector<char32_t> sign_pages;
   int64_t sign_costs = 0;
   std::array<int64_t, kScripts> unwritten_signs{};
@@ -481,10 +485,18 @@ LineSymbols SymbolsOfLine(std::u16string_view text) {
   LineSymbols line;
   line.symbols.reserve(text.size() + 1);
   line.pairs.reserve(text.size() + 1);
+  char32_t before_last = Class(SymbolClass::kSpace);
   char32_t last = Class(SymbolClass::kSpace);
   Case last_case = kNoLetter;
   const auto add = [&](char32_t symbol, Case letter_case) {
     if (symbol == last && symbol == Class(SymbolClass::kSpace)) return;
+    if (symbol <= Class(SymbolClass::kJunk) && symbol != Class(SymbolClass::kDigit) &&
+        symbol != Class(SymbolClass::kNumber) && last >= 0x80 &&
+        (before_last == Class(SymbolClass::kSpace) ||
+         before_last == Class(SymbolClass::kQuotation))) {
+      line.letters_alone.push_back(last);
+    }
+    before_last = last;
     line.symbols.push_back(symbol);
     line.pairs.push_back((uint64_t{last} << 21) | symbol);
     ++line.case_pairs[last_case * kCases + letter_case];
@@ -514,6 +526,16 @@ LineSymbols SymbolsOfLine(std::u16string_view text) {
   add(Class(SymbolClass::kSpace), kNoLetter);
   return line;
 }
+
+// Orders the rows of a table of letters by their letters, and a letter among them.
+struct ByLetter {
+  bool operator()(const LetterOfLanguageCost& row, char32_t letter) const {
+    return row.letter < letter;
+  }
+  bool operator()(char32_t letter, const LetterOfLanguageCost& row) const {
+    return letter < row.letter;
+  }
+};
 
 // The signs of each class of kWithinWords among `symbols` that stand between two letters.
 std::array<int64_t, std::size(kWithinWords)> SignsWithinWords(std::span<const char32_t> symbols) {
@@ -585,6 +607,14 @@ LineWeighing WeighLine(std::u16string_view text) {
     const auto index = static_cast<size_t>(found - std::begin(kSignPages));
     for (uint32_t i = kSignPageStarts[index]; i < kSignPageStarts[index + 1]; ++i) {
       costs[kSignPageLanguages[i]] -= count * kLanguageRows[kSignPageLanguages[i]].unknown;
+    }
+  }
+  // A letter alone costs what its pairs make it and what standing alone costs it beside.
+  for (const char32_t letter : line.letters_alone) {
+    const auto [first, end] =
+        std::equal_range(std::begin(kLettersAlone), std::end(kLettersAlone), letter, ByLetter{});
+    for (const LetterOfLanguageCost* row = first; row != end; ++row) {
+      costs[row->language] += row->cost;
     }
   }
   for (const auto& [pair, count] : Counted(line.pairs)) {

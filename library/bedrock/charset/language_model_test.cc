@@ -375,6 +375,18 @@ TEST(LanguageModelTest, TellsTheLanguagesThatAShortTextMayBeOf) {
   EXPECT_GT(LanguagesNear(u"", 0).size(), 50u);
 }
 
+// A letter beyond ASCII alone as a word costs as often as its language writes it alone, beside its
+// pairs, which weigh the space before it and the sign after it each by itself: the Icelandic "í"
+// and the Bulgarian "в" are among their commonest words, where the Bulgarian "н", which starts and
+// ends many words, stands alone in none, and the Icelandic "ó" is no word.
+TEST(LanguageModelTest, WeighsALetterAloneAsItsLanguageWritesIt) {
+  const auto cost = [](std::u16string_view text, std::string_view language) {
+    return LikelihoodAs(text, language)->cost;
+  };
+  EXPECT_GT(cost(u"Файл н открыт", "bg"), cost(u"Файл в открыт", "bg") + 4 * kCostScale);
+  EXPECT_GT(cost(u"Hann er ó dag", "is"), cost(u"Hann er í dag", "is") + 4 * kCostScale);
+}
+
 // A letter alone before a number is seldom written but where a language writes it as a word ("à 5
 // h"); the copyright sign is often so ("© 2005").
 TEST(LanguageModelTest, KnowsTheLettersAndSignsWrittenAloneBeforeANumber) {
