@@ -772,11 +772,12 @@ CASES.update({f"U+{ord(letter):04X} alone in UTF-8": ([f"The code is {letter} he
                                                       None, RIGHT) for letter in LETTERS})
 # Each sign of windows-1252 beyond ASCII, of 0x80-0x9F and of Latin-1, before a number in a
 # sentence, and the copyright sign alone. Where no rival reads there a letter that English writes,
-# or a letter of an encoding as common as windows-1252, the sign reads quietly; a quote or a space
-# before a number stands against the letters of other encodings, and is right or warned.
+# or a letter of an encoding as common as windows-1252, the sign reads quietly, a quotation mark
+# that opens the number too; a space before a number stands against the letters of other
+# encodings, and is right or warned.
 SIGNS = [c for c in bytes(range(0x80, 0xC0)).decode("cp1252", errors="ignore") + "×÷"
          if not unicodedata.category(c).startswith("L")]
-QUIET_SIGNS = "€…†‡•–—™£§¨©®°²³¶·¹¼½¾×÷"
+QUIET_SIGNS = "€‚„…†‡‹‘’“”•–—™›£§¨©®°±²³¶·¹»¼½¾×÷"
 CASES.update({f"the sign {sign} before a number": ([f"The total is {sign}250 and rising."],
                                                       "cp1252", None,
                                                       QUIET if sign in QUIET_SIGNS
@@ -794,6 +795,16 @@ CASES.update({f"the letter {letter} before a number": (
     PRICE_BYTES.get(letter, "cp1252"), None, QUIET if letter in PRICE_BYTES else RIGHT_OR_WARNED)
     for letter in bytes(range(0x80, 0x100)).decode("cp1252", errors="ignore")
     if unicodedata.category(letter).startswith("L")})
+# A letter of windows-1252 against a digit is a word of no language, as are the letters that other
+# encodings read for its byte: only a rival that reads a letter of the line's language, or of an
+# encoding as common, is a doubt. Windows-1251's "з" and windows-1250's "č" are none amid French
+# words; Mac Roman's "È" is.
+CASES.update({
+    "a French letter before a number that only letters of other scripts and languages rival":
+        (["Le total est de ç250 ce soir."], "cp1252", None, QUIET),
+    "a French letter before a number that Mac Roman reads as another French letter":
+        (["Le total est de é250 ce soir."], "cp1252", None, WARNED),
+})
 
 # The rows that the guess still misreads.
 PENDING = {

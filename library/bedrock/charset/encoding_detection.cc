@@ -660,11 +660,13 @@ bool ReadsAsLettersByChance(const Reading& reading) {
 // The likeliest reading as the judges of its rivals weigh it: `cost`, its cost, or, where it reads
 // as no language's text, the least of that and its cost as a text that quotes words of another
 // script (CostQuotingWords); `signs`, the cost of its text, its prior aside, with each of its signs
-// weighed by itself too (SignsOfClassCost).
+// weighed by itself too (SignsOfClassCost); `opens_number`, whether it reads as its language's text
+// only where a quotation mark before a number needs no mate (ReadsAsLanguage, `numbers_open`).
 struct LikeliestWeighed {
   const Reading& reading;
   int64_t cost;
   int64_t signs;
+  bool opens_number = false;
 };
 
 // What a judge of a rival reading tells: that the rival makes the likeliest a guess (true), that it
@@ -702,11 +704,26 @@ RivalVerdict IsFarLessLikely(const LikeliestWeighed& best, const Reading& rival)
   return std::nullopt;
 }
 
-// The likeliest sets a letter against a digit that the rival reads otherwise
-// (SetsLetterAgainstDigitReadOtherwise): a doubt.
-RivalVerdict ReadsOtherwiseAgainstDigit(const LikeliestWeighed& best, const Reading& rival) {
-  if (SetsLetterAgainstDigitReadOtherwise(best.reading.text, rival.text)) return true;
+// The likeliest reads a quotation mark right before a number with no mate after it ("The total is
+// “250"), which tells nothing of itself: a rival that reads a sign there, or a letter of no script
+// of its own, is a doubt. One that reads a letter there is weighed as before any number
+// (ReadsLetterBeforeNumber).
+RivalVerdict ReadsOtherwiseWhereNumberOpens(const LikeliestWeighed& best, const Reading& rival) {
+  if (best.opens_number &&
+      DiffersInSignsAlone(best.reading.text, rival.text, /*letters_of_no_script=*/true)) {
+    return true;
+  }
   return std::nullopt;
+}
+
+// The likeliest sets a letter against a digit that the rival reads otherwise: a doubt or none as
+// LetterAgainstDigitReadOtherwise tells, the rival's encoding taken as common where it is met as
+// often as the likeliest's or more. Mac Roman's "È250" is one for the French "é250" of
+// windows-1252; windows-1251's "з250" and windows-1250's "č250" are none.
+RivalVerdict ReadsOtherwiseAgainstDigit(const LikeliestWeighed& best, const Reading& rival) {
+  const Reading& own = best.reading;
+  return LetterAgainstDigitReadOtherwise(own.text, rival.text, own.likelihood.language,
+                                         /*as_common=*/rival.prior <= own.prior);
 }
 
 // A rival that reads a letter right before a number where the likeliest reads a sign is a doubt as
@@ -754,6 +771,7 @@ constexpr RivalJudge kRivalJudges[] = {
     ReadsLettersOfItsProse,
     LeavesOutSignsOfNumbers,
     IsFarLessLikely,
+    ReadsOtherwiseWhereNumberOpens,
     ReadsOtherwiseAgainstDigit,
     ReadsLetterBeforeNumber,
     ReadsRarerSignBeforeNumber,
@@ -784,11 +802,15 @@ bool MakesGuess(const LikeliestWeighed& best, const Reading& rival) {
 // (ReadsNoWordOfItsLanguage), misreads a letter (MisreadsALetter), reads signs alone where a
 // reading of another length reads words (ReadsSignsForWordsOfOtherLength) or mixes letters with a
 // case of two scripts in a word (MixesScriptsWithCaseInWord); or where a rival reading makes it one
-// (MakesGuess).
+// (MakesGuess). A quotation mark right before a number with no mate after it is set as a language
+// sets it here, where the rivals judge what it is (ReadsOtherwiseWhereNumberOpens,
+// ReadsLetterBeforeNumber): a word processor's "“250" is no sign of another encoding's letter.
 bool IsGuess(const std::vector<Reading>& readings, const Reading& best, TextSyntax syntax) {
   LikeliestWeighed weighed{best, best.likelihood.cost,
                            best.likelihood.cost - best.prior + SignsOfClassCost(best.text)};
-  if (!ReadsAsLanguage(best)) {
+  const bool reads_as_language = ReadsAsLanguage(best);
+  weighed.opens_number = !reads_as_language && ReadsAsLanguage(best, /*numbers_open=*/true);
+  if (!reads_as_language && !weighed.opens_number) {
     const std::optional<int64_t> quoting = CostQuotingWords(best, syntax);
     if (!quoting) return true;
     weighed.cost = std::min(weighed.cost, *quoting);
@@ -830,13 +852,21 @@ constexpr std::string_view kUnweighedWitnesses[] = {"ibm-850", "ibm-861", "ibm-8
 // "Ça coûte très cher à Noël." of CP850, read as the Mac Roman "Äa coñte träs cher Ö Noâl.", the
 // Danish "på" read as the windows-1252 "p†" (a dagger after a letter is a footnote's mark, so no
 // judge of the listed readings alone tells it) and the Spanish "¡Qué" read as the "şQué" of
-// ISO-8859-16 are the guesses that they are; the "Merci –?" of windows-1252 is no "Merci û?".
+// ISO-8859-16 are the guesses that they are; the "Merci –?" of windows-1252 is no "Merci û?". Where
+// the two differ only before a number, what a witness reads there is weighed as a rival's is
+// (MakesGuess): a letter against a digit that is no doubt (LetterAgainstDigitReadOtherwise, the
+// witness taken as the rarer), or a sign that texts do not set before numbers where `best` reads a
+// letter (the "¾250" of CP850 for the "ó250" of windows-1252), witnesses nothing.
 bool ReadsLikelierUnweighed(std::string_view part, bool whole, TextSyntax syntax,
                             const Reading& best) {
   return std::any_of(
       std::begin(kUnweighedWitnesses), std::end(kUnweighedWitnesses), [&](std::string_view name) {
         const Reading witness = ReadingIn(part, whole, syntax, std::string(name));
         return witness.decodes && witness.text != best.text && ReadsAsLanguage(witness) &&
+               LetterAgainstDigitReadOtherwise(best.text, witness.text, best.likelihood.language,
+                                               /*as_common=*/false)
+                   .value_or(true) &&
+               LetterForSignBeforeNumber(witness.text, best.text) != kFarLessLikely &&
                witness.likelihood.cost < best.TextCost() - best.prior &&
                ReadsAsManyWords(best, witness) &&
                (!ReadsAsManyWords(witness, best) ||

@@ -52,15 +52,20 @@
 //     languages set them, as many as the likeliest reads or words that the model's margin (within
 //     kSignsNear, the priors aside) does not tell from the likeliest's (or other signs alone that,
 //     each weighed by itself, make its text the likelier, the priors aside, or a letter right
-//     before a number where the likeliest reads a sign, as near as that sign allows), or reads
-//     otherwise a letter that the likeliest sets against a digit; where another reading, however
-//     much less likely, reads letters that the language of the rest writes in prose where the
-//     likeliest reads letters that it never writes there, or reads as a language's words the signs
-//     beside numbers, set as texts set them, for which the likeliest reads a blank beside a blank;
-//     where a DOS code page that is not weighed (CP850, CP861, CP863 of Western Europe, CP862,
-//     CP1125) reads the bytes likelier as a language's text and its words better, or far likelier;
-//     where the likeliest reads a letter for a byte that windows-1252 leaves undefined and is no
-//     likelier than windows-1252's reading with a sign for it; or where none reads the bytes;
+//     before a number where the likeliest reads a sign, as near as that sign allows, or a sign
+//     where the likeliest reads a quotation mark that opens a number with no mate after it, which
+//     counts as set as the languages set it), or reads otherwise a letter that the likeliest sets
+//     against a digit (no letter of another script there, nor, of an encoding rarer than the
+//     likeliest's, one that its language does not write); where another reading, however much less
+//     likely, reads letters that the language of the rest writes in prose where the likeliest reads
+//     letters that it never writes there, or reads as a language's words the signs beside numbers,
+//     set as texts set them, for which the likeliest reads a blank beside a blank; where a DOS code
+//     page that is not weighed (CP850, CP861, CP863 of Western Europe, CP862, CP1125) reads the
+//     bytes likelier as a language's text and its words better, or far likelier (but where it
+//     differs only in reading, before a number, a sign that texts do not set there, or a letter
+//     against a digit that is no doubt, where the likeliest reads a letter); where the likeliest
+//     reads a letter for a byte that windows-1252 leaves undefined and is no likelier than
+//     windows-1252's reading with a sign for it; or where none reads the bytes;
 //   - at step 4, that undeclared UTF-8 is a guess: naming the rival, where it reads a letter that
 //     the language of the words around it never writes and a reading in one byte a character reads
 //     the same bytes as that language's text (a capital and a sign of windows-1252, "È— aperto",

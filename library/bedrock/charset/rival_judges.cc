@@ -77,10 +77,15 @@ bool IsSeenSign(char16_t c) {
 
 }  // namespace
 
-bool DiffersInSignsAlone(std::u16string_view text, std::u16string_view other) {
+bool DiffersInSignsAlone(std::u16string_view text, std::u16string_view other,
+                         bool letters_of_no_script) {
   if (text.size() != other.size()) return false;
+  const auto seen = [letters_of_no_script, other](size_t i) {
+    return IsSeenSign(other[i]) || (letters_of_no_script && IsLetter(other[i]) &&
+                                    ScriptOf(other.substr(i, 1)) == USCRIPT_COMMON);
+  };
   for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] != other[i] && !(IsSeenSign(text[i]) && IsSeenSign(other[i]))) return false;
+    if (text[i] != other[i] && !(IsSeenSign(text[i]) && seen(i))) return false;
   }
   return true;
 }

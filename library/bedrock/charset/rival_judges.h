@@ -40,7 +40,10 @@ bool ReadsLetterForPrivateUse(std::u16string_view own, std::u16string_view other
 // a letter or a space where `text` reads a sign (the no-break space that IBM866 reads for the "€"
 // of Mac Cyrillic, which leaves the sign out), or that is of another length, whose characters do
 // not stand for the same bytes, reads otherwise.
-bool DiffersInSignsAlone(std::u16string_view text, std::u16string_view other);
+// Where `letters_of_no_script`, `other` may read there a letter of no script of its own as well
+// (the micro sign "µ").
+bool DiffersInSignsAlone(std::u16string_view text, std::u16string_view other,
+                         bool letters_of_no_script = false);
 
 // Where `other`, a reading of the bytes that `own` reads one character a unit too, reads the same
 // text but, right before a number, a letter of the script of most of `own`'s letters where `own`

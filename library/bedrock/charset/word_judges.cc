@@ -378,6 +378,14 @@ bool ReadsSignForLetter(std::u16string_view own, std::u16string_view other,
 
 namespace {
 
+// Whether the sign at `at` of `text` stands right before a digit, at the start or after a space:
+// a quotation mark so opens a number, a price or a year ("„2024“", "»250«"), whose mate a line may
+// leave to the next, and a letter of another encoding that reads as one there is no letter that a
+// word sets, whose doubt the rivals that read it tell (LetterForSignBeforeNumber).
+bool OpensNumber(std::u16string_view text, size_t at) {
+  return at + 1 < text.size() && IsAsciiDigit(text[at + 1]) && (at == 0 || IsSpace(text[at - 1]));
+}
+
 // Whether `text` holds a quotation mark of typography whose mate it does not hold, as the bytes of
 // a letter read in another encoding do ("„окумент" for "Документ", the "„ara" of ISO-8859-16 for
 // the "ċara" of ISO-8859-14). A mark that is its own mate ("”") needs another of itself, and a mark
@@ -385,12 +393,14 @@ namespace {
 // ("1500” o 1500”" of ISO-8859-13 for the degrees "1500° o 1500°" of Mac Roman), but after a
 // letter of a script that sets no space between its words (Han, kana, Thai), where a quotation
 // opens right after one as well ("多个“s”命令").
-bool HoldsLoneQuotationMark(std::u16string_view text) {
+bool HoldsLoneQuotationMark(std::u16string_view text, bool numbers_open) {
   return std::any_of(
       std::begin(kQuotationMates), std::end(kQuotationMates),
-      [text](const QuotationMates& quotation) {
+      [text, numbers_open](const QuotationMates& quotation) {
         const size_t at = text.find(quotation.mark);
-        if (at == std::u16string_view::npos) return false;
+        if (at == std::u16string_view::npos || (numbers_open && OpensNumber(text, at))) {
+          return false;
+        }
         const bool after_letter = at > 0 && IsLetter(text[at - 1]);
         const bool may_open =
             after_letter && uscript_breaksBetweenLetters(ScriptOf(text.substr(at - 1, 1)));
@@ -427,11 +437,12 @@ bool HoldsCapitalWithinWord(std::u16string_view text) {
 // "20° • we"), a sign of mathematics that ends a word, with nothing after it to weigh ("New×" of
 // ISO-8859-8 where Mac Roman reads "New™"), or an inverted question or exclamation mark before
 // what is no word ("¿ 250" where KOI8-R reads "© 250").
-bool HoldsStraySign(std::u16string_view text) {
+bool HoldsStraySign(std::u16string_view text, bool numbers_open) {
   const auto apart = [text](size_t i) { return i >= text.size() || IsSpace(text[i]); };
   for (size_t i = 0; i < text.size(); ++i) {
     const LettersBeside beside(text, i);
-    if (text[i] == u'\u2019' && (i == 0 || apart(i - 1) || text[i - 1] == u'>')) {
+    if (text[i] == u'\u2019' && (i == 0 || apart(i - 1) || text[i - 1] == u'>') &&
+        !(numbers_open && OpensNumber(text, i))) {
       size_t end = i + 1;
       while (end < text.size() && IsAsciiDigit(text[end])) ++end;
       if (!beside.before && (end == i + 1 || end == text.size() || !IsLetter(text[end]))) {
@@ -454,9 +465,9 @@ bool HoldsStraySign(std::u16string_view text) {
 
 }  // namespace
 
-bool SetsSignsAsWritten(std::u16string_view text) {
-  return !HoldsSignsAmongLetters(text) && !HoldsCapitalWithinWord(text) && !HoldsStraySign(text) &&
-         !HoldsLoneQuotationMark(text);
+bool SetsSignsAsWritten(std::u16string_view text, bool numbers_open) {
+  return !HoldsSignsAmongLetters(text) && !HoldsCapitalWithinWord(text) &&
+         !HoldsStraySign(text, numbers_open) && !HoldsLoneQuotationMark(text, numbers_open);
 }
 
 namespace {
@@ -509,17 +520,36 @@ bool MixesScriptsWithCaseInWord(std::u16string_view text) {
   return found;
 }
 
-bool SetsLetterAgainstDigitReadOtherwise(std::u16string_view text, std::u16string_view other) {
-  if (text.size() != other.size()) return false;
+std::optional<bool> LetterAgainstDigitReadOtherwise(std::u16string_view text,
+                                                    std::u16string_view other,
+                                                    std::string_view language, bool as_common) {
+  if (text.size() != other.size()) return std::nullopt;
+  bool found = false;
+  bool elsewhere = false;
+  bool letter_in_doubt = false;
+  bool sign = false;
   for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] != other[i] && SetsCasedLetterAgainstDigitAt(text, i)) return true;
+    if (text[i] == other[i]) continue;
+    if (!SetsCasedLetterAgainstDigitAt(text, i)) {
+      elsewhere = true;
+      continue;
+    }
+    found = true;
+    if (!IsLetter(other[i])) {
+      sign = true;
+    } else if (ScriptOf(other.substr(i, 1)) == ScriptOf(text.substr(i, 1))) {
+      letter_in_doubt = letter_in_doubt || as_common || WritesLetter(u_tolower(other[i]), language);
+    }
   }
+  if (!found) return std::nullopt;
+  if (elsewhere || letter_in_doubt) return true;
+  if (sign) return std::nullopt;
   return false;
 }
 
-bool ReadsAsLanguage(const Reading& reading) {
+bool ReadsAsLanguage(const Reading& reading, bool numbers_open) {
   return reading.likelihood.KnownShare() >= kCoherentShare && reading.likelihood.Usual() &&
-         SetsSignsAsWritten(reading.text);
+         SetsSignsAsWritten(reading.text, numbers_open);
 }
 
 bool ReadsAsWordsOfLanguageNear(const Reading& reading, TextSyntax syntax) {

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -179,8 +180,11 @@ bool ReadsSignForLetter(std::u16string_view own, std::u16string_view other,
 
 // Whether `text` sets its signs and capitals as the languages write them: no signs among letters
 // as none sets them, no capital beyond ASCII within a word, no stray sign, and a mate for each
-// quotation mark that it opens or closes.
-bool SetsSignsAsWritten(std::u16string_view text);
+// quotation mark that it opens or closes; where `numbers_open`, but for a quotation mark or an
+// apostrophe right before a digit, at the start or after a space, which may open a number with no
+// mate after it ("“250"): whether that is a sign or a letter of another encoding is what the
+// readings that read a letter there tell (LetterForSignBeforeNumber).
+bool SetsSignsAsWritten(std::u16string_view text, bool numbers_open = false);
 
 // Whether `text` reads as words that a reader would take: it sets its signs and capitals as
 // written, no word mixes letters of two scripts ("pleaseб"), and no letter beyond ASCII with a
@@ -193,15 +197,25 @@ bool ReadsAsWords(std::u16string_view text);
 // quotes.
 bool MixesScriptsWithCaseInWord(std::u16string_view text);
 
-// Whether `text` sets a letter beyond ASCII with a case against a digit, as no word does (the
-// "å250" of Mac Roman for the "Œ250" of windows-1252), where `other`, a reading of the same bytes
-// one character a unit, reads another character.
-bool SetsLetterAgainstDigitReadOtherwise(std::u16string_view text, std::u16string_view other);
+// Where `text` sets a letter beyond ASCII with a case against a digit, as no word does, and
+// `other`, a reading of the same bytes one character a unit, reads another character there: whether
+// `other` is a doubt of `text`. It is where it reads otherwise elsewhere too, or where it reads
+// there a letter of the same script that `language` writes, or any letter of that script where
+// `as_common` (its encoding is met as often as `text`'s or more): the "å250" of Mac Roman for the
+// "Œ250" of windows-1252, the "È250" of Mac Roman for the French "é250". Such a letter is no word
+// of either reading, so that nothing but the letter's language and the encoding's prior tells them.
+// A letter of another script ("з250" of windows-1251 amid French words, "ח250" of windows-1255), or
+// one that the language does not write of a rarer encoding ("č250" of windows-1250 amid French
+// words), is no doubt. Nothing where it reads no other character at such a place, or reads a sign
+// there, which is weighed as a sign before a number is.
+std::optional<bool> LetterAgainstDigitReadOtherwise(std::u16string_view text,
+                                                    std::u16string_view other,
+                                                    std::string_view language, bool as_common);
 
 // Whether a reading reads as a language's text: its language writes its letters, it costs no more
 // than that language's texts do (bytes of one encoding read in another, or random bytes, cost
-// more), and it sets its signs and capitals as written.
-bool ReadsAsLanguage(const Reading& reading);
+// more), and it sets its signs and capitals as written (SetsSignsAsWritten, `numbers_open`).
+bool ReadsAsLanguage(const Reading& reading, bool numbers_open = false);
 
 // Whether `reading`, a page's with its tags where `syntax` is kHtml, that does not read as its
 // likeliest language's text, reads as another's: each of its words beyond ASCII is one of the
