@@ -822,9 +822,6 @@ PENDING = {
     # doubt of "við".
     *(f"an Icelandic word amid words that read as another language, {road}"
       for road in ("text", "markdown", "page", "csv")),
-    # Weighed as the page's import reads it, a line of its own, windows-1250's "Č™" for the
-    # Italian "È™" still doubts the declaration on the page; the other roads follow it quietly.
-    'an Italian capital alone before a trademark under its declaration, page',
     # A sign before a number read as another sign that texts set before numbers, with no word:
     # "≤250" of KOI8-R for "˜250", "©250" for "¿250". The readings differ in signs alone, which is
     # no doubt to warn of, and the sign read is the one that texts set there.

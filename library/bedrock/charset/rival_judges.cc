@@ -828,6 +828,22 @@ bool DoubtsDeclared(const Reading& own, const Reading& other) {
   // for the dash of "today –.") is no more a word than the sign is one.
   const bool reads_other_letters =
       !ForEachLetterApart(own.text, other.text, [](char16_t, char16_t) { return false; });
+  // Where the margin tells no more than the words, a declared reading whose letters there are
+  // letters alone, each a word of a language that the rest may be of, reads as well as the rival:
+  // the Italian "È™ domani" against the "Č™" of windows-1250, whose rest "domani domani" may be
+  // Croatian too.
+  if (reads_other_letters && MarginTellsNoMoreThanWords(own.text, other.text)) {
+    const std::vector<std::string_view> near = LanguagesNearRest(AlikeRestOf(own, other));
+    const UScriptCode script = ScriptOfMostLetters(own.text);
+    bool alone_words = !near.empty();
+    ForEachLetterRun(own.text, [&](LetterRun run) {
+      if (!run.Differs(own.text, other.text)) return;
+      alone_words = alone_words && run.end == run.start + 1 &&
+                    !IsNoWord(own.text, run.start, run.end, script, own.likelihood.language,
+                              WordsJudged::kInLanguageAloneInRest, near);
+    });
+    if (alone_words) return false;
+  }
   return reads_other_letters && LanguageOfRest(own, other) && !ReadsLettersOfNoLanguage(own, other);
 }
 
