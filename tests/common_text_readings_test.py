@@ -590,6 +590,9 @@ CASES = {
                                                                    QUIET_AS_DECLARED),
     "a capital before a trademark sign under a declaration of Mac Roman": (
         ["I™"], "mac_roman", "macintosh", QUIET_AS_DECLARED),
+    # ISO-8859-3 reads "İ 250 i IŞ", a letter alone for the copyright sign before a number too.
+    "a capital before a trademark sign after a copyright under a declaration of Mac Roman": (
+        ["© 250 i I™"], "mac_roman", "macintosh", QUIET_AS_DECLARED),
     # A word alone between signs costs more than texts do by its signs alone; its word tells its
     # language, and windows-1251's "„и“" and "А—!" read no likelier words.
     "an Italian word alone in low quotes under its declaration": (["„è“"], "cp1252",

@@ -592,21 +592,27 @@ bool ReadsWordAndSignOver(std::u16string_view own, std::u16string_view other, Le
          IsWordOfSomeLanguage(run.Of(other));
 }
 
-// Whether `other`, a reading of the bytes that `own` reads one character a unit too, reads
-// wherever the two differ a word of some language over a whole word of `own` and a sign that
-// typography sets after it (ReadsWordAndSignOver). The model weighs a letter and a sign by tables
-// apart, so that its margin tells no more than the words, which both read.
-bool ReadsWordsOverWordsAndSigns(std::u16string_view own, std::u16string_view other) {
+// Whether the model's margin between `own`, the declared reading, and `other`, a reading of the
+// same bytes one character a unit too, tells no more than their words do, where `other` reads a
+// word of some language over a whole word of `own` and a sign that typography sets after it
+// (ReadsWordAndSignOver): the model weighs a letter and a sign by tables apart, and both read
+// words there. Elsewhere the two are weighed as MarginTellsNoMoreThanWords weighs them (the
+// "İ 250 i IŞ" of ISO-8859-3 for "© 250 i I™" reads a letter alone against a sign before a
+// number too).
+bool MarginTellsNoMoreThanWordsOverSigns(std::u16string_view own, std::u16string_view other) {
+  std::u16string rest(other);
   bool any = false;
   for (size_t i = 0; i < own.size(); ++i) {
-    if (own[i] == other[i]) continue;
-    if (!IsLetter(other[i])) return false;
+    if (own[i] == other[i] || !IsLetter(other[i])) continue;
     const LetterRun run = LetterRunAt(other, i);
-    if (!ReadsWordAndSignOver(own, other, run)) return false;
+    if (!ReadsWordAndSignOver(own, other, run)) continue;
+    std::copy(own.begin() + static_cast<ptrdiff_t>(run.start),
+              own.begin() + static_cast<ptrdiff_t>(run.end),
+              rest.begin() + static_cast<ptrdiff_t>(run.start));
     any = true;
     i = run.end - 1;
   }
-  return any;
+  return any && (rest == own || MarginTellsNoMoreThanWords(own, rest));
 }
 
 }  // namespace
@@ -819,7 +825,7 @@ bool DoubtsDeclared(const Reading& own, const Reading& other) {
   // As many: a likelier text doubts the declaration where the margin tells more than the words.
   if ((other_cost + kSignsNear <= own.likelihood.cost &&
        !MarginTellsNoMoreThanWords(own.text, other.text) &&
-       !ReadsWordsOverWordsAndSigns(own.text, other.text)) ||
+       !MarginTellsNoMoreThanWordsOverSigns(own.text, other.text)) ||
       ReadsSignForLetter(own.text, other.text, own.likelihood.language)) {
     return true;
   }
