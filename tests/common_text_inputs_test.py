@@ -327,7 +327,10 @@ MARKDOWN_INLINE = ["**bold**", "*italic*", "`co de`", "~~struck~~", "<kbd>Ctrl</
                    "~single~", "~~a~~b", "<mail@example.com>", "`&amp; in code`", "<!-- c -->",
                    "x<br>y", "a__b__c", "_a_b", "**", "\\", "&#x110000;", "[*em* link](/x)",
                    "[&amp; ref](</a b>)", "[empty]()", "`` ` ``", "\\\\", "***", "foo*bar*",
-                   "*foo\nbar*", "[not a link]", "![](x.png)", "&#9;tab", "a&nbsp;&nbsp;b"]
+                   "*foo\nbar*", "[not a link]", "![](x.png)", "&#9;tab", "a&nbsp;&nbsp;b",
+                   # Raw HTML left out at an edge of emphasis.
+                   "*a <!-- c -->*", "*<!-- c --> a*", "**<i>b</i> c <span>d</span>**",
+                   "_<kbd>k</kbd>_"]
 
 
 def draw_markdown(seed):
@@ -688,6 +691,9 @@ class CommonTextInputsTest(unittest.TestCase):
             ("- [ ] <!-- c --> task\n* x <!-- c -->\n  - y\n", ["\u2610 task", "x", "y"]),
             # Nor does a blank that a reference writes open or end a line.
             ("&#9;tab and &#32;\n\n# &#32;head\n", ["tab and", "head"]),
+            # Nor where the tag stood at an edge of emphasis, the blank beside it inside.
+            ("*a <!-- c -->* b *<!-- d --> e* **f <!-- g -->**\n\n*<!-- h --> i*\n",
+             ["a b e f", "i"]),
         ])
 
     def test_line_ends_that_open_preformatted_text_open_its_lines(self):

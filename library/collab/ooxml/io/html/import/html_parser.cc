@@ -80,11 +80,35 @@ bool BetweenInlineNodes(const GumboNode* node) {
   return after < siblings.length && IsInline(at(after));
 }
 
+// What stands beside the edge of the inline element `node`, the comments there aside: a sibling of
+// the element or of the inline element that holds it, or null where the edge is a block's.
+const GumboNode* BesideEdge(const GumboNode* node, bool after) {
+  for (const GumboNode* at = node; at->parent != nullptr && IsElement(at->parent);
+       at = at->parent) {
+    const GumboVector& siblings = at->parent->v.element.children;
+    const auto hidden = [&](unsigned i) {
+      return static_cast<const GumboNode*>(siblings.data[i])->type == GUMBO_NODE_COMMENT;
+    };
+    unsigned i = at->index_within_parent;
+    if (after) {
+      do ++i;
+      while (i < siblings.length && hidden(i));
+      if (i < siblings.length) return static_cast<const GumboNode*>(siblings.data[i]);
+    } else {
+      while (i > 0 && hidden(i - 1)) --i;
+      if (i > 0) return static_cast<const GumboNode*>(siblings.data[i - 1]);
+    }
+    if (!IsInline(at->parent)) return nullptr;
+  }
+  return nullptr;
+}
+
 // The text of a text node as it shows on its line: no blank opens or ends a line (at a block's
 // edge, a line break or a block beside it), as a reference of white space would ("&#9;x"); and a
 // comment that stands for a tag of raw HTML left out shows nothing, so the blanks on its two sides
 // are one blank ("a <!-- … --> b" reads "a b", "<p><!-- … --> b</p>" reads "b", and so does
-// "<p>b <!-- … --><br>").
+// "<p>b <!-- … --><br>"). The blanks of an inline element's edge join those beside the element:
+// "<em>a <!-- … --></em> b" reads "a b".
 std::string_view ShownText(const GumboNode* node) {
   std::string_view text = node->v.text.text;
   const GumboNode* parent = node->parent;
@@ -97,20 +121,34 @@ std::string_view ShownText(const GumboNode* node) {
   const auto ends_line = [&](const GumboNode* beside) {
     return beside == nullptr ? !IsInline(parent) : !IsInline(beside);
   };
+  // Whether `beside`, past the edge of an inline parent, opens or ends the line there or shows a
+  // blank at the `front` or back of its own text.
+  const auto outside_blank = [&](const GumboNode* beside, bool front) {
+    if (beside == nullptr || !IsInline(beside) || beside->type == GUMBO_NODE_WHITESPACE)
+      return true;
+    if (beside->type != GUMBO_NODE_TEXT) return false;
+    const std::string_view shown = beside->v.text.text;
+    return !shown.empty() && IsAsciiWhitespace(front ? shown.front() : shown.back());
+  };
   const unsigned index = node->index_within_parent;
   unsigned before = index;
   while (before > 0 && hidden(before - 1)) --before;
   const GumboNode* previous = before == 0 ? nullptr : at(before - 1);
   if (ends_line(previous) ||
       (before < index && previous != nullptr && previous->type == GUMBO_NODE_TEXT &&
-       IsAsciiWhitespace(std::string_view(previous->v.text.text).back()))) {
+       IsAsciiWhitespace(std::string_view(previous->v.text.text).back())) ||
+      (previous == nullptr && before < index && outside_blank(BesideEdge(parent, false), false))) {
     while (!text.empty() && IsAsciiWhitespace(text.front())) text.remove_prefix(1);
   }
   unsigned after = index + 1;
   while (after < siblings.length && (hidden(after) || at(after)->type == GUMBO_NODE_WHITESPACE)) {
     ++after;
   }
-  if (ends_line(after < siblings.length ? at(after) : nullptr)) {
+  // Of the blanks on the two sides of an inline element's edge where a comment stands, the one
+  // outside shows; code, which keeps its blanks, holds no comment.
+  const bool hidden_after = index + 1 < siblings.length && hidden(index + 1);
+  if (ends_line(after < siblings.length ? at(after) : nullptr) ||
+      (after == siblings.length && hidden_after && outside_blank(BesideEdge(parent, true), true))) {
     while (!text.empty() && IsAsciiWhitespace(text.back())) text.remove_suffix(1);
   }
   return text;
