@@ -67,6 +67,12 @@ for select in soup.find_all("select"):
             option.decompose()
 for datalist in soup.find_all("datalist"):
     datalist.decompose()
+# A quotation shows the marks of its language around it (the drawn pages name none: English's),
+# the inner pair inside another quotation.
+for q in soup.find_all("q"):
+    inner = q.find_parent("q") is not None
+    q.insert(0, "\u2018" if inner else "\u201c")
+    q.append("\u2019" if inner else "\u201d")
 # A check box of a task list shows whether it is checked, at the start of its item's paragraph.
 for box in soup.find_all("input", type="checkbox"):
     shown = "\\u2612" if box.has_attr("checked") else "\\u2610"
@@ -209,7 +215,8 @@ INLINE = ["<b>bold</b>", "<i>italic</i>", "<em>em</em>", "<strong>strong</strong
           "a&ensp;&emsp;&thinsp;b", "x&#9;y&#10;z&#13;w", "<span> </span>", "<bdi>bdi</bdi>",
           "<dfn>term</dfn> <cite>cite</cite> <var>v</var> <samp>s</samp> <tt>tt</tt>",
           "<del>del</del><ins>ins</ins>", "<time datetime='2024'>2024</time>", "<data value='1'>one</data>",
-          "<noscript>no script</noscript>", "<label>label</label>"]
+          "<noscript>no script</noscript>", "<label>label</label>",
+          "<q>quoted</q>", "he said <q>a <q>b</q> c</q>.", "<q><b>bold</b> q</q>"]
 SECTIONS = ["div", "header", "nav", "main", "article", "section", "aside", "footer", "address"]
 
 
@@ -704,6 +711,14 @@ class CommonTextInputsTest(unittest.TestCase):
             ("<pre>\n\n<b>x</b> y</pre><pre><b>a</b>\n\n<i>b</i>\n</pre>", ["\nx y", "a\n\nb"]),
             ("<pre>\n<b>x</b></pre><pre>\n\nx</pre>", ["x", "\nx"])])
         self.assert_read_quietly("code.md", [("a  \n`  lead`\n", ["a\n  lead"])])
+
+    def test_a_quotation_shows_the_marks_of_its_language(self):
+        # A q showed no marks, where a browser draws them: the quotation was lost.
+        self.assert_read_quietly("page.html", [
+            ("<p>a <q>b <q>c</q> e</q> <q lang='en-GB'></q></p>", ["a \u201cb \u2018c\u2019 e\u201d \u201c\u201d"]),
+            ("<p lang='de'><q>b <q>c</q></q> <q lang='FR'>d</q> <q lang='x-none'>e</q></p>",
+             ["\u201eb \u201ac\u2018\u201c \u00abd\u00bb \u201ce\u201d"]),
+            ("<div lang='ja'><p><i><q>x</q></i></p></div>", ["\u300cx\u300d"])])
 
     def test_what_a_browser_does_not_draw_joins_no_words(self):
         # The blanks beside a script, a style sheet, a comment or a data list, or beside a

@@ -59,7 +59,7 @@ TEST_F(HtmlHandlersTest, ImportsTextBlocksAndBreaks) {
       // An empty item is an empty numbered paragraph; text beside the items is kept.
       {"<ul><li>a</li><li></li><li>b</li></ul>", u"a\r\rb\r\u000F"},
       {"<ul>x<li></li>y</ul>", u"x\ry\r\u000F"},
-      {"<p><span>a</span><sub>2</sub><q>q</q></p>", u"a2q\r\u000F"},
+      {"<p><span>a</span><sub>2</sub><q>q</q></p>", u"a2\u201Cq\u201D\r\u000F"},
       {"<p><a href=\"HTTP://x.org/a%20b\">link</a></p>",
        u"\u0013HYPERLINK \"HTTP://x.org/a b\"\u0014link\u0015\r\u000F"},
       {"<p><a href=\"javascript:alert(1)\">plain</a></p>", u"plain\r\u000F"},

@@ -50,6 +50,42 @@ bool IsElementNamed(const GumboNode* node, GumboTag tag) {
   return node->type == GUMBO_NODE_ELEMENT && node->v.element.tag == tag;
 }
 
+// The quotation marks that a browser draws around a `q` of a language, as HTML's rendering sets
+// them: the outer pair, then the pair of a quotation inside another. English's stand for a
+// language that the table does not hold.
+struct QuoteMarks {
+  std::string_view language;
+  std::string_view open, close, inner_open, inner_close;
+};
+constexpr QuoteMarks kQuoteMarks[] = {
+    {"en", "\u201C", "\u201D", "\u2018", "\u2019"}, {"cs", "\u201E", "\u201C", "\u201A", "\u2018"},
+    {"da", "\u00BB", "\u00AB", "\u203A", "\u2039"}, {"de", "\u201E", "\u201C", "\u201A", "\u2018"},
+    {"el", "\u00AB", "\u00BB", "\u201C", "\u201D"}, {"es", "\u00AB", "\u00BB", "\u201C", "\u201D"},
+    {"fi", "\u201D", "\u201D", "\u2019", "\u2019"}, {"fr", "\u00AB", "\u00BB", "\u00AB", "\u00BB"},
+    {"hu", "\u201E", "\u201D", "\u00BB", "\u00AB"}, {"it", "\u00AB", "\u00BB", "\u201C", "\u201D"},
+    {"ja", "\u300C", "\u300D", "\u300E", "\u300F"}, {"nb", "\u00AB", "\u00BB", "\u2018", "\u2019"},
+    {"nl", "\u201C", "\u201D", "\u2018", "\u2019"}, {"no", "\u00AB", "\u00BB", "\u2018", "\u2019"},
+    {"pl", "\u201E", "\u201D", "\u00AB", "\u00BB"}, {"pt", "\u00AB", "\u00BB", "\u201C", "\u201D"},
+    {"ru", "\u00AB", "\u00BB", "\u201E", "\u201C"}, {"sv", "\u201D", "\u201D", "\u2019", "\u2019"},
+    {"uk", "\u00AB", "\u00BB", "\u201E", "\u201C"}, {"zh", "\u201C", "\u201D", "\u2018", "\u2019"},
+};
+
+// The marks of the language of `node`, which its nearest `lang` names.
+const QuoteMarks& QuoteMarksOf(const GumboNode* node) {
+  for (const GumboNode* at = node; at != nullptr && at->type == GUMBO_NODE_ELEMENT;
+       at = at->parent) {
+    const GumboAttribute* lang = gumbo_get_attribute(&at->v.element.attributes, "lang");
+    if (lang == nullptr) continue;
+    std::string_view tag = lang->value;
+    tag = tag.substr(0, tag.find_first_of("-_"));
+    for (const QuoteMarks& marks : kQuoteMarks) {
+      if (EqualsIgnoreCase(tag, marks.language)) return marks;
+    }
+    break;
+  }
+  return kQuoteMarks[0];
+}
+
 // Whether `node` is an element of preformatted text, whose white space shows as written.
 bool IsPreformatted(const GumboNode* node) {
   return IsElementNamed(node, GUMBO_TAG_PRE) || IsElementNamed(node, GUMBO_TAG_LISTING) ||
@@ -283,6 +319,8 @@ struct HtmlNodeParser::Build {
   // How many elements of preformatted text are open: white space alone is text there, as a line
   // end between "<pre>" and a bold word opens a line.
   size_t open_preformatted = 0;
+  // How many quotations are open.
+  size_t open_quotations = 0;
   // The element inside which a false conditional comment stands, while it is in force.
   const GumboNode* skip_owner = nullptr;
   bool skipping = false;
@@ -461,6 +499,25 @@ struct HtmlNodeParser::Build {
     return after < siblings.length && is_inline(sibling(after));
   }
 
+  // A `q` shows the quotation marks of its language around its content, as a browser draws them:
+  // the inner pair inside another quotation.
+  static bool IsQuotation(const Frame& frame) {
+    return frame.node != nullptr && frame.node == frame.children_parent &&
+           frame.source->type == GUMBO_NODE_ELEMENT && frame.source->v.element.tag == GUMBO_TAG_Q;
+  }
+  void Quote(const std::shared_ptr<HtmlDomNode>& quotation, bool open, const GumboNode* source) {
+    if (!open) --open_quotations;
+    const QuoteMarks& marks = QuoteMarksOf(source);
+    const bool inner = open_quotations > 0;
+    const std::string_view mark =
+        open ? (inner ? marks.inner_open : marks.open) : (inner ? marks.inner_close : marks.close);
+    if (open) ++open_quotations;
+    if (std::shared_ptr<HtmlDomNode> text = MakeText(mark, quotation)) {
+      AppendHtmlDomChild(quotation, text);
+      text->prev_flow_element = GeneratePrevBrotherElement(text);
+    }
+  }
+
   // The node that a child of the library's tree becomes, or null when it stays out.
   std::shared_ptr<HtmlDomNode> MakeChild(const GumboNode* child, const Frame& frame) {
     const uint64_t options = parser.options_;
@@ -507,6 +564,7 @@ struct HtmlNodeParser::Build {
       if (frame.next_child == children.length) {
         if (frame.source->type != GUMBO_NODE_DOCUMENT) {
           if (frame.node != nullptr) ExpandAtRules(*frame.node);
+          if (IsQuotation(frame)) Quote(frame.node, /*open=*/false, frame.source);
           ancestors.Pop(frame.source);
           open_preformatted -= IsPreformatted(frame.source);
         }
@@ -540,6 +598,7 @@ struct HtmlNodeParser::Build {
       ancestors.Push(child);
       open_preformatted += IsPreformatted(child);
       stack.push_back({child, std::move(node), std::move(children_parent), depth});
+      if (IsQuotation(stack.back())) Quote(stack.back().node, /*open=*/true, child);
     }
     return root;
   }
