@@ -718,7 +718,11 @@ class CommonTextInputsTest(unittest.TestCase):
             ("<p>a <q>b <q>c</q> e</q> <q lang='en-GB'></q></p>", ["a \u201cb \u2018c\u2019 e\u201d \u201c\u201d"]),
             ("<p lang='de'><q>b <q>c</q></q> <q lang='FR'>d</q> <q lang='x-none'>e</q></p>",
              ["\u201eb \u201ac\u2018\u201c \u00abd\u00bb \u201ce\u201d"]),
-            ("<div lang='ja'><p><i><q>x</q></i></p></div>", ["\u300cx\u300d"])])
+            ("<div lang='ja'><p><i><q>x</q></i></p></div>", ["\u300cx\u300d"]),
+            # The marks the locale data give a language, and its region's; an underscore as a hyphen.
+            ("<p><q lang='da'>a</q> <q lang='de-CH'><q>b</q></q> <q lang='pl'><q>c</q></q> "
+             "<q lang='sv_SE'>d</q></p>",
+             ["\u201ca\u201d \u201e\u201ab\u2018\u201c \u201e\u00abc\u00bb\u201d \u201dd\u201d"])])
 
     def test_what_a_browser_does_not_draw_joins_no_words(self):
         # The blanks beside a script, a style sheet, a comment or a data list, or beside a

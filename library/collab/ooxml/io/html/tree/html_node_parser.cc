@@ -1,6 +1,11 @@
 #include "collab/ooxml/io/html/tree/html_node_parser.h"
 
+#include <unicode/uloc.h>
+#include <unicode/ulocdata.h>
+#include <unicode/unistr.h>
+
 #include <algorithm>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -8,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "absl/container/flat_hash_map.h"
 #include "bedrock/charset/encoding_detection.h"
 #include "bedrock/charset/text_decoder.h"
 #include "bedrock/limits/limits.h"
@@ -51,39 +57,65 @@ bool IsElementNamed(const GumboNode* node, GumboTag tag) {
 }
 
 // The quotation marks that a browser draws around a `q` of a language, as HTML's rendering sets
-// them: the outer pair, then the pair of a quotation inside another. English's stand for a
-// language that the table does not hold.
+// them from the locale data: the outer pair, then the pair of a quotation inside another.
 struct QuoteMarks {
-  std::string_view language;
-  std::string_view open, close, inner_open, inner_close;
-};
-constexpr QuoteMarks kQuoteMarks[] = {
-    {"en", "\u201C", "\u201D", "\u2018", "\u2019"}, {"cs", "\u201E", "\u201C", "\u201A", "\u2018"},
-    {"da", "\u00BB", "\u00AB", "\u203A", "\u2039"}, {"de", "\u201E", "\u201C", "\u201A", "\u2018"},
-    {"el", "\u00AB", "\u00BB", "\u201C", "\u201D"}, {"es", "\u00AB", "\u00BB", "\u201C", "\u201D"},
-    {"fi", "\u201D", "\u201D", "\u2019", "\u2019"}, {"fr", "\u00AB", "\u00BB", "\u00AB", "\u00BB"},
-    {"hu", "\u201E", "\u201D", "\u00BB", "\u00AB"}, {"it", "\u00AB", "\u00BB", "\u201C", "\u201D"},
-    {"ja", "\u300C", "\u300D", "\u300E", "\u300F"}, {"nb", "\u00AB", "\u00BB", "\u2018", "\u2019"},
-    {"nl", "\u201C", "\u201D", "\u2018", "\u2019"}, {"no", "\u00AB", "\u00BB", "\u2018", "\u2019"},
-    {"pl", "\u201E", "\u201D", "\u00AB", "\u00BB"}, {"pt", "\u00AB", "\u00BB", "\u201C", "\u201D"},
-    {"ru", "\u00AB", "\u00BB", "\u201E", "\u201C"}, {"sv", "\u201D", "\u201D", "\u2019", "\u2019"},
-    {"uk", "\u00AB", "\u00BB", "\u201E", "\u201C"}, {"zh", "\u201C", "\u201D", "\u2018", "\u2019"},
+  std::string open = "\u201C", close = "\u201D", inner_open = "\u2018", inner_close = "\u2019";
 };
 
+// The marks of the language that `tag` names; English's where the locale data holds none.
+QuoteMarks LookUpQuoteMarks(const std::string& tag) {
+  QuoteMarks marks;
+  UErrorCode status = U_ZERO_ERROR;
+  char locale[ULOC_FULLNAME_CAPACITY] = {};
+  int32_t parsed = 0;
+  uloc_forLanguageTag(tag.c_str(), locale, sizeof locale, &parsed, &status);
+  if (U_FAILURE(status) || parsed == 0 || locale[0] == '\0') return marks;
+  ULocaleData* data = ulocdata_open(locale, &status);
+  if (U_FAILURE(status) || status == U_USING_DEFAULT_WARNING) {
+    if (data != nullptr) ulocdata_close(data);
+    return marks;
+  }
+  const auto delimiter = [&](ULocaleDataDelimiterType type, std::string& mark) {
+    UChar text[8];
+    UErrorCode error = U_ZERO_ERROR;
+    const int32_t length = ulocdata_getDelimiter(data, type, text, 8, &error);
+    if (U_FAILURE(error) || length <= 0 || length > 8) return;
+    std::string utf8;
+    icu::UnicodeString(text, length).toUTF8String(utf8);
+    mark = std::move(utf8);
+  };
+  delimiter(ULOCDATA_QUOTATION_START, marks.open);
+  delimiter(ULOCDATA_QUOTATION_END, marks.close);
+  delimiter(ULOCDATA_ALT_QUOTATION_START, marks.inner_open);
+  delimiter(ULOCDATA_ALT_QUOTATION_END, marks.inner_close);
+  ulocdata_close(data);
+  return marks;
+}
+
+// The marks of the language that `tag` names, looked up once for each language. A page names
+// what it likes, so the languages kept are bounded; the rest are looked up each time.
+QuoteMarks QuoteMarksOfTag(std::string_view tag) {
+  constexpr size_t kMostLanguagesKept = 1024;
+  static std::mutex mutex;
+  static absl::flat_hash_map<std::string, QuoteMarks> known;
+  std::string key(tag);
+  std::transform(key.begin(), key.end(), key.begin(),
+                 [](char c) { return c == '_' ? '-' : AsciiToLower(c); });
+  std::lock_guard lock(mutex);
+  if (auto found = known.find(key); found != known.end()) return found->second;
+  QuoteMarks marks = LookUpQuoteMarks(key);
+  if (known.size() < kMostLanguagesKept) known.emplace(std::move(key), marks);
+  return marks;
+}
+
 // The marks of the language of `node`, which its nearest `lang` names.
-const QuoteMarks& QuoteMarksOf(const GumboNode* node) {
+QuoteMarks QuoteMarksOf(const GumboNode* node) {
   for (const GumboNode* at = node; at != nullptr && at->type == GUMBO_NODE_ELEMENT;
        at = at->parent) {
     const GumboAttribute* lang = gumbo_get_attribute(&at->v.element.attributes, "lang");
-    if (lang == nullptr) continue;
-    std::string_view tag = lang->value;
-    tag = tag.substr(0, tag.find_first_of("-_"));
-    for (const QuoteMarks& marks : kQuoteMarks) {
-      if (EqualsIgnoreCase(tag, marks.language)) return marks;
-    }
-    break;
+    if (lang != nullptr) return QuoteMarksOfTag(lang->value);
   }
-  return kQuoteMarks[0];
+  return QuoteMarksOfTag("en");
 }
 
 // Whether `node` is an element of preformatted text, whose white space shows as written.
@@ -507,7 +539,7 @@ struct HtmlNodeParser::Build {
   }
   void Quote(const std::shared_ptr<HtmlDomNode>& quotation, bool open, const GumboNode* source) {
     if (!open) --open_quotations;
-    const QuoteMarks& marks = QuoteMarksOf(source);
+    const QuoteMarks marks = QuoteMarksOf(source);
     const bool inner = open_quotations > 0;
     const std::string_view mark =
         open ? (inner ? marks.inner_open : marks.open) : (inner ? marks.inner_close : marks.close);
