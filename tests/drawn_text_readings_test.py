@@ -29,7 +29,7 @@ import unittest
 import program
 from catalog_texts_test import (ENCODINGS, LOCALES, MESSAGE, as_markdown, catalog_entries,
                                 catalog_messages, held_out_catalogs, writes)
-from legacy_texts import (MOST_WARNED, READ_PARAGRAPHS, WARNINGS, Detector, charset_warnings,
+from legacy_texts import (DOUBT, MOST_WARNED, READ_PARAGRAPHS, WARNINGS, Detector, charset_warnings,
                           decoded, doubted, encoded, left_out, warned_share)
 from legacy_texts import warned as warned_of_doubt
 from program import EXPORT, IMPORT, JSON, WORD
@@ -310,15 +310,18 @@ def stray_controls(rng, catalogs, count):
 
 
 def no_text(rng, catalogs, count):
-    """Random bytes, and a message with junk after each of its characters: mostly no text, each
-    is refused as such on every road."""
+    """Random bytes, and a message with junk after each of its characters: mostly no text. The
+    message is refused as such on every road; random bytes are refused, or read with the guess's
+    warning where an encoding that gives most bytes a letter (VISCII) reads them as few controls
+    and no language (a text that no encoding reads as a language is read with that warning), but
+    never read silently."""
     table = {}
     while len(table) < count:
         file_name = rng.choice(["source.txt", "source.md", "source.html"])
         if rng.random() < 0.5:
             data = rng.randbytes(rng.randint(256, 4096))
             table[f"{len(data)} random bytes as {file_name} ({data[:12]!r})"] = (
-                file_name, data, ("refused",))
+                file_name, data, ("refused", "or guessed"))
             continue
         # Bits of a text between runs of junk longer than they are, as the strings of a program.
         line, junk = rng.choice(catalogs.english()), ""
@@ -487,9 +490,11 @@ class DrawnTextReadingsTest(unittest.TestCase):
             kind, *expected = table[name][2]
             warned = any(warning in log for warning in SAID)
             if kind == "refused":
-                figures["refused" if code == NOT_TEXT else "read"] += 1
-                if code != NOT_TEXT:
-                    failures.append(f"{name}: answered {code}, not {NOT_TEXT}")
+                guessed = code == 0 and expected == ["or guessed"] and DOUBT in log
+                figures["refused" if code == NOT_TEXT else "guessed" if guessed else "read"] += 1
+                if code != NOT_TEXT and not guessed:
+                    failures.append(f"{name}: answered {code}, not {NOT_TEXT}"
+                                    + (", and read with no guess's warning" if code == 0 else ""))
                 continue
             if paragraphs is None:
                 failures.append(f"{name}: refused, {code}: {log[-200:]}")
