@@ -1,39 +1,23 @@
 // The judges of how two readings of the same bytes differ: in signs alone or in letters, in the
-// words that each reads where they differ and in the language of the rest that they read alike,
-// whether a rival is a doubt of a declaration, and which reading of one byte a character is the
-// rival of UTF-8. The guess and the judgement of declarations in encoding_detection.cc ask them;
-// how one reading's words read in a language is word_judges.h's.
+// words that each reads where they differ and in the language of the rest that they read alike.
+// The guess asks them of its rivals (encoding_guess.cc), and the judges of a declared reading's
+// rivals (declared_judges.h) and of the model's margin (margin_judges.h) build on them; how one
+// reading's words read in a language is word_judges.h's.
 #pragma once
 
+#include <unicode/uscript.h>
+
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "bedrock/charset/encoding_detection_internal.h"
 #include "bedrock/charset/language_model.h"
 
 namespace brevane::docs::charset {
-
-// Whether `other`, a reading of the bytes that `own` reads one character a byte too, reads them
-// otherwise where a declaration is not given up for it: a letter where `own` reads the apostrophe
-// of typography between two letters, as that apostrophe is the byte of a letter in other encodings
-// ("Don’t" of windows-1252 is the "Donít" of Mac Central European); or a sign where `own` reads a
-// letter, as the bytes of a wrong encoding read letters as signs far more often than the reverse
-// ("nº" of ISO-8859-15 is the "n؛" of windows-1256).
-bool ReadsOtherwiseThanDeclared(std::u16string_view own, std::u16string_view other);
-
-// Whether `other`, a reading of the bytes that `own` reads one character a byte too, reads a letter
-// for a byte that `own` does not read (a character that no text holds); where `within_word`, one
-// that `own` reads between two letters, within a word ("ge\uFFFDpload").
-bool ReadsLetterForUnread(std::u16string_view own, std::u16string_view other,
-                          bool within_word = false);
-
-// Whether `other`, a reading of the same bytes as `own` of as many units, reads a letter where
-// `own` reads a code point for private use: a character of two bytes in a range that the encoding
-// leaves to its users is read as it stands, and no count of unread bytes says it (the Big5 "值" of
-// a page that declares GB18030 is one of GBK's).
-bool ReadsLetterForPrivateUse(std::u16string_view own, std::u16string_view other);
 
 // Whether `other`, a reading of the bytes that `text` reads one character a unit too, differs from
 // it in signs alone ("¤20" for "€20", "≥" for "™"), so that it reads the same words. One that reads
@@ -126,84 +110,6 @@ bool ReadsLettersOfOtherProse(const Reading& reading, const Reading& other);
 // of windows-1252 for that of Mac Roman.
 bool ReadsBulletOtherwise(std::u16string_view own, std::u16string_view other);
 
-// Whether `own` reads a capital alone where `other`, a reading of the same bytes one character a
-// unit too, reads a dash beyond ASCII between two spaces between words, as typography sets one:
-// the "Р" of windows-1251 in "passwd Р файл паролей" for the en dash of Mac Cyrillic, a capital
-// that no sentence sets alone amid its words.
-bool ReadsCapitalForDash(std::u16string_view own, std::u16string_view other);
-
-// Whether `own`, a reading of the bytes that `other` reads one character a unit too, sets a sign
-// beyond ASCII right after a word's small letters where `other` reads a small letter that ends the
-// word, one that the language of the rest of the text writes (LanguageOfRest): the "‡" of
-// windows-1252 in "solicitar‡" amid Portuguese words, for the "solicitará" of Mac Roman. Not the
-// signs that typography sets after a word: the ellipsis and dashes, an apostrophe or a quotation
-// mark, the trademark after a name.
-bool ReadsSignForWordsEnd(const Reading& own, const Reading& other);
-
-// Whether `other`, a reading of the bytes that `own`, the declared one, reads, whose text is
-// likelier, the priors aside, and reads as words, is a doubt of the declaration. Where it reads
-// other signs alone, where its text is likelier by kSignsNear at least, each sign that stands
-// against another sign weighed by itself too (SignOfClassCost) in a text of the Latin script, as
-// the model weighs the signs of a class alike (the "¤20" of windows-1252 under its declaration is
-// 10 bits less likely than the "€20" of ISO-8859-15, the "€99" of ISO-8859-15 as likely as the
-// "§99" of Mac Cyrillic, and the half-width "｣250" of Shift_JIS, a sign that no Latin text writes,
-// far less likely than "£250"); never where it reads a space beyond ASCII beside a space for each
-// sign that differs, which leaves the sign out (IBM866's no-break space for the "€" of Mac
-// Cyrillic's "12 €."), nor where it reads after a number a sign that texts do not set there for one
-// that they do (ReadsSignsBesideNumbersWorse: Mac Cyrillic's "5 §" for the "5 €" of ISO-8859-15).
-// Where it reads a letter for the declared reading's apostrophe between two
-// letters, and a word of its language or of one that the rest of the text may be of over them,
-// always: the "línea" of Mac Roman is no clitic's "l’nea" of windows-1252, however likely French
-// makes that. Where it reads other letters, where it reads fewer words of no language
-// (WordsOfNoLanguage) than the declared reading, whose words are judged in every language, as the
-// language of a short text is a guess ("città" is Italian where the model takes "“città”?" for
-// Catalan), and the rival's in its own language but for a letter alone and a word that writes an
-// accent apart, judged in the languages that the rest of the text may be of (the "à" of Mac Roman's
-// "the 99 à thanks" for "the 99 € thanks" is none of English); or as many, where its text is
-// likelier by kSignsNear but for a margin that tells no more than the words (a letter alone or a
-// word that writes an accent apart against the declared reading's letters, which makes its
-// reading's language the one that writes it: the windows-1250 "Č™" for the Italian "È™", the
-// windows-1258 "coś" for "così"; a letter alone against a sign beside a number, or a sign apart
-// against a letter alone, as the model weighs letters and signs by tables apart: "1500 à?" for
-// "1500 €?", "Dag · morgun" for "Dag á morgun"; a word of some language over a whole word and a
-// sign that typography sets after it: the Macedonian "ЌЕ" of Mac Cyrillic for "Í…", the Turkish
-// "IŞ" of windows-1250 for "I™"), where the declared reading reads a sign for its
-// letter (ReadsSignForLetter), or where it reads other letters where the declared reading reads
-// letters too and the rest of the text tells a language that writes them
-// (ReadsLettersOfNoLanguage), as the declared "şi" of ISO-8859-2 in a Romanian text whose "și" is
-// of ISO-8859-16. Elsewhere the declaration tells the encoding where the words do not: "hjærnet" is
-// no likelier a word than "hjørnet", nor "Į" than "Á", nor a letter alone than a sign apart from
-// every letter ("1500 à please" for "1500 € please"). A reading of another length, whose characters
-// do not stand for the same bytes, is a doubt where it reads as its language's text and the
-// declared reading holds a word of no language: the "舊!" of EUC-JP is none of the Icelandic "Á—!"
-// of Mac Roman.
-bool DoubtsDeclared(const Reading& own, const Reading& other);
-
-// Whether the model's margin between `own` and `other`, readings of the same bytes one character
-// a unit, tells no more than their words do, where `other` is the likelier. The model weighs a
-// letter alone and a word that writes an accent apart likelier in the language that writes the
-// letter, which they make their reading's own, and a letter and a sign by tables apart. So where
-// the two differ, at one letter at least, `other` reads letters alone or words that write an accent
-// apart against letters of `own` (the windows-1250 "Č™" for the Italian "È™", the windows-1258
-// "coś" for "così", the windows-1252 "ê dag" for the Icelandic "Í dag" of Mac Roman) or against its
-// signs apart from letters beside a number, as prices and measures set them (the "à" of Mac Roman's
-// "Riunione 1500 à?" for "1500 €?"); signs apart from letters against its letters alone (Mac
-// Roman's "Dag · morgun" for the Icelandic "Dag á morgun"); or signs against its signs that cost no
-// less among their classes (SignOfClassCost: Mac Roman's "12∞" for "12°").
-bool MarginTellsNoMoreThanWords(std::u16string_view own, std::u16string_view other);
-
-// Whether `rival`, a reading of the bytes that `best`, the likeliest, reads one character a unit
-// too, reads where the two differ letters of the script of its rest, each in a word of its
-// language or, a letter alone, of one that the rest may be of, where the model's margin between
-// them tells no more than those words (MarginTellsNoMoreThanWords) and, the priors aside, is within
-// kSignsNear, the signs weighed by their classes or each by itself: the Icelandic "Dag á morgun ...
-// á opin á?" of windows-1252 against the "Dag · morgun ... · opin ·?" of Mac Roman, the "Í dag" of
-// Mac Roman against the "ê dag" of windows-1252, the Italian "così" of windows-1252 against the
-// "coś" of windows-1258. Neither the words nor the model tell which the text is, and only the prior
-// of the likeliest's encoding chose it. A sign that `best` sets beside a number as texts set it
-// there is plain against a letter alone ("5 € team" against Mac Roman's "5 à team").
-bool ReadsWordsThatTheMarginDoesNotTell(const Reading& best, const Reading& rival);
-
 // Whether `other`, a reading of the bytes that `own` reads one character a unit too, reads a space
 // beyond ASCII right beside a space wherever the two differ, where `own` reads a sign that a reader
 // sees: the no-break space that IBM866 reads in "12  ." for the "€" of Mac Cyrillic's "12 €.". It
@@ -235,28 +141,79 @@ constexpr int64_t kRestNear = 4 * kCostScale;
 // an encoding that reads ASCII as ASCII reads alike.
 std::u16string RestOf(std::u16string_view text);
 
-// The encoding of a reading of well-formed UTF-8 `part` in one byte a character that reads as the
-// language of the rest of the text, where the UTF-8 reading sets a letter that that language never
-// writes and holds no more letters beyond ASCII than UTF-8 by chance does, or some that its own
-// language does not write: the bytes of a capital of windows-1252 standing as a word before a sign
-// of 0x80-0xBF are well-formed UTF-8 of a letter of another block (the Italian "È— aperto" is the
-// "ȗ aperto" of Latin Extended-B, the Portuguese "É™ obrigado." the "ə obrigado." of IPA, and
-// "Riunione È™" the "Riunione ș" of a language that writes "ș" and reads "Riunione" as well).
-// Empty where none does so: where the reading in one byte a character reads letters that the
-// language of the rest does not write either (the UTF-8 "The code is ș here" is the "È™" of
-// windows-1252 amid English), or where the UTF-8 reading's letters are many and all of the
-// language of its words. A UTF-8 reading of no letter beyond ASCII whose characters beyond it are
-// few signs that no text writes or marks of direction has for its rival the first reading in one
-// byte a character that reads as a language, whatever the rest reads as (the "Pam" and Arabic
-// letter mark of the CP852 "Paměť"). Weighed on the part of the text that the readings weigh.
-std::string RivalOfUtf8(std::string_view part, bool whole, TextSyntax syntax);
+// Whether `c` is a sign that a reader sees: no letter, space, format character or junk, as the
+// model weighs a control.
+bool IsSeenSign(char16_t c);
 
-// Whether well-formed UTF-8 `part`, the part of the text that the readings weigh, reads few
-// letters beyond ASCII, as UTF-8 by chance does, none of them of the language that makes it
-// likeliest, at a cost that no language's text has: the "Ǜ멌꿳" of eight random bytes beyond ASCII,
-// a Latin capital beside syllables of Hangul that no text writes. Of no letter beyond ASCII, where
-// its few characters beyond it hold a code point outside every block of Unicode, which no version
-// assigns and no writer can have typed: the "£", U+3CCA8 and "܍" of eight random bytes.
-bool Utf8ReadsAsNoLanguage(std::string_view part, bool whole, TextSyntax syntax);
+// Whether the character at `at` of `text` stands apart from every letter.
+bool StandsApartFromLetters(std::u16string_view text, size_t at);
+
+// Whether the character at `at` of `text` stands beside a number, right before or after it, with
+// spaces or none between.
+bool StandsBesideNumber(std::u16string_view text, size_t at);
+
+// Walks the characters where `text` and `other`, readings of the same bytes one character a unit,
+// read other letters: `visit(own, others)` for each, first to last, while it returns true. Whether
+// it went through them all.
+template <typename Visit>
+bool ForEachLetterApart(std::u16string_view text, std::u16string_view other, Visit&& visit) {
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != other[i] && IsLetter(text[i]) && IsLetter(other[i]) &&
+        !visit(text[i], other[i])) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// The rest of the text of `reading`, a reading of the bytes that `other` reads one character a unit
+// too, where the two read alike: the text with its words where they differ and a page's tags left
+// out, its words alone (each followed by a space), and how many letters they hold.
+struct AlikeRest {
+  std::u16string text;
+  std::u16string words;
+  int64_t letters = 0;
+};
+
+AlikeRest AlikeRestOf(const Reading& reading, const Reading& other);
+
+// The language of the rest of the text of `reading`, a reading of the bytes that `other` reads one
+// character a unit too (AlikeRestOf, LanguageOf).
+std::optional<std::string_view> LanguageOfRest(const Reading& reading, const Reading& other);
+
+// The languages that the words of `rest` may be of (LanguagesNear within kLanguagesNear); none
+// where it holds no word.
+std::vector<std::string_view> LanguagesNearRest(const AlikeRest& rest);
+
+// Whether the letters that `other` reads where `reading` reads others, both readings of the same
+// bytes one character a unit, cost more by kLettersApart a letter in the language of the rest of
+// the text (AlikeRestOf): the "ļ" of "ruļne" amid Dutch words, where `reading` reads the "ï" of
+// "ruïne" and neither is a word that the tables hold. Where the rest holds kLettersOfLanguage
+// letters, the likeliest language of its words tells so, their signs left out, as the signs of
+// typography tell the program that set a text more than its language (the quotes and "©" of
+// "Perché © 99 grazie ‘è’ “prezzo”!" read likeliest as Slovak, its words as Italian); else, or
+// where that one does not, every language that its words may be of (LanguagesNear) and that writes
+// any of the letters of either reading must, as for "ruļne" in "De €12 vandaag is ruïne", too short
+// to tell Dutch from its neighbours. None where the rest holds no letter, or where a language that
+// it may be of writes the rival's letters about as often: "prisen" alone may be Danish, so that the
+// "rødgrød" of windows-1257 stays a doubt of the "rždgržd" of ISO-8859-15. Nor where the rival
+// reads letters that such a language writes over words of no language of `reading` that set a
+// letter that it never writes (ReadsLettersOfLanguageForUnwritten), as words of another language
+// beside the text's own make its rest read likeliest as a third: "Taj broj je "unsigned long
+// integer" pomnožen s 8." reads as Esperanto but for its "ž", and ISO-8859-3's "pomnoŝen" as well.
+bool ReadsLettersOfNoLanguage(const Reading& reading, const Reading& other);
+
+// Whether `other`, a reading of the bytes that `own` reads one character a unit too, reads a letter
+// where `own` reads an apostrophe between two letters, and over all the letters that it joins a
+// word of its language or of one that the rest of the text may be of (LanguagesNear). Weighed
+// where the rest holds no word, in `other`'s language alone.
+bool ReadsWordOverApostrophe(const Reading& own, const Reading& other);
+
+// How many runs of letters of `text` of `script` that hold a letter beyond ASCII are no words of
+// any language (IsNoWord), each judged by itself: letters of the script of another reading's text
+// that make no word ("ｂＯn", full-width Latin letters amid Dutch), where letters of another
+// script may be a text of another language (the "衑" of GB18030 for the "Đe" of Vietnamese
+// syllables).
+int64_t WordsOfNoLanguageIn(std::u16string_view text, UScriptCode script);
 
 }  // namespace brevane::docs::charset

@@ -2,7 +2,7 @@
 // of one (a clitic joined as its language joins it, a letter alone where the languages write it),
 // whether it sets its signs, quotation marks and capitals as languages set them, and whether it
 // reads as a language's text at all. The judges of two readings of the same bytes
-// (rival_judges.h) and the guess in encoding_detection.cc ask them.
+// (rival_judges.h, declared_judges.h, margin_judges.h) and the guess (encoding_guess.h) ask them.
 #pragma once
 
 #include <unicode/uscript.h>

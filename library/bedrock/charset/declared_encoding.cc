@@ -1,0 +1,180 @@
+#include "bedrock/charset/declared_encoding.h"
+
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "bedrock/charset/declared_judges.h"
+#include "bedrock/charset/encoding_detection_internal.h"
+#include "bedrock/charset/encoding_guess.h"
+#include "bedrock/charset/language_model.h"
+#include "bedrock/charset/rival_judges.h"
+#include "bedrock/charset/utf8_rivals.h"
+#include "bedrock/charset/word_judges.h"
+#include "bedrock/logging/log.h"
+#include "bedrock/strings/ascii.h"
+
+namespace brevane::docs::charset {
+namespace {
+
+constexpr Logger kLogger{"Charset"};
+
+// Whether `language` writes every letter beyond ASCII of what `text` shows.
+bool WritesEveryLetterOf(std::u16string_view text, TextSyntax syntax, std::string_view language) {
+  std::u16string shown;
+  const std::optional<Likelihood> as = LikelihoodAs(ShownText(text, syntax, shown), language);
+  return as && as->known_beyond_ascii == as->letters_beyond_ascii;
+}
+
+// Whether `own`, a reading that leaves bytes unread, and `other`, a reading of the same bytes one
+// character a unit too, differ only where `own` reads a character that no text holds.
+bool DiffersAtUnreadAlone(std::u16string_view own, std::u16string_view other) {
+  if (own.size() != other.size()) return false;
+  for (size_t i = 0; i < own.size(); ++i) {
+    if (own[i] != other[i] && !IsJunk(own[i])) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+Encoding Declaration::GivenUp(std::string taken, bool sure) const {
+  if (taken != declared_) {
+    if (sure && mark_ == 0) {
+      kLogger.D("the text {} {}, but its bytes read as {}: they are read so", how_, declared_,
+                taken);
+    } else {
+      kLogger.W("the text {} {}, but its bytes read better as {}: they are read so", how_,
+                declared_, taken);
+    }
+  }
+  return Encoding{std::move(taken), mark_};
+}
+
+Encoding Declaration::GivenUpForForm(std::string taken, std::string_view text, bool whole,
+                                     TextSyntax syntax) const {
+  // Most pages of UTF-8 declare it.
+  if (taken == declared_) return Followed();
+  const std::string_view part = WeighedPart(text, whole);
+  // HZ's bytes of two-byte characters are ASCII, and a "<" among them would read as a tag in the
+  // declared reading, leaving out of its weighing what it misreads: both are weighed with their
+  // tags, which read alike in both but for those.
+  const TextSyntax weighed_as = taken == kUtf8 ? syntax : TextSyntax::kPlain;
+  const Reading reading = ReadingIn(part, whole, weighed_as, taken);
+  const Reading own = ReadingIn(part, whole, weighed_as, declared_);
+  const bool own_reads = own.decodes &&
+                         (ReadsAsLanguage(own) || ReadsAsWordsOfLanguageNear(own, weighed_as)) &&
+                         own.likelihood.cost < reading.likelihood.cost + kFarLessLikely;
+  // Bytes of one byte a character may be well-formed UTF-8 by chance: the declaration is followed
+  // where its reading reads as its language as well as the UTF-8 one or better, as the UTF-8
+  // "ȗ prezzo." of the windows-1252 "È— prezzo." reads a letter that no language writes there,
+  // or where UTF-8 reads a letter that the declared reading's language does not write (the "ə"
+  // of "Aqui ə", the UTF-8 of the windows-1252 "Aqui É™", is Azerbaijani's); where it writes
+  // them ("Ã©" for a lone "é"), the two read as its text alike.
+  if (taken == kUtf8 && own_reads &&
+      (!ReadsAsLanguage(reading) || own.likelihood.cost <= reading.likelihood.cost ||
+       !WritesEveryLetterOf(reading.text, syntax, own.likelihood.language))) {
+    return Followed();
+  }
+  const bool sure = !own_reads && (taken == kUtf8 ? RivalOfUtf8(part, whole, syntax).empty()
+                                                  : ReadsAsLanguage(reading));
+  return GivenUp(std::move(taken), sure);
+}
+
+Encoding Declaration::Weighed(std::string_view part, bool whole, TextSyntax syntax,
+                              bool in_doubt) const {
+  if (StartsWithIgnoreCase(declared_, "utf-16") || StartsWithIgnoreCase(declared_, "utf-32") ||
+      !HoldsBeyondAscii(part)) {
+    return Followed();
+  }
+  const Reading own = ReadingIn(part, whole, syntax, declared_);
+  const std::vector<Reading> readings = WeighedReadings(part, whole, syntax);
+  if (!own.decodes) return WithUnreadBytes(own, readings, syntax, in_doubt);
+  const auto rival = std::find_if(readings.begin(), readings.end(),
+                                  [&](const Reading& reading) { return reading.text != own.text; });
+  if (rival == readings.end() || rival->likelihood.cost >= own.likelihood.cost + kFarLessLikely) {
+    return Followed();
+  }
+  // Nor for a reading that reads, where the two read other letters, one that the language of
+  // the rest never writes in its prose where the declared reading reads those that it writes:
+  // the catalogs hold the names of every land, so that the model makes the "cošperatie" of
+  // windows-1252 amid Dutch far likelier than the "coöperatie" of a declared Mac Roman. The
+  // prose writes an accent composed, so that a reading that writes one apart (windows-1258's
+  // "può" for the "puoÌ" of windows-1252) is judged so by its letters composed, not here.
+  const bool reads_other_prose =
+      !WritesAccentApart(rival->text) && ReadsLettersOfOtherProse(*rival, own);
+  if (rival->likelihood.cost + kFarLessLikely < own.likelihood.cost &&
+      !ReadsOtherwiseThanDeclared(own.text, rival->text) && !reads_other_prose) {
+    return GivenUpFor(*rival, readings, syntax, in_doubt);
+  }
+  // In doubt where the declared reading does not read as a language's text, or where another
+  // reading's text is as likely as its own or likelier, the priors of the encodings aside (the
+  // declaration tells the encoding in their place), reads as words and reads them better
+  // (DoubtsDeclared: the Croatian "ograničenje" of ISO-8859-16, as likely as the "ogranišenje"
+  // of a declared ISO-8859-2):
+  // one that sets a sign where no language does ("Open ¿ 99" where KOI8-R reads "Open © 99") or
+  // a word of no language ("dagís" of Mac Roman for "dag’s") is no reading a reader takes. In
+  // doubt as well where a reading not far less likely reads as words and the declared one reads
+  // a letter that the language of the rest never writes where it reads letters that it writes
+  // (ReadsLettersOfOtherProse), sets a sign after a word where the reading reads a letter that
+  // the language writes there (ReadsSignForWordsEnd), reads a sign that starts no list where
+  // the reading reads a list's bullet (ReadsBulletOtherwise), or reads a capital alone where the
+  // reading reads a dash between words (ReadsCapitalForDash), however likely the model makes the
+  // declared one.
+  const auto likelier = std::find_if(readings.begin(), readings.end(), [&](const Reading& reading) {
+    if (reading.text == own.text || !ReadsAsWords(reading.text)) return false;
+    if (reading.likelihood.cost - reading.prior <= own.likelihood.cost &&
+        DoubtsDeclared(own, reading)) {
+      return true;
+    }
+    return reading.likelihood.cost < own.likelihood.cost + kFarLessLikely &&
+           reading.text.size() == own.text.size() &&
+           (ReadsLettersOfOtherProse(own, reading) || ReadsSignForWordsEnd(own, reading) ||
+            ReadsBulletOtherwise(own.text, reading.text) ||
+            ReadsCapitalForDash(own.text, reading.text));
+  });
+  if (likelier == readings.end() &&
+      (ReadsAsLanguage(own) || ReadsAsWordsOfLanguageNear(own, syntax))) {
+    return Followed();
+  }
+  return FollowedInDoubt(likelier == readings.end() ? rival->encoding : likelier->encoding);
+}
+
+Encoding Declaration::FollowedInDoubt(std::string_view rival) const {
+  kLogger.W(
+      "the text {} {}, and its bytes read as well as {}: they are read as declared, which may "
+      "misread its letters",
+      how_, declared_, rival);
+  return Followed();
+}
+
+Encoding Declaration::WithUnreadBytes(const Reading& own, const std::vector<Reading>& readings,
+                                      TextSyntax syntax, bool in_doubt) const {
+  if (readings.empty() || readings.front().text == own.text) return Followed();
+  const Reading& best = readings.front();
+  const bool belied =
+      ReadsLetterForUnread(own.text, best.text)
+          ? best.likelihood.cost - best.prior < CostWithSignsForUnread(own, syntax)
+          : best.likelihood.cost - (DiffersAtUnreadAlone(own.text, best.text) ? best.prior : 0) <
+                own.likelihood.cost;
+  if (belied) return GivenUpFor(best, readings, syntax, in_doubt);
+  // A code point for private use that the declared reading keeps is counted by no warning of
+  // unread bytes, and the other reading reads a letter for it: followed with the warning.
+  return ReadsLetterForUnread(own.text, best.text, true) ||
+                 ReadsLetterForPrivateUse(own.text, best.text)
+             ? FollowedInDoubt(best.encoding)
+             : Followed();
+}
+
+Encoding Declaration::GivenUpFor(const Reading& taken, const std::vector<Reading>& readings,
+                                 TextSyntax syntax, bool in_doubt) const {
+  const std::vector<Reading> weighed = WeighedByWords(readings, syntax);
+  const Reading& best = LikeliestBySigns(weighed);
+  return GivenUp(taken.encoding,
+                 !in_doubt && best.text == taken.text && !IsGuess(weighed, best, syntax));
+}
+
+}  // namespace brevane::docs::charset

@@ -1,0 +1,673 @@
+#include "bedrock/charset/encoding_guess.h"
+
+#include <unicode/uchar.h>
+#include <unicode/uscript.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "bedrock/charset/declared_judges.h"
+#include "bedrock/charset/encoding_detection_internal.h"
+#include "bedrock/charset/language_model.h"
+#include "bedrock/charset/margin_judges.h"
+#include "bedrock/charset/rival_judges.h"
+#include "bedrock/charset/word_judges.h"
+#include "bedrock/lexconv/utf.h"
+#include "bedrock/logging/log.h"
+#include "bedrock/strings/ascii.h"
+
+namespace brevane::docs::charset {
+namespace {
+
+constexpr Logger kLogger{"Charset"};
+
+// Whether `text`'s letters and signs over [start, end), another reading's of the bytes of a word,
+// read as ASCII letters and signs set as `language` sets them ("Domani—" where Mac Roman reads
+// "Domanió", "–" where Mac Cyrillic reads "а"), or as a letter alone that is a word of some
+// language, of `script`, that of most of the text's letters (the Icelandic "Á" where windows-1251
+// reads "Б"). A word of many letters beyond ASCII tells less: the commonest words of a language
+// with few catalogs miss many of its words ("tŷ" of Welsh, where windows-1258 reads the "tợ" of
+// Vietnamese).
+bool ReadsWordOver(std::u16string_view text, size_t start, size_t end, std::string_view language,
+                   UScriptCode script) {
+  for (size_t i = start; i < end;) {
+    if (!IsLetter(text[i])) {
+      if (SetAsNoLanguage(text, i, language, true)) return false;
+      ++i;
+      continue;
+    }
+    const LetterRun letters = LetterRunAt(text, i);
+    const std::u16string_view run = letters.Of(text);
+    const bool beyond_ascii = HoldsBeyondAscii(run);
+    if (beyond_ascii && (run.size() > 1 || ScriptOf(run) != script || !IsWordOfSomeLanguage(run))) {
+      return false;
+    }
+    i = letters.end;
+  }
+  return true;
+}
+
+// Whether `text` reads over [start, end) one of the commonest words of a language as which the rest
+// of its line, its characters of ASCII, reads nearly as likely as in its likeliest (kRestNear),
+// letters from the word's start to its end: the Croatian "ispiše" of ISO-8859-2, where ISO-8859-16
+// reads the "ispiče" of none, amid words that read as Bosnian as well; not the Vietnamese "tợ" of
+// windows-1258 amid Welsh, which the tables miss many words of ("tŷ"). None where the rest holds
+// fewer than kLettersOfLanguage letters, too few to tell its language (the Arabic "مهم" of
+// windows-1256 is no word of a line of Hebrew letters alone).
+bool ReadsWordOfItsLanguageAt(std::u16string_view text, size_t start, size_t end,
+                              TextSyntax syntax) {
+  if (const LetterRun run = LetterRunAt(text, start); run.start != start || run.end != end) {
+    return false;
+  }
+  const std::u16string_view word = text.substr(start, end - start);
+  if (!IsWordOfSomeLanguage(word)) return false;
+  const size_t line_start = text.find_last_of(u"\n\r", start);
+  const size_t from = line_start == std::u16string_view::npos ? 0 : line_start + 1;
+  const size_t to = std::min(text.find_first_of(u"\n\r", end), text.size());
+  std::u16string shown;
+  const std::u16string rest = RestOf(ShownText(text.substr(from, to - from), syntax, shown));
+  return std::count_if(rest.begin(), rest.end(), [](char16_t c) { return IsAsciiAlpha(c); }) >=
+             kLettersOfLanguage &&
+         IsWordOfLanguageOf(word, rest, kRestNear);
+}
+
+// Whether `text` reads over [start, end), letters from a word's start to its end, a word beyond
+// ASCII of two letters or more of a language of which each other word beyond ASCII of `text` is one
+// too, and one at least is: the Icelandic "við" amid "á" and "ég", where windows-1258 reads the
+// "viđ" of none, though the rest's ASCII reads likelier as Dutch. A word alone tells less: the
+// commonest words of a language with few catalogs miss many of its words ("tŷ" of Welsh, where
+// windows-1258 reads the "tợ" of Vietnamese), and a letter alone is a word of many (the "з" of Mac
+// Cyrillic for the Icelandic "Á" of Mac Roman).
+bool ReadsWordOfItsWordsLanguageAt(std::u16string_view text, size_t start, size_t end) {
+  if (const LetterRun run = LetterRunAt(text, start);
+      run.start != start || run.end != end || end - start < 2) {
+    return false;
+  }
+  std::vector<std::u16string_view> words = {text.substr(start, end - start)};
+  ForEachLetterRun(text, [&](LetterRun run) {
+    const std::u16string_view word = run.Of(text);
+    if (run.start != start && HoldsBeyondAscii(word)) words.push_back(word);
+  });
+  return words.size() > 1 && AreWordsOfOneLanguage(words);
+}
+
+// A reading weighed against the others by its words (WeighedByWords), with the script of most of
+// its letters.
+struct WordsOfReading {
+  std::u16string_view text;
+  std::string_view language;
+  UScriptCode script;
+};
+
+// What `run`, a word of no language of `text`, costs a reading (WordOfNoLanguageCost): by its
+// length where it stands apart from numbers, its letters and marks counted, a pair of surrogates
+// as one; as words of every length alike where a digit stands against it ("Ï250"), as it is no
+// word by itself there.
+int64_t CostOfNoWord(std::u16string_view text, LetterRun run) {
+  if ((run.start > 0 && ClassOf(text[run.start - 1]) == SymbolClass::kDigit) ||
+      (run.end < text.size() && ClassOf(text[run.end]) == SymbolClass::kDigit)) {
+    return WordOfNoLanguageCost();
+  }
+  size_t letters = 0;
+  for (size_t i = run.start; i < run.end; ++i) letters += !lexconv::IsLowSurrogate(text[i]);
+  return WordOfNoLanguageCost(letters);
+}
+
+// What the words of `reading` that are no words cost it (CostOfNoWord): those judged so in every
+// language (IsNoWord: "Domanió", the "б" of windows-1251 for an Icelandic "á"), where one of
+// `near`, readings of the same bytes, reads a word over the same bytes (ReadsWordOver), a word of
+// the language of the rest of its line (ReadsWordOfItsLanguageAt) or of its other words
+// (ReadsWordOfItsWordsLanguageAt); and, each as a word of no
+// language of any length, its signs that stand beside a letter where one of them reads a letter of
+// a word (ReadsSignInWordOf: the "citt‡" of Mac Roman for "città", the "Stra§e" of windows-1252
+// for the "Straße" of Mac Roman), or, of its apostrophes between letters, where one of them reads
+// a word of its language over the letters that they join (ReadsWordOverApostropheAt: the "l’nea"
+// of windows-1252 for Mac Roman's "línea").
+int64_t WordsReadOtherwiseCost(const WordsOfReading& reading,
+                               const std::vector<WordsOfReading>& near, TextSyntax syntax) {
+  const std::u16string_view text = reading.text;
+  int64_t cost = 0;
+  ForEachLetterRun(
+      text,
+      [&](LetterRun run) {
+        if (IsNoWord(text, run.start, run.end, reading.script, reading.language,
+                     WordsJudged::kInAnyLanguage) &&
+            std::any_of(near.begin(), near.end(), [&](const WordsOfReading& other) {
+              return other.text.data() != text.data() && run.Differs(text, other.text) &&
+                     (ReadsWordOver(other.text, run.start, run.end, other.language, other.script) ||
+                      ReadsWordOfItsLanguageAt(other.text, run.start, run.end, syntax) ||
+                      ReadsWordOfItsWordsLanguageAt(other.text, run.start, run.end));
+            })) {
+          cost += CostOfNoWord(text, run);
+        }
+      },
+      [&](size_t at) {
+        if (std::any_of(near.begin(), near.end(), [&](const WordsOfReading& other) {
+              return other.text.data() != text.data() &&
+                     ((text[at] >= 0x80 && ReadsSignInWordOf(text, other.text, at)) ||
+                      ReadsWordOverApostropheAt(text, other.text, at, other.language));
+            })) {
+          cost += WordOfNoLanguageCost();
+        }
+      });
+  return cost;
+}
+
+}  // namespace
+
+void WarnOfGuess(std::string_view encoding) {
+  kLogger.W(
+      "the encoding of the text is not recognised: it is read as {}, a guess that may misread "
+      "its letters",
+      encoding);
+}
+
+void WarnOfGuess(std::string_view encoding, std::string_view rival) {
+  kLogger.W(
+      "the encoding of the text is not recognised: it is read as {}, a guess that may misread "
+      "its letters, as its bytes read as well as {}",
+      encoding, rival);
+}
+
+std::vector<Reading> WeighedByWords(std::vector<Reading> readings, TextSyntax syntax) {
+  if (readings.size() < 2) return readings;
+  const int64_t word_cost = MostWordOfNoLanguageCost();
+  std::vector<size_t> near;
+  std::vector<WordsOfReading> words;
+  const int64_t least = readings.front().likelihood.cost;
+  for (size_t k = 0; k < readings.size(); ++k) {
+    const Reading& reading = readings[k];
+    if (reading.likelihood.cost - least >= kFarLessLikely + word_cost) break;
+    if (reading.text.size() != readings.front().text.size()) continue;
+    near.push_back(k);
+    words.push_back({reading.text, reading.likelihood.language, ScriptOfMostLetters(reading.text)});
+  }
+  if (near.size() < 2) return readings;
+  std::vector<int64_t> added(near.size());
+  for (size_t k = 0; k < near.size(); ++k) {
+    added[k] = WordsReadOtherwiseCost(words[k], words, syntax);
+  }
+  for (size_t k = 0; k < near.size(); ++k) {
+    readings[near[k]].likelihood.cost += added[k];
+    readings[near[k]].words_cost += added[k];
+  }
+  std::stable_sort(readings.begin(), readings.end(), [](const Reading& a, const Reading& b) {
+    return a.likelihood.cost < b.likelihood.cost;
+  });
+  return readings;
+}
+
+namespace {
+
+// What the signs of `text` cost among the signs of their classes (SignOfClassCost).
+int64_t SignsOfClassCost(std::u16string_view text) {
+  int64_t cost = 0;
+  lexconv::UtfForEach(text, [&cost](char32_t c) { cost += SignOfClassCost(c); });
+  return cost;
+}
+
+// Whether `reading`, a reading of the bytes that `other` reads one character a unit too, reads a
+// letter of a word wherever `other` reads a sign beside letters there (ReadsSignInWordOf), at one
+// place at least, and nowhere the reverse.
+bool ReadsLettersForSigns(std::u16string_view reading, std::u16string_view other) {
+  if (reading.size() != other.size() || reading == other) return false;
+  bool found = false;
+  for (size_t i = 0; i < reading.size(); ++i) {
+    if (reading[i] == other[i]) continue;
+    if (ReadsSignInWordOf(reading, other, i)) return false;
+    found = found || ReadsSignInWordOf(other, reading, i);
+  }
+  return found;
+}
+
+// Whether `reading`, a reading of the bytes that `other` reads one character a unit too, reads a
+// sign at one place at least where `other` reads a capital beyond ASCII right after two small
+// letters, as no word sets one: the signs of typography of Mac Roman after a word ("…", "—", "’")
+// are capitals of windows-1252 ("OpinÉ" for "Opin…", "wordÕs" for "word’s").
+bool ReadsSignForCapitalAfterSmallLetters(std::u16string_view reading, std::u16string_view other) {
+  if (reading.size() != other.size()) return false;
+  for (size_t i = 2; i < reading.size(); ++i) {
+    if (reading[i] != other[i] && !IsLetter(reading[i]) && other[i] >= 0x80 &&
+        u_isupper(other[i]) && u_islower(other[i - 1]) && u_islower(other[i - 2])) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// The first of `readings` (WeighedByWords), or the likeliest of those not far less likely that read
+// a letter of a word where it reads a sign beside letters (ReadsLettersForSigns), or a sign where
+// it reads a capital after small letters and no words (ReadsSignForCapitalAfterSmallLetters), and
+// read as words, whose text is likelier than the first's, the priors of their encodings aside: only
+// its rarer prior lost it the choice, and a reader takes the word (the Mac Roman "anulará" for the
+// "anular‡" of windows-1252, whose text is 4 bits less likely and its prior 8 bits likelier, and
+// "Opin…?" for "OpinÉ?").
+const Reading& LikeliestByLetters(const std::vector<Reading>& readings) {
+  const Reading& first = readings.front();
+  for (const Reading& reading : readings) {
+    if (reading.likelihood.cost - first.likelihood.cost >= kFarLessLikely) break;
+    if (reading.likelihood.cost - reading.prior < first.likelihood.cost - first.prior &&
+        ReadsAsWords(reading.text) &&
+        (ReadsLettersForSigns(reading.text, first.text) ||
+         (ReadsSignForCapitalAfterSmallLetters(reading.text, first.text) &&
+          !ReadsAsWords(first.text)))) {
+      return reading;
+    }
+  }
+  return first;
+}
+
+}  // namespace
+
+const Reading& LikeliestBySigns(const std::vector<Reading>& readings) {
+  const UScriptCode script = ScriptOfMostLetters(readings.front().text);
+  if (script != USCRIPT_LATIN && script != USCRIPT_COMMON) return readings.front();
+  const Reading& first = LikeliestByLetters(readings);
+  const Reading* best = &first;
+  // Weighed where a rival is found, as most texts have none.
+  std::optional<int64_t> least;
+  for (auto reading = readings.begin(); reading != readings.end(); ++reading) {
+    if (&*reading == &first) continue;
+    const int64_t apart = reading->likelihood.cost - first.likelihood.cost;
+    if (apart >= kFarLessLikely) break;
+    if (!DiffersInSignsAlone(first.text, reading->text) || !SetsSignsAsWritten(reading->text) ||
+        ReadsSignsBesideNumbersWorse(reading->text, best->text)) {
+      continue;
+    }
+    if (!least) least = first.likelihood.cost + SignsOfClassCost(first.text);
+    const int64_t cost = reading->likelihood.cost + SignsOfClassCost(reading->text);
+    if (ReadsSignsBesideNumbersWorse(best->text, reading->text) ||
+        (apart < kSignsNear && cost < *least)) {
+      least = cost;
+      best = &*reading;
+    }
+  }
+  return *best;
+}
+
+namespace {
+
+// How many words beyond ASCII of two letters or more, each in capitals, a reading must hold for
+// none of them being one of its language's commonest to tell that it does not read as that
+// language: Russian set in capitals (a heading, a warning) holds one of its commonest words ("НЕ",
+// "ДЛЯ") all but always, where the Hebrew of CP862 read as IBM866 ("ЩМЕН, ОД ЩМЕОК ДЙЕН?") holds
+// none. Prose in small letters is left to the model, as the tables' commonest words, learnt from
+// messages of programs, lack much of everyday prose ("сегодня").
+constexpr int kWordsThatTell = 5;
+
+// Whether the words beyond ASCII of `reading` are kWordsThatTell or more, each of capitals alone,
+// and none a word of its language (IsKnownWord): bytes of an encoding that is not weighed, read in
+// one that is.
+bool ReadsNoWordOfItsLanguage(const Reading& reading) {
+  const std::u16string_view text = reading.text;
+  int words = 0;
+  bool against = false;
+  ForEachLetterRun(text, [&](LetterRun run) {
+    const std::u16string_view word = run.Of(text);
+    if (against || word.size() < 2 || !HoldsBeyondAscii(word)) {
+      return;
+    }
+    ++words;
+    against = !std::all_of(word.begin(), word.end(), [](char16_t c) { return u_isupper(c); }) ||
+              IsKnownWord(word, reading.likelihood.language);
+  });
+  return !against && words >= kWordsThatTell;
+}
+
+// How many words of no language must set one letter that the reading's language does not write
+// for that letter to be another encoding's: a name of another language sets its own letter once.
+constexpr int kWordsOfOneLetter = 2;
+
+// Whether `reading` sets a letter that its language does not write in kWordsOfOneLetter words or
+// more that are words of no language: the "і" of Ukrainian in CP1125 (0xF6) read as the "ў" of
+// IBM866 ("Зустрўч", "сьогоднў").
+bool MisreadsALetter(const Reading& reading) {
+  const std::u16string_view text = reading.text;
+  const std::string_view language = reading.likelihood.language;
+  std::vector<std::pair<char16_t, int>> counts;
+  bool found = false;
+  ForEachLetterRun(text, [&](LetterRun run) {
+    const std::u16string_view word = run.Of(text);
+    if (found || word.size() < 2) return;
+    const auto unwritten = std::find_if(word.begin(), word.end(), [&](char16_t c) {
+      return c >= 0x80 && !WritesLetter(u_tolower(c), language);
+    });
+    if (unwritten == word.end() || IsWordOfSomeLanguage(word)) return;
+    const char16_t letter = static_cast<char16_t>(u_tolower(*unwritten));
+    auto count = std::find_if(counts.begin(), counts.end(),
+                              [&](const auto& entry) { return entry.first == letter; });
+    if (count == counts.end()) count = counts.insert(counts.end(), {letter, 0});
+    found = ++count->second >= kWordsOfOneLetter;
+  });
+  return found;
+}
+
+// Whether `best` reads beyond ASCII signs alone, no letter, where another of `readings` of another
+// length, whose characters stand for other bytes, reads letters beyond ASCII as its language's
+// words: the "〉 ｣99!" of Shift_JIS, two bytes a character, weighed as Chinese by its signs alone,
+// for the Swedish "År £99!" of Mac Roman. However likely the model makes such signs, nothing tells
+// that the text is of the language that writes them.
+bool ReadsSignsForWordsOfOtherLength(const std::vector<Reading>& readings, const Reading& best) {
+  const auto beyond = [](char16_t c) { return c >= 0x80; };
+  const auto letter_beyond = [](char16_t c) { return c >= 0x80 && IsLetter(c); };
+  if (std::none_of(best.text.begin(), best.text.end(), beyond) ||
+      std::any_of(best.text.begin(), best.text.end(), letter_beyond)) {
+    return false;
+  }
+  return std::any_of(readings.begin(), readings.end(), [&](const Reading& reading) {
+    return reading.text.size() != best.text.size() &&
+           std::any_of(reading.text.begin(), reading.text.end(), letter_beyond) &&
+           ReadsAsWords(reading.text) && ReadsAsLanguage(reading);
+  });
+}
+
+// How much more a symbol than its language's usual a text may cost, its encoding's prior aside, for
+// the words of no language that it reads to be that language's and not bytes that read as its
+// letters by chance: the messages of the catalogs cost 3 bits a symbol more than their language's
+// usual at most.
+constexpr int64_t kMostBeyondUsual = 3 * kCostScale;
+
+// Whether `c` is a letter of a script that parts no words by spaces, as the rules of line breaking
+// tell: an ideograph or a letter of kana, or one of Thai, Lao, Khmer or Myanmar, whose breaks need
+// a dictionary.
+bool PartsNoWords(char16_t c) {
+  const auto line_break = static_cast<ULineBreak>(u_getIntPropertyValue(c, UCHAR_LINE_BREAK));
+  return line_break == U_LB_IDEOGRAPHIC || line_break == U_LB_COMPLEX_CONTEXT ||
+         line_break == U_LB_CONDITIONAL_JAPANESE_STARTER;
+}
+
+// Whether `reading`, which reads as its language's text (ReadsAsLanguage), reads so by chance, as
+// random bytes do: its text, its words judged and its encoding's prior aside, costs more than
+// kMostBeyondUsual a symbol beyond its language's usual, and no more than half the letters of its
+// words beyond ASCII are in words of some language ("Апихьйж╓" of IBM866, "ч†…НЬГыя" of
+// windows-1251, "XfVG#ДЕ#Na$ОмeTw§* ж" of ISO-8859-5, "άμο·…έως" of windows-1253). A short line of
+// a few words costs as much ("‘è’", "Það™ í— Í™"), but its words are words. Letters of the scripts
+// that part no words by spaces (Han, kana, Thai), which the tables keep no words of, are not
+// counted: their runs are no words, and a text of them that quotes words of ASCII costs as much
+// ("目locatingRules前音軌所"); a text of those letters alone that quotes no word of ASCII reads so
+// by its cost alone.
+bool ReadsAsLettersByChance(const Reading& reading) {
+  const Likelihood& likelihood = reading.likelihood;
+  if (reading.TextCost() - reading.prior <=
+      likelihood.usual_cost + kMostBeyondUsual * likelihood.symbols) {
+    return false;
+  }
+  const std::u16string_view text = reading.text;
+  size_t letters = 0;
+  size_t in_words = 0;
+  bool ascii_letters = false;
+  bool parting_no_words = false;
+  ForEachLetterRun(text, [&](LetterRun run) {
+    const std::u16string_view word = run.Of(text);
+    ascii_letters = ascii_letters || std::any_of(word.begin(), word.end(),
+                                                 [](char16_t c) { return IsAsciiAlpha(c); });
+    if (std::any_of(word.begin(), word.end(), PartsNoWords)) {
+      parting_no_words = true;
+      return;
+    }
+    if (!HoldsBeyondAscii(word)) return;
+    letters += word.size();
+    if (IsWordOfSomeLanguage(word)) in_words += word.size();
+  });
+  // Of letters of those scripts alone, quoting no word of ASCII, the cost tells: their texts cost
+  // 2.4 bits a symbol beyond their language's usual at most (the Thai "กืซหซคด้" of eight random
+  // bytes of windows-874, 3.3).
+  if (letters == 0) return parting_no_words && !ascii_letters;
+  return 2 * in_words <= letters;
+}
+
+// The likeliest reading as the judges of its rivals weigh it: `cost`, its cost, or, where it reads
+// as no language's text, the least of that and its cost as a text that quotes words of another
+// script (CostQuotingWords); `signs`, the cost of its text, its prior aside, with each of its signs
+// weighed by itself too (SignsOfClassCost); `opens_number`, whether it reads as its language's text
+// only where a quotation mark before a number needs no mate (ReadsAsLanguage, `numbers_open`).
+struct LikeliestWeighed {
+  const Reading& reading;
+  int64_t cost;
+  int64_t signs;
+  bool opens_number = false;
+};
+
+// What a judge of a rival reading tells: that the rival makes the likeliest a guess (true), that it
+// does not (false), or nothing, for the next judge to tell.
+using RivalVerdict = std::optional<bool>;
+using RivalJudge = RivalVerdict (*)(const LikeliestWeighed& best, const Reading& rival);
+
+// However much likelier the model makes it, the likeliest does not read as the language of its
+// rest where its letters, where `rival` reads others, are none that the language writes in prose
+// and the rival's are, and the rival reads as words and as a language's text: the "cošperatie" of
+// windows-1252, weighed as Latvian, amid Dutch words, for the "coöperatie" of Mac Roman. At any
+// distance.
+RivalVerdict ReadsLettersOfItsProse(const LikeliestWeighed& best, const Reading& rival) {
+  if (ReadsLettersOfOtherProse(best.reading, rival) && ReadsAsWords(rival.text) &&
+      ReadsAsLanguage(rival)) {
+    return true;
+  }
+  return std::nullopt;
+}
+
+// However much likelier the model makes it, the likeliest is a guess where it reads a blank beside
+// a blank for each sign that a rival that reads as a language's words sets beside a number as
+// texts set it (LeavesOutSignsBesideNumbers): no writer leaves out the signs of the prices.
+RivalVerdict LeavesOutSignsOfNumbers(const LikeliestWeighed& best, const Reading& rival) {
+  if (LeavesOutSignsBesideNumbers(rival.text, best.reading.text) && ReadsAsWords(rival.text) &&
+      ReadsAsLanguage(rival)) {
+    return true;
+  }
+  return std::nullopt;
+}
+
+// A rival far less likely is no doubt.
+RivalVerdict IsFarLessLikely(const LikeliestWeighed& best, const Reading& rival) {
+  if (rival.likelihood.cost - best.cost >= kFarLessLikely) return false;
+  return std::nullopt;
+}
+
+// The likeliest reads a quotation mark right before a number with no mate after it ("The total is
+// “250"), which tells nothing of itself: a rival that reads a sign there, or a letter of no script
+// of its own, is a doubt. One that reads a letter there is weighed as before any number
+// (ReadsLetterBeforeNumber).
+RivalVerdict ReadsOtherwiseWhereNumberOpens(const LikeliestWeighed& best, const Reading& rival) {
+  if (best.opens_number &&
+      DiffersInSignsAlone(best.reading.text, rival.text, /*letters_of_no_script=*/true)) {
+    return true;
+  }
+  return std::nullopt;
+}
+
+// The likeliest sets a letter against a digit that the rival reads otherwise: a doubt or none as
+// LetterAgainstDigitReadOtherwise tells, the rival's encoding taken as common where it is met as
+// often as the likeliest's or more. Mac Roman's "È250" is one for the French "é250" of
+// windows-1252; windows-1251's "з250" and windows-1250's "č250" are none.
+RivalVerdict ReadsOtherwiseAgainstDigit(const LikeliestWeighed& best, const Reading& rival) {
+  const Reading& own = best.reading;
+  return LetterAgainstDigitReadOtherwise(own.text, rival.text, own.likelihood.language,
+                                         /*as_common=*/rival.prior <= own.prior);
+}
+
+// A rival that reads a letter right before a number where the likeliest reads a sign is a doubt as
+// near as the sign allows (LetterForSignBeforeNumber), whether it reads as words or not, where its
+// letter is one that the likeliest's language writes or its encoding is met as often as the
+// likeliest's or more: nothing speaks for Mac Roman's "Ö250" against the "…250" of windows-1252
+// amid English words.
+RivalVerdict ReadsLetterBeforeNumber(const LikeliestWeighed& best, const Reading& rival) {
+  const Reading& own = best.reading;
+  const std::optional<int64_t> near = LetterForSignBeforeNumber(own.text, rival.text);
+  if (!near) return std::nullopt;
+  return (rival.prior <= own.prior ||
+          ReadsLetterOfLanguage(own.text, rival.text, own.likelihood.language)) &&
+         rival.TextCost() - own.TextCost() < *near;
+}
+
+// A rival of a rarer encoding that reads a sign that texts do not set before numbers where the
+// likeliest reads a letter there (IBM866's "═250" for the "Í250" of windows-1252) reads no other
+// letters: no doubt.
+RivalVerdict ReadsRarerSignBeforeNumber(const LikeliestWeighed& best, const Reading& rival) {
+  if (rival.prior > best.reading.prior &&
+      LetterForSignBeforeNumber(rival.text, best.reading.text) == kFarLessLikely) {
+    return false;
+  }
+  return std::nullopt;
+}
+
+// A rival that reads words of no language ("Itís" for "It’s") or sets a sign where no language
+// does ("ìopenî" for "“open”") is no reading that a reader would take.
+RivalVerdict ReadsNoWords(const LikeliestWeighed&, const Reading& rival) {
+  if (!ReadsAsWords(rival.text)) return false;
+  return std::nullopt;
+}
+
+// A rival that reads after a number a sign that texts do not set there where the likeliest reads
+// one that they do ("1500 §" for "1500 €") is no doubt.
+RivalVerdict SetsSignAfterNumberWorse(const LikeliestWeighed& best, const Reading& rival) {
+  if (ReadsSignsBesideNumbersWorse(rival.text, best.reading.text, /*before=*/false)) return false;
+  return std::nullopt;
+}
+
+// The judges of a rival reading, asked in this order until one tells: what the earlier tell holds
+// whatever the later would.
+constexpr RivalJudge kRivalJudges[] = {
+    ReadsLettersOfItsProse,
+    LeavesOutSignsOfNumbers,
+    IsFarLessLikely,
+    ReadsOtherwiseWhereNumberOpens,
+    ReadsOtherwiseAgainstDigit,
+    ReadsLetterBeforeNumber,
+    ReadsRarerSignBeforeNumber,
+    ReadsNoWords,
+    SetsSignAfterNumberWorse,
+};
+
+// Whether `rival`, a reading other than the likeliest, makes the likeliest a guess: as the first of
+// kRivalJudges that tells says, and else where it reads as well. One that reads other signs alone
+// reads the same words, and is a doubt only where its signs, each weighed by itself, make its text
+// the likelier, so that the prior of the likeliest's encoding alone chose it: Mac Roman's "•
+// bedankt" is likelier than the "¥ bedankt" of windows-1252 but for how rare Mac Roman is. One that
+// reads other letters is a doubt where it reads as many words (ReadsAsManyWords), or words that
+// the model's margin does not tell from the likeliest's (ReadsWordsThatTheMarginDoesNotTell).
+bool MakesGuess(const LikeliestWeighed& best, const Reading& rival) {
+  for (const RivalJudge judge : kRivalJudges) {
+    if (const RivalVerdict verdict = judge(best, rival)) return *verdict;
+  }
+  return DiffersInSignsAlone(best.reading.text, rival.text)
+             ? rival.likelihood.cost - rival.prior + SignsOfClassCost(rival.text) < best.signs
+             : ReadsAsManyWords(best.reading, rival) ||
+                   ReadsWordsThatTheMarginDoesNotTell(best.reading, rival);
+}
+
+}  // namespace
+
+bool IsGuess(const std::vector<Reading>& readings, const Reading& best, TextSyntax syntax) {
+  LikeliestWeighed weighed{best, best.likelihood.cost,
+                           best.likelihood.cost - best.prior + SignsOfClassCost(best.text)};
+  const bool reads_as_language = ReadsAsLanguage(best);
+  weighed.opens_number = !reads_as_language && ReadsAsLanguage(best, /*numbers_open=*/true);
+  if (!reads_as_language && !weighed.opens_number) {
+    const std::optional<int64_t> quoting = CostQuotingWords(best, syntax);
+    if (!quoting) return true;
+    weighed.cost = std::min(weighed.cost, *quoting);
+  } else if (ReadsAsLettersByChance(best)) {
+    return true;
+  }
+  return ReadsNoWordOfItsLanguage(best) || MisreadsALetter(best) ||
+         ReadsSignsForWordsOfOtherLength(readings, best) || MixesScriptsWithCaseInWord(best.text) ||
+         std::any_of(readings.begin(), readings.end(), [&](const Reading& reading) {
+           return &reading != &best && MakesGuess(weighed, reading);
+         });
+}
+
+namespace {
+
+// Whether `best`, a reading of ASCII bytes (but for stray controls) as ASCII, which every encoding
+// of ASCII reads alike, is a guess: only where a rival near in likelihood reads other letters, as
+// UTF-16 may ("12.50" with the end of file of DOS is no guess, though it reads as no language).
+bool IsGuessOfAscii(const std::vector<Reading>& readings, const Reading& best) {
+  return std::any_of(readings.begin(), readings.end(), [&](const Reading& reading) {
+    return reading.text != best.text &&
+           reading.likelihood.cost - best.likelihood.cost < kFarLessLikely &&
+           std::any_of(
+               reading.text.begin(), reading.text.end(), [](char16_t c) { return IsLetter(c); }) &&
+           ReadsAsWords(reading.text);
+  });
+}
+
+// The DOS code pages, which are not weighed (no reading is taken in them) but witness that the
+// bytes are theirs: of Western Europe CP850 (whose letters CP437, CP858, CP860 and CP865 set at the
+// same bytes but for a few), CP861, the Icelandic, and CP863, the French of Canada; CP862, the
+// Hebrew, whose letters IBM866 reads as Cyrillic capitals ("ЩМЕН, ОД" for "שלום, מה"), and CP1125,
+// the Ukrainian, whose "і" and "ї" IBM866 reads as the "ў" and "∙" of Belarusian ("Привўт").
+constexpr std::string_view kUnweighedWitnesses[] = {"ibm-850", "ibm-861", "ibm-863", "ibm-862",
+                                                    "ibm-1125"};
+
+// Whether `part` reads as a language's text in one of kUnweighedWitnesses, likelier there, priors
+// aside, than `best` reads, and as words better: where the two differ, fewer words of no language
+// (ReadsAsManyWords one way and not the other), or as many but a sign where `best` reads a letter,
+// as the bytes of a wrong encoding read letters as signs far more often than the reverse. So
+// "Ça coûte très cher à Noël." of CP850, read as the Mac Roman "Äa coñte träs cher Ö Noâl.", the
+// Danish "på" read as the windows-1252 "p†" (a dagger after a letter is a footnote's mark, so no
+// judge of the listed readings alone tells it) and the Spanish "¡Qué" read as the "şQué" of
+// ISO-8859-16 are the guesses that they are; the "Merci –?" of windows-1252 is no "Merci û?". Where
+// the two differ only before a number, what a witness reads there is weighed as a rival's is
+// (MakesGuess): a letter against a digit that is no doubt (LetterAgainstDigitReadOtherwise, the
+// witness taken as the rarer), or a sign that texts do not set before numbers where `best` reads a
+// letter (the "¾250" of CP850 for the "ó250" of windows-1252), witnesses nothing.
+bool ReadsLikelierUnweighed(std::string_view part, bool whole, TextSyntax syntax,
+                            const Reading& best) {
+  return std::any_of(
+      std::begin(kUnweighedWitnesses), std::end(kUnweighedWitnesses), [&](std::string_view name) {
+        const Reading witness = ReadingIn(part, whole, syntax, std::string(name));
+        return witness.decodes && witness.text != best.text && ReadsAsLanguage(witness) &&
+               LetterAgainstDigitReadOtherwise(best.text, witness.text, best.likelihood.language,
+                                               /*as_common=*/false)
+                   .value_or(true) &&
+               LetterForSignBeforeNumber(witness.text, best.text) != kFarLessLikely &&
+               witness.likelihood.cost < best.TextCost() - best.prior &&
+               ReadsAsManyWords(best, witness) &&
+               (!ReadsAsManyWords(witness, best) ||
+                ReadsOtherwiseThanDeclared(best.text, witness.text) ||
+                witness.likelihood.cost + kFarLessLikely < best.TextCost() - best.prior);
+      });
+}
+
+// Whether `best`, the likeliest reading of `part`, reads a letter for a byte that the encoding of
+// most texts that declare nothing (kFallback) leaves undefined, and is no likelier, the prior of
+// its encoding aside, than that encoding's reading with a sign for each such byte
+// (CostWithSignsForUnread): the bytes are as well a text of that encoding with a damaged byte, as
+// a declared reading's may be (Declaration::WithUnreadBytes). "Das Haus ist alt" and a stray 0x81
+// read no likelier as the "altü" of IBM852 than as "alt•".
+bool ReadsLetterForDamagedByte(std::string_view part, bool whole, TextSyntax syntax,
+                               const Reading& best) {
+  if (best.encoding == kFallback) return false;
+  const Reading fallback = ReadingIn(part, whole, syntax, std::string(kFallback));
+  return fallback.holds_junk && ReadsLetterForUnread(fallback.text, best.text) &&
+         best.likelihood.cost - best.prior >= CostWithSignsForUnread(fallback, syntax);
+}
+
+}  // namespace
+
+Encoding Likeliest(std::string_view part, bool whole, TextSyntax syntax, bool in_doubt,
+                   bool ascii) {
+  const std::vector<Reading> readings =
+      WeighedByWords(WeighedReadings(part, whole, syntax), syntax);
+  if (readings.empty()) {
+    WarnOfGuess(kFallback);
+    return {std::string(kFallback), 0};
+  }
+  const Reading& best = LikeliestBySigns(readings);
+  const bool read_as_ascii = ascii && !HoldsBeyondAscii(best.text);
+  if (in_doubt || (read_as_ascii ? IsGuessOfAscii(readings, best)
+                                 : IsGuess(readings, best, syntax) ||
+                                       ReadsLikelierUnweighed(part, whole, syntax, best) ||
+                                       ReadsLetterForDamagedByte(part, whole, syntax, best))) {
+    WarnOfGuess(best.encoding);
+  }
+  return {best.encoding, 0};
+}
+
+}  // namespace brevane::docs::charset

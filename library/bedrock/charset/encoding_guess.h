@@ -1,0 +1,55 @@
+// The guess of the encoding of a text that declares none (step 6 of encoding_detection.h): its
+// readings weighed by their words and by their signs, the likeliest taken, and whether it is a
+// guess that is warned of, by its own tests and by the judges of its rivals (rival_judges.h).
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+#include "bedrock/charset/encoding_detection.h"
+#include "bedrock/charset/encoding_detection_internal.h"
+
+namespace brevane::docs::charset {
+
+// Says that the text is read as `encoding`, a guess.
+void WarnOfGuess(std::string_view encoding);
+
+// Says that the text is read as `encoding`, a guess, where its bytes read as a language's text in
+// `rival` as well.
+void WarnOfGuess(std::string_view encoding, std::string_view rival);
+
+// `readings` (WeighedReadings) with each of the same length as the likeliest and not far less
+// likely costing more for each of its words that another such reading reads as a word
+// (WordsReadOtherwiseCost), likeliest first again. Readings of other lengths, whose
+// characters do not stand for the same bytes, are weighed as they are.
+std::vector<Reading> WeighedByWords(std::vector<Reading> readings, TextSyntax syntax);
+
+// The likeliest of `readings` (WeighedByWords) where their signs are weighed each by itself too: of
+// the first (LikeliestByLetters) and those that read the same letters and other signs alone, set as
+// the languages set them, not kSignsNear less likely, which the model weighs by their classes, that
+// whose signs cost least among their classes (SignOfClassCost) beside its cost, the earlier in a
+// tie. The "™" of windows-1252 is likelier than the "≥" of KOI8-R, the "„is“" of ISO-8859-13 than
+// the "¥is´" of windows-1252; the "¿ 5" of windows-1252, a sign where no language sets one, takes
+// the place of no "© 5". Of those not far less likely, one that reads the signs beside numbers as
+// texts set them where the other reads them worse (ReadsSignsBesideNumbersWorse) is likelier
+// still: the price "1500 €" of ISO-8859-15 than the "1500 §" of Mac Cyrillic, or the "1500 ､" of
+// Shift_JIS, which the model makes likelier as Chinese. What the signs of the texts of the Latin
+// script tell is not taken for a text of another's letters.
+const Reading& LikeliestBySigns(const std::vector<Reading>& readings);
+
+// Whether `best`, the likeliest of `readings` (WeighedByWords) by LikeliestBySigns, is a guess:
+// where it does not read as a language's text, or as one that quotes words of another script
+// (CostQuotingWords), or reads so by chance (ReadsAsLettersByChance), reads no word of its language
+// (ReadsNoWordOfItsLanguage), misreads a letter (MisreadsALetter), reads signs alone where a
+// reading of another length reads words (ReadsSignsForWordsOfOtherLength) or mixes letters with a
+// case of two scripts in a word (MixesScriptsWithCaseInWord); or where a rival reading makes it one
+// (MakesGuess). A quotation mark right before a number with no mate after it is set as a language
+// sets it here, where the rivals judge what it is (ReadsOtherwiseWhereNumberOpens,
+// ReadsLetterBeforeNumber): a word processor's "“250" is no sign of another encoding's letter.
+bool IsGuess(const std::vector<Reading>& readings, const Reading& best, TextSyntax syntax);
+
+// Step 6: the likeliest reading, with a warning where it is a guess or `in_doubt` (the bytes read
+// as another text as well). `ascii`: the bytes but for stray controls are ASCII.
+Encoding Likeliest(std::string_view part, bool whole, TextSyntax syntax, bool in_doubt, bool ascii);
+
+}  // namespace brevane::docs::charset
