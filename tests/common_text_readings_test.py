@@ -738,6 +738,20 @@ CASES = {
     "two letters of Cyrillic in UTF-16BE and a line end of one byte": (["Да", ""],
                                                                        "utf-16-be+byte", None,
                                                                        RIGHT),
+    # A character beyond the first plane is a pair of units that holds no NUL nor control: amid
+    # letters whose units hold them at one parity it is told by them all the same, and amid letters
+    # of Han, kana or Hangul, which hold none, it speaks for UTF-16 and not against it.
+    "a French word of UTF-16BE with a Gothic letter": (["CLÉ𐍀"], "utf-16-be", None, QUIET),
+    "a Vietnamese word of UTF-16BE between letters beyond the first plane": (
+        ["𝖘cửa𐌲"], "utf-16-be", None, QUIET),
+    "a Russian word of UTF-16LE with a mathematical letter": (["рабо𝙤ты:"], "utf-16-le", None,
+                                                              QUIET),
+    "a Chinese line of UTF-16BE with two emoji": (["直到解压结📶束才设置修改时间和所解🚱"],
+                                                  "utf-16-be", None, QUIET),
+    "a Japanese line of UTF-16LE with an emoji": (["シン🙌ボル参照が間違っています"], "utf-16-le",
+                                                  None, QUIET),
+    "a Korean line of UTF-16LE with an emoji": (["올바르게 입력😝하지 않으면"], "utf-16-le", None,
+                                                QUIET),
     # A text in an encoding that the README does not list is a guess.
     "English of EBCDIC": (["The meeting moves to Thursday at ten; the agenda follows."],
                           "cp037", None, WARNED),

@@ -134,6 +134,29 @@ bool MostlyUtf8(std::string_view part, bool whole) {
   return characters > strays;
 }
 
+// Leaves out of `text`, a reading of a form of Unicode, each character beyond the first plane,
+// where a letter is left: the text is weighed and judged without them. Such a character is a
+// well-formed pair of units, which no legacy encoding reads, so that it speaks for the form rather
+// than against it, and the catalogs that the tables learn from hold almost none (emoji, the
+// ideographs of the second plane, the mathematical letters): each would cost as a sign that no
+// script writes or a letter that no language does, and set a sign among letters ("结📶束") that no
+// language sets. A text of them alone is judged as it reads, as it tells no language.
+void LeaveOutBeyondFirstPlane(std::u16string& text) {
+  std::u16string kept;
+  kept.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (lexconv::IsHighSurrogate(text[i]) && i + 1 < text.size() &&
+        lexconv::IsLowSurrogate(text[i + 1])) {
+      ++i;
+    } else {
+      kept += text[i];
+    }
+  }
+  if (kept.size() != text.size() && std::any_of(kept.begin(), kept.end(), IsLetter)) {
+    text = std::move(kept);
+  }
+}
+
 }  // namespace
 
 int64_t CostWithSignsForUnread(const Reading& reading, TextSyntax syntax) {
@@ -173,6 +196,7 @@ Reading ReadingIn(std::string_view part, bool whole, TextSyntax syntax, std::str
                                           : static_cast<int64_t>(part.size() - bytes.size());
   reading.holds_junk = HoldsJunk(reading.text, encoding == kUtf8);
   reading.decodes = reading.decodes && !reading.holds_junk;
+  if (IsWide(encoding)) LeaveOutBeyondFirstPlane(reading.text);
   reading.likelihood = LikelihoodIn(reading.text, syntax);
   reading.likelihood.cost += strays * kStrayControl;
   reading.encoding = std::move(encoding);

@@ -328,7 +328,12 @@ TEST(TextDecoderTest, TellsUtf16WithoutAMark) {
       u"“It’s €12 – or £10,” said Zoë to José Núñez and Søren in Malmö.\n"
       u"Ægir Þórsson paid 3½% more — François Müller did not.\n",
       // Told by their surrogate pairs alone.
-      u"😀", u"😀👍\n", u"日本😀"};
+      u"😀", u"😀👍\n", u"日本😀",
+      // Told by the NULs of every unit but the pairs of their characters beyond the first plane,
+      // which hold none.
+      u"CLÉ𐍀", u"𝖘cửa𐌲", u"рабо𝙤ты:",
+      // Weighed without their characters beyond the first plane, which no legacy encoding reads.
+      u"直到解压结📶束才设置修改时间和所解🚱", u"シン🙌ボル参照が間違っています"};
   for (const std::u16string& text : texts) {
     EXPECT_EQ(DecodeToUtf16(Utf16Bytes(text, true), TextSyntax::kPlain), text);
     EXPECT_EQ(DecodeToUtf16(Utf16Bytes(text, false), TextSyntax::kPlain), text);

@@ -52,6 +52,29 @@ std::array<int64_t, 2> ControlsByParity(std::string_view head) {
   return controls;
 }
 
+// Whether every unit of `head`, read in the order of `little_endian`, holds a control that texts
+// do not hold in its high byte, but for the units that two by two make a well-formed surrogate
+// pair (a character beyond the first plane, whose high bytes hold none), and one at least does.
+bool ControlInEveryUnit(std::string_view head, bool little_endian) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(head.data());
+  const auto stray = [](unsigned char byte) { return byte < 0x20 && IsJunk(byte); };
+  const size_t units = head.size() / 2;
+  const auto high = [&](size_t i) { return bytes[2 * i + (little_endian ? 1 : 0)]; };
+  const auto low = [&](size_t i) { return bytes[2 * i + (little_endian ? 0 : 1)]; };
+  const auto unit = [&](size_t i) { return static_cast<char16_t>((high(i) << 8) | low(i)); };
+  bool any = false;
+  for (size_t i = 0; i < units; ++i) {
+    if (i + 1 < units && U16_IS_LEAD(unit(i)) && U16_IS_TRAIL(unit(i + 1))) {
+      ++i;
+    } else if (stray(high(i))) {
+      any = true;
+    } else {
+      return false;
+    }
+  }
+  return any;
+}
+
 }  // namespace
 
 std::string_view Utf16ByControlsAlone(std::string_view head) {
@@ -68,22 +91,30 @@ std::string_view Utf16ByControls(std::string_view head, bool whole) {
   if (cut) head.remove_suffix(1);
   // Units of two NULs that end it pad a text to its block, in any encoding.
   while (head.size() >= 2 && head.ends_with(std::string_view("\0\0", 2))) head.remove_suffix(2);
-  const std::array<int64_t, 2> controls = ControlsByParity(head);
-  if (controls[0] == controls[1]) return {};
-  const std::string_view order = controls[0] > controls[1] ? "UTF-16BE" : "UTF-16LE";
-  const int64_t margin = std::abs(controls[0] - controls[1]);
   // A short text with a control in every unit, at one parity ("Hello", "Привет", a CSV of two
   // lines), is told by them however few, from one character on, but for one that the surrogates
-  // of its emoji tell in the other order (the low surrogate of "😀" is DE00). A stray NUL in a
-  // short text of another encoding stands in fewer of its units ("ab\0c"). One that leaves a byte
-  // over (a line end of one byte after "Hello") is told from two units on: a character and a byte
-  // are as likely a stray NUL between two letters ("a\0b").
-  const bool one_parity = (!cut || head.size() >= 4) && (controls[0] == 0 || controls[1] == 0) &&
-                          margin == static_cast<int64_t>(head.size() / 2) &&
-                          Utf16BySurrogates(head, whole && !cut).empty();
-  if ((margin <= kMaxNuls && !one_parity) ||
-      static_cast<double>(margin) < kClearUtf16Share * static_cast<double>(head.size() / 2)) {
-    return {};
+  // of its emoji tell in the other order (the low surrogate of "😀" is DE00). A character beyond
+  // the first plane among its letters ("CLÉ𐍀", "рабо𝙤ты:") is a well-formed pair of units in that
+  // order, which hold no such control. A stray NUL in a short text of another encoding stands in
+  // fewer of its units ("ab\0c"). One that leaves a byte over (a line end of one byte after
+  // "Hello") is told from two units on: a character and a byte are as likely a stray NUL between
+  // two letters ("a\0b").
+  std::string_view order;
+  if (!cut || head.size() >= 4) {
+    // Both orders hold so only where every byte is a control, which tells neither.
+    const bool big = ControlInEveryUnit(head, false);
+    if (big != ControlInEveryUnit(head, true)) order = big ? "UTF-16BE" : "UTF-16LE";
+    const std::string_view told_by_pairs = Utf16BySurrogates(head, whole && !cut);
+    if (!told_by_pairs.empty() && told_by_pairs != order) order = {};
+  }
+  if (order.empty()) {
+    const std::array<int64_t, 2> controls = ControlsByParity(head);
+    const int64_t margin = std::abs(controls[0] - controls[1]);
+    if (margin <= kMaxNuls ||
+        static_cast<double>(margin) < kClearUtf16Share * static_cast<double>(head.size() / 2)) {
+      return {};
+    }
+    order = controls[0] > controls[1] ? "UTF-16BE" : "UTF-16LE";
   }
   std::u16string units;
   TextDecoder(std::string(order)).Decode(head, whole, units);
