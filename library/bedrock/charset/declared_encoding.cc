@@ -111,30 +111,9 @@ Encoding Declaration::Weighed(std::string_view part, bool whole, TextSyntax synt
     return GivenUpFor(*rival, readings, syntax, in_doubt);
   }
   // In doubt where the declared reading does not read as a language's text, or where another
-  // reading's text is as likely as its own or likelier, the priors of the encodings aside (the
-  // declaration tells the encoding in their place), reads as words and reads them better
-  // (DoubtsDeclared: the Croatian "ograničenje" of ISO-8859-16, as likely as the "ogranišenje"
-  // of a declared ISO-8859-2):
-  // one that sets a sign where no language does ("Open ¿ 99" where KOI8-R reads "Open © 99") or
-  // a word of no language ("dagís" of Mac Roman for "dag’s") is no reading a reader takes. In
-  // doubt as well where a reading not far less likely reads as words and the declared one reads
-  // a letter that the language of the rest never writes where it reads letters that it writes
-  // (ReadsLettersOfOtherProse), sets a sign after a word where the reading reads a letter that
-  // the language writes there (ReadsSignForWordsEnd), reads a sign that starts no list where
-  // the reading reads a list's bullet (ReadsBulletOtherwise), or reads a capital alone where the
-  // reading reads a dash between words (ReadsCapitalForDash), however likely the model makes the
-  // declared one.
+  // reading puts the declaration in doubt (PutsDeclarationInDoubt).
   const auto likelier = std::find_if(readings.begin(), readings.end(), [&](const Reading& reading) {
-    if (reading.text == own.text || !ReadsAsWords(reading.text)) return false;
-    if (reading.likelihood.cost - reading.prior <= own.likelihood.cost &&
-        DoubtsDeclared(own, reading)) {
-      return true;
-    }
-    return reading.likelihood.cost < own.likelihood.cost + kFarLessLikely &&
-           reading.text.size() == own.text.size() &&
-           (ReadsLettersOfOtherProse(own, reading) || ReadsSignForWordsEnd(own, reading) ||
-            ReadsBulletOtherwise(own.text, reading.text) ||
-            ReadsCapitalForDash(own.text, reading.text));
+    return PutsDeclarationInDoubt(own, reading);
   });
   if (likelier == readings.end() &&
       (ReadsAsLanguage(own) || ReadsAsWordsOfLanguageNear(own, syntax))) {

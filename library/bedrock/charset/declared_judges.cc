@@ -159,76 +159,235 @@ int64_t SignsApartCost(std::u16string_view text, std::u16string_view other) {
   return cost;
 }
 
-}  // namespace
+// Whether `own` and `other`, readings of the same bytes one character a unit, read other letters
+// at one place at least (ForEachLetterApart).
+bool ReadsOtherLetters(std::u16string_view own, std::u16string_view other) {
+  return !ForEachLetterApart(own, other, [](char16_t, char16_t) { return false; });
+}
 
-bool DoubtsDeclared(const Reading& own, const Reading& other) {
-  const int64_t other_cost = other.likelihood.cost - other.prior;
-  // Where the two read the same letters, each sign is weighed by itself too, as the guess weighs
-  // them (the half-width "｣" and "､" of Shift_JIS for the "£" and "€" of "Hoy £250 precio 99 €?"
-  // are signs that no text of the Latin script writes); signs of East Asian typography amid
-  // letters of another script are no text's: the model makes them likelier than others only as
-  // Chinese, which it takes the rest of the line for.
-  if (ReadsSameLetters(own.text, other.text)) {
-    return !ReadsBlankBesideBlankForSigns(own.text, other.text) &&
-           !ReadsSignsBesideNumbersWorse(other.text, own.text, /*before=*/false) &&
-           other_cost + SignsApartCost(other.text, own.text) + kSignsNear <=
-               own.likelihood.cost + SignsApartCost(own.text, other.text) &&
-           !ReadsEastAsianSignsAmidOtherScript(own, other);
-  }
-  // A reading of another length, whose characters do not stand for the same bytes, is weighed by
-  // how each reads as a whole.
-  if (own.text.size() != other.text.size()) {
-    return ReadsAsLanguage(other) &&
-           WordsOfNoLanguageIn(own.text, ScriptOfMostLetters(own.text)) > 0;
-  }
+// The judges of a rival that DoubtsDeclared weighs, `own` the declared reading and `other` the
+// rival.
+using DoubtJudge = RivalVerdict (*)(const Reading& own, const Reading& other);
+
+// A rival that reads the same letters, other signs alone (ReadsSameLetters), is a doubt where its
+// text is likelier by kSignsNear at least, each sign that stands against another sign weighed by
+// itself too (SignOfClassCost) in a text of the Latin script, as the guess weighs them and as the
+// model weighs the signs of a class alike: the "¤20" of windows-1252 under its declaration is 10
+// bits less likely than the "€20" of ISO-8859-15, the "€99" of ISO-8859-15 as likely as the "§99"
+// of Mac Cyrillic, and the half-width "｣" and "､" of Shift_JIS for the "£" and "€" of "Hoy £250
+// precio 99 €?" are signs that no text of the Latin script writes. Never where it reads a space
+// beyond ASCII beside a space for each sign that differs, which leaves the sign out (IBM866's
+// no-break space for the "€" of Mac Cyrillic's "12 €."), nor where it reads after a number a sign
+// that texts do not set there for one that they do (ReadsSignsBesideNumbersWorse: Mac Cyrillic's
+// "5 §" for the "5 €" of ISO-8859-15). Signs of East Asian typography amid letters of another
+// script are no text's: the model makes them likelier than others only as Chinese, which it takes
+// the rest of the line for.
+RivalVerdict DoubtsBySigns(const Reading& own, const Reading& other) {
+  if (!ReadsSameLetters(own.text, other.text)) return std::nullopt;
+  return !ReadsBlankBesideBlankForSigns(own.text, other.text) &&
+         !ReadsSignsBesideNumbersWorse(other.text, own.text, /*before=*/false) &&
+         other.likelihood.cost - other.prior + SignsApartCost(other.text, own.text) + kSignsNear <=
+             own.likelihood.cost + SignsApartCost(own.text, other.text) &&
+         !ReadsEastAsianSignsAmidOtherScript(own, other);
+}
+
+// A rival of another length, whose characters do not stand for the same bytes, is weighed by how
+// each reads as a whole: a doubt where it reads as its language's text and the declared reading
+// holds a word of no language. The "舊!" of EUC-JP is none of the Icelandic "Á—!" of Mac Roman.
+RivalVerdict DoubtsAsOtherLength(const Reading& own, const Reading& other) {
+  if (own.text.size() == other.text.size()) return std::nullopt;
+  return ReadsAsLanguage(other) && WordsOfNoLanguageIn(own.text, ScriptOfMostLetters(own.text)) > 0;
+}
+
+// A rival that reads, where the two read other letters, a letter that the language of the rest
+// never writes in its prose where the declared reading reads one that it writes
+// (ReadsLettersOfOtherProse) is none.
+RivalVerdict ReadsLettersOfOtherProseThanDeclared(const Reading& own, const Reading& other) {
   if (ReadsLettersOfOtherProse(other, own)) return false;
+  return std::nullopt;
+}
+
+// A rival that reads a letter for the declared reading's apostrophe between two letters, and a
+// word of its language or of one that the rest of the text may be of over them
+// (ReadsWordOverApostrophe), is a doubt, always: the "línea" of Mac Roman is no clitic's "l’nea"
+// of windows-1252, however likely French makes that.
+RivalVerdict ReadsWordOverDeclaredApostrophe(const Reading& own, const Reading& other) {
   if (ReadsWordOverApostrophe(own, other)) return true;
-  // The rival's letter alone and its word that writes an accent apart are judged in the languages
-  // that the rest may be of, as they make its own language the one that writes them ("à" is French
-  // and "© 12 file the 99 à thanks" of Mac Roman likeliest French so).
+  return std::nullopt;
+}
+
+// A rival that reads other letters is a doubt where it reads fewer words of no language
+// (WordsOfNoLanguage) than the declared reading, and none where it reads more. The declared
+// reading's words are judged in every language, as the language of a short text is a guess
+// ("città" is Italian where the model takes "“città”?" for Catalan); the rival's in its own
+// language but for a letter alone and a word that writes an accent apart, judged in the languages
+// that the rest of the text may be of, as they make its own language the one that writes them (the
+// "à" of Mac Roman's "the 99 à thanks" for "the 99 € thanks" is none of English, where the model
+// makes "© 12 file the 99 à thanks" likeliest French).
+RivalVerdict ReadsOtherCountOfWordsOfNoLanguage(const Reading& own, const Reading& other) {
   const int64_t others = WordsOfNoLanguage(other.text, own.text, other.likelihood.language,
                                            Judged::kRival, WordsJudged::kInLanguageAloneInRest,
                                            LanguagesNearRest(AlikeRestOf(other, own)));
   const int64_t owns = WordsOfNoLanguage(own.text, other.text, own.likelihood.language,
                                          Judged::kLikeliest, WordsJudged::kInAnyLanguage);
   if (others != owns) return others < owns;
-  // Letters alone and signs apart from every letter, where the rest of the text holds no word,
-  // tell no language: the model makes one letter likelier than another, or a sign than a letter
-  // (the "н" of windows-1251's "• н" than the "í" of windows-1252's "• í", by 11 bits, the "·" of
-  // Mac Roman's "© 1500 ·." than its "á"), without a word to tell which the text writes, and the
-  // declaration tells the encoding.
+  return std::nullopt;
+}
+
+// As many words of no language. Letters alone and signs apart from every letter, where the rest of
+// the text holds no word, tell no language: the model makes one letter likelier than another, or a
+// sign than a letter (the "н" of windows-1251's "• н" than the "í" of windows-1252's "• í", by 11
+// bits, the "·" of Mac Roman's "© 1500 ·." than its "á"), without a word to tell which the text
+// writes, and the declaration tells the encoding. No doubt.
+RivalVerdict DiffersInLettersAloneAndSignsApart(const Reading& own, const Reading& other) {
   if (DiffersApartFromLetters(own.text, other.text) && AlikeRestOf(own, other).words.empty()) {
     return false;
   }
-  // As many: a likelier text doubts the declaration where the margin tells more than the words.
-  if ((other_cost + kSignsNear <= own.likelihood.cost &&
+  return std::nullopt;
+}
+
+// A rival whose text is likelier by kSignsNear is a doubt where the model's margin tells more than
+// the words. It tells no more (MarginTellsNoMoreThanWords, MarginTellsNoMoreThanWordsOverSigns)
+// for a letter alone or a word that writes an accent apart against the declared reading's letters,
+// which makes its reading's language the one that writes it (the windows-1250 "Č™" for the Italian
+// "È™", the windows-1258 "coś" for "così"); for a letter alone against a sign beside a number, or a
+// sign apart against a letter alone, as the model weighs letters and signs by tables apart ("1500
+// à?" for "1500 €?", "Dag · morgun" for "Dag á morgun"); and for a word of some language over a
+// whole word and a sign that typography sets after it (the Macedonian "ЌЕ" of Mac Cyrillic for
+// "Í…", the Turkish "IŞ" of windows-1250 for "I™"). A rival is a doubt as well, however likely,
+// where the declared reading reads a sign for its letter (ReadsSignForLetter).
+RivalVerdict IsLikelierThanTheWordsTell(const Reading& own, const Reading& other) {
+  if ((other.likelihood.cost - other.prior + kSignsNear <= own.likelihood.cost &&
        !MarginTellsNoMoreThanWords(own.text, other.text) &&
        !MarginTellsNoMoreThanWordsOverSigns(own.text, other.text)) ||
       ReadsSignForLetter(own.text, other.text, own.likelihood.language)) {
     return true;
   }
-  // The rest weighs letters against letters: a letter alone where the declared reading reads a sign
-  // apart from every letter ("1500 à please" of Mac Roman for "1500 € please", the "Đ" of IBM852
-  // for the dash of "today –.") is no more a word than the sign is one.
-  const bool reads_other_letters =
-      !ForEachLetterApart(own.text, other.text, [](char16_t, char16_t) { return false; });
-  // Where the margin tells no more than the words, a declared reading whose letters there are
-  // letters alone, each a word of a language that the rest may be of, reads as well as the rival:
-  // the Italian "È™ domani" against the "Č™" of windows-1250, whose rest "domani domani" may be
-  // Croatian too.
-  if (reads_other_letters && MarginTellsNoMoreThanWords(own.text, other.text)) {
-    const std::vector<std::string_view> near = LanguagesNearRest(AlikeRestOf(own, other));
-    const UScriptCode script = ScriptOfMostLetters(own.text);
-    bool alone_words = !near.empty();
-    ForEachLetterRun(own.text, [&](LetterRun run) {
-      if (!run.Differs(own.text, other.text)) return;
-      alone_words = alone_words && run.end == run.start + 1 &&
-                    !IsNoWord(own.text, run.start, run.end, script, own.likelihood.language,
-                              WordsJudged::kInLanguageAloneInRest, near);
-    });
-    if (alone_words) return false;
+  return std::nullopt;
+}
+
+// Where the margin tells no more than the words, a declared reading whose letters where the two
+// read other letters are letters alone, each a word of a language that the rest may be of, reads
+// as well as the rival: the Italian "È™ domani" against the "Č™" of windows-1250, whose rest
+// "domani domani" may be Croatian too. No doubt.
+RivalVerdict ReadsLettersAloneOfItsRest(const Reading& own, const Reading& other) {
+  if (!ReadsOtherLetters(own.text, other.text) ||
+      !MarginTellsNoMoreThanWords(own.text, other.text)) {
+    return std::nullopt;
   }
-  return reads_other_letters && LanguageOfRest(own, other) && !ReadsLettersOfNoLanguage(own, other);
+  const std::vector<std::string_view> near = LanguagesNearRest(AlikeRestOf(own, other));
+  const UScriptCode script = ScriptOfMostLetters(own.text);
+  bool alone_words = !near.empty();
+  ForEachLetterRun(own.text, [&](LetterRun run) {
+    if (!run.Differs(own.text, other.text)) return;
+    alone_words = alone_words && run.end == run.start + 1 &&
+                  !IsNoWord(own.text, run.start, run.end, script, own.likelihood.language,
+                            WordsJudged::kInLanguageAloneInRest, near);
+  });
+  if (alone_words) return false;
+  return std::nullopt;
+}
+
+// The judges of a rival of a declared reading that DoubtsDeclared asks, in this order until one
+// tells: what the earlier tell holds whatever the later would.
+constexpr DoubtJudge kDoubtJudges[] = {
+    DoubtsBySigns,
+    DoubtsAsOtherLength,
+    ReadsLettersOfOtherProseThanDeclared,
+    ReadsWordOverDeclaredApostrophe,
+    ReadsOtherCountOfWordsOfNoLanguage,
+    DiffersInLettersAloneAndSignsApart,
+    IsLikelierThanTheWordsTell,
+    ReadsLettersAloneOfItsRest,
+};
+
+// Whether `other`, a reading of the bytes that `own`, the declared one, reads, whose text is
+// likelier, the priors aside, and reads as words, is a doubt of the declaration: as the first of
+// kDoubtJudges that tells says, and else where it reads other letters where the declared reading
+// reads letters too (a letter alone where the declared reading reads a sign apart from every
+// letter, as "1500 à please" of Mac Roman for "1500 € please" or the "Đ" of IBM852 for the dash of
+// "today –.", is no more a word than the sign is one) and the rest of the text tells a language
+// that writes them (ReadsLettersOfNoLanguage): the declared "şi" of ISO-8859-2 in a Romanian text
+// whose "și" is of ISO-8859-16. Elsewhere the declaration tells the encoding where the words do
+// not: "hjærnet" is no likelier a word than "hjørnet", nor "Į" than "Á", nor a letter alone than a
+// sign apart from every letter ("1500 à please" for "1500 € please").
+bool DoubtsDeclared(const Reading& own, const Reading& other) {
+  if (const RivalVerdict verdict = FirstVerdict(kDoubtJudges, own, other)) return *verdict;
+  return ReadsOtherLetters(own.text, other.text) && LanguageOfRest(own, other) &&
+         !ReadsLettersOfNoLanguage(own, other);
+}
+
+// A rival that reads the declared reading's text is none, nor is one that reads words of no
+// language ("dagís" of Mac Roman for "dag’s") or sets a sign where no language does ("Open ¿ 99"
+// where KOI8-R reads "Open © 99"): no reading that a reader takes.
+RivalVerdict ReadsNoWordsOfItsOwn(const Reading& own, const Reading& other) {
+  if (other.text == own.text || !ReadsAsWords(other.text)) return false;
+  return std::nullopt;
+}
+
+// A rival whose text is as likely as the declared reading's or likelier, the priors of the
+// encodings aside (the declaration tells the encoding in their place), and that reads words better
+// (DoubtsDeclared) is a doubt: the Croatian "ograničenje" of ISO-8859-16, as likely as the
+// "ogranišenje" of a declared ISO-8859-2.
+RivalVerdict DoubtsAsLikely(const Reading& own, const Reading& other) {
+  if (other.likelihood.cost - other.prior <= own.likelihood.cost && DoubtsDeclared(own, other)) {
+    return true;
+  }
+  return std::nullopt;
+}
+
+// Of the rest, a rival far less likely than the declared reading, or of another length, whose
+// characters do not stand for the same bytes, is none.
+RivalVerdict IsFarLessLikelyOrOfOtherLength(const Reading& own, const Reading& other) {
+  if (other.likelihood.cost >= own.likelihood.cost + kFarLessLikely ||
+      other.text.size() != own.text.size()) {
+    return false;
+  }
+  return std::nullopt;
+}
+
+// However likely the model makes the declared reading, a rival is a doubt where the declared one
+// reads a letter that the language of the rest never writes where the rival reads letters that it
+// writes (ReadsLettersOfOtherProse).
+RivalVerdict DeclaredReadsLettersOfOtherProse(const Reading& own, const Reading& other) {
+  if (ReadsLettersOfOtherProse(own, other)) return true;
+  return std::nullopt;
+}
+
+// So it is where the declared reading sets a sign after a word where the rival reads a letter that
+// the language writes there (ReadsSignForWordsEnd).
+RivalVerdict DeclaredReadsSignForWordsEnd(const Reading& own, const Reading& other) {
+  if (ReadsSignForWordsEnd(own, other)) return true;
+  return std::nullopt;
+}
+
+// So it is where the declared reading reads a sign that starts no list where the rival reads a
+// list's bullet (ReadsBulletOtherwise).
+RivalVerdict DeclaredReadsBulletOtherwise(const Reading& own, const Reading& other) {
+  if (ReadsBulletOtherwise(own.text, other.text)) return true;
+  return std::nullopt;
+}
+
+// So it is where the declared reading reads a capital alone where the rival reads a dash between
+// words (ReadsCapitalForDash).
+RivalVerdict DeclaredReadsCapitalForDash(const Reading& own, const Reading& other) {
+  if (ReadsCapitalForDash(own.text, other.text)) return true;
+  return std::nullopt;
+}
+
+// The judges of a rival of a declared reading that PutsDeclarationInDoubt asks, in this order
+// until one tells: what the earlier tell holds whatever the later would.
+constexpr DoubtJudge kDeclaredRivalJudges[] = {
+    ReadsNoWordsOfItsOwn,           DoubtsAsLikely,
+    IsFarLessLikelyOrOfOtherLength, DeclaredReadsLettersOfOtherProse,
+    DeclaredReadsSignForWordsEnd,   DeclaredReadsBulletOtherwise,
+    DeclaredReadsCapitalForDash,
+};
+
+}  // namespace
+
+bool PutsDeclarationInDoubt(const Reading& own, const Reading& rival) {
+  return FirstVerdict(kDeclaredRivalJudges, own, rival).value_or(false);
 }
 
 }  // namespace brevane::docs::charset

@@ -434,9 +434,7 @@ struct LikeliestWeighed {
   bool opens_number = false;
 };
 
-// What a judge of a rival reading tells: that the rival makes the likeliest a guess (true), that it
-// does not (false), or nothing, for the next judge to tell.
-using RivalVerdict = std::optional<bool>;
+// A judge of a rival of the likeliest reading: does the rival make it a guess (RivalVerdict)?
 using RivalJudge = RivalVerdict (*)(const LikeliestWeighed& best, const Reading& rival);
 
 // However much likelier the model makes it, the likeliest does not read as the language of its
@@ -552,9 +550,7 @@ constexpr RivalJudge kRivalJudges[] = {
 // reads other letters is a doubt where it reads as many words (ReadsAsManyWords), or words that
 // the model's margin does not tell from the likeliest's (ReadsWordsThatTheMarginDoesNotTell).
 bool MakesGuess(const LikeliestWeighed& best, const Reading& rival) {
-  for (const RivalJudge judge : kRivalJudges) {
-    if (const RivalVerdict verdict = judge(best, rival)) return *verdict;
-  }
+  if (const RivalVerdict verdict = FirstVerdict(kRivalJudges, best, rival)) return *verdict;
   return DiffersInSignsAlone(best.reading.text, rival.text)
              ? rival.likelihood.cost - rival.prior + SignsOfClassCost(rival.text) < best.signs
              : ReadsAsManyWords(best.reading, rival) ||

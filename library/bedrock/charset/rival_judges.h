@@ -19,6 +19,21 @@
 
 namespace brevane::docs::charset {
 
+// What a judge of a rival reading tells: that the rival is a doubt (true: it makes the likeliest
+// reading a guess, or puts a declaration in doubt), that it is none (false), or nothing, for the
+// next judge to tell.
+using RivalVerdict = std::optional<bool>;
+
+// What the first of `judges`, each asked with `args` in their order, that tells says; nothing where
+// none tells.
+template <typename Judge, size_t N, typename... Args>
+RivalVerdict FirstVerdict(const Judge (&judges)[N], const Args&... args) {
+  for (const Judge judge : judges) {
+    if (const RivalVerdict verdict = judge(args...)) return verdict;
+  }
+  return std::nullopt;
+}
+
 // Whether `other`, a reading of the bytes that `text` reads one character a unit too, differs from
 // it in signs alone ("¤20" for "€20", "≥" for "™"), so that it reads the same words. One that reads
 // a letter or a space where `text` reads a sign (the no-break space that IBM866 reads for the "€"
