@@ -100,11 +100,6 @@ constexpr uint8_t TabledClassOf(char32_t c) {
 constexpr size_t kLanguages = std::size(kLanguageRows);
 static_assert(kLanguages <= 256, "a weight names its language in a byte");
 
-// The weights of the `index`th key of a table whose keys' weights start at `starts`.
-std::span<const Weight> WeightsAt(const uint32_t* starts, const Weight* weights, size_t index) {
-  return {weights + starts[index], weights + starts[index + 1]};
-}
-
 // The row of `table`, sorted by the key that `key_of` takes of each row, whose key is `key`; null
 // where no row has it. O(log n).
 template <typename Row, size_t N, typename Key, typename KeyOf = std::identity>
@@ -115,6 +110,24 @@ const Row* FindSorted(const Row (&table)[N], const Key& key, KeyOf key_of = {}) 
   return found != std::end(table) && std::invoke(key_of, *found) == key ? found : nullptr;
 }
 
+// The place in `table`, sorted, of the row that is `key`; nothing where no row is. O(log n).
+template <typename Row, size_t N, typename Key>
+std::optional<size_t> PlaceInSorted(const Row (&table)[N], const Key& key) {
+  const Row* found = FindSorted(table, key);
+  if (!found) return std::nullopt;
+  return static_cast<size_t>(found - std::begin(table));
+}
+
+// The weights of the row of `keys`, sorted, that is `key`, where the weights of the row at each
+// place start at `starts` of that place; none where no row is `key`.
+template <typename Row, size_t N, typename Key>
+std::span<const Weight> WeightsOf(const Row (&keys)[N], const uint32_t* starts,
+                                  const Weight* weights, const Key& key) {
+  const std::optional<size_t> place = PlaceInSorted(keys, key);
+  if (!place) return {};
+  return {weights + starts[*place], weights + starts[*place + 1]};
+}
+
 // The scripts whose texts do not write the sign `c` of the class `symbol`, a bit of each as
 // kWrittenSignScripts: every script for a sign of kWithinWords that none writes, none for a sign of
 // another class.
@@ -123,9 +136,8 @@ uint32_t ScriptsNotWriting(char32_t c, char32_t symbol) {
                    [&](SymbolClass within) { return symbol == static_cast<char32_t>(within); })) {
     return 0;
   }
-  const char32_t* found = FindSorted(kWrittenSigns, c);
-  const uint32_t writing =
-      found ? kWrittenSignScripts[found - std::begin(kWrittenSigns)] : uint32_t{0};
+  const std::optional<size_t> place = PlaceInSorted(kWrittenSigns, c);
+  const uint32_t writing = place ? kWrittenSignScripts[*place] : uint32_t{0};
   return ~writing & ((uint32_t{1} << kScripts) - 1);
 }
 
@@ -344,10 +356,7 @@ namespace {
 // What the letter whose symbol is `symbol` costs in the language of `index`, nothing where its
 // tables keep no such letter.
 std::optional<int64_t> KeptLetterCost(char32_t symbol, size_t index) {
-  const char32_t* found = FindSorted(kLetters, symbol);
-  if (!found) return std::nullopt;
-  for (const Weight& weight : WeightsAt(kLetterStarts, kLetterWeights,
-                                        static_cast<size_t>(found - std::begin(kLetters)))) {
+  for (const Weight& weight : WeightsOf(kLetters, kLetterStarts, kLetterWeights, symbol)) {
     if (weight.language == index) return weight.cost;
   }
   return std::nullopt;
@@ -369,10 +378,8 @@ bool WritesLetter(char32_t letter, std::string_view language) {
 bool WritesPair(char32_t first, char32_t second, std::string_view language) {
   const std::optional<size_t> index = LanguageIndex(language);
   if (!index) return false;
-  const uint64_t* found = FindSorted(kPairs, (uint64_t{SymbolOf(first)} << 21) | SymbolOf(second));
-  if (!found) return false;
-  const std::span<const Weight> weights =
-      WeightsAt(kPairStarts, kPairWeights, static_cast<size_t>(found - std::begin(kPairs)));
+  const std::span<const Weight> weights = WeightsOf(
+      kPairs, kPairStarts, kPairWeights, (uint64_t{SymbolOf(first)} << 21) | SymbolOf(second));
   return std::any_of(weights.begin(), weights.end(),
                      [&](const Weight& weight) { return weight.language == *index; });
 }
@@ -592,20 +599,16 @@ LineWeighing WeighLine(std::u16string_view text) {
   }
   weighing.symbols = static_cast<int64_t>(line.symbols.size());
   for (const auto& [symbol, count] : Counted(line.symbols)) {
-    const char32_t* found = FindSorted(kLetters, symbol);
-    if (!found) continue;
-    const auto index = static_cast<size_t>(found - std::begin(kLetters));
-    for (const Weight& weight : WeightsAt(kLetterStarts, kLetterWeights, index)) {
+    for (const Weight& weight : WeightsOf(kLetters, kLetterStarts, kLetterWeights, symbol)) {
       costs[weight.language] += count * (weight.cost - kLanguageRows[weight.language].unknown);
     }
   }
   // A sign of a page that the languages of the language's script write no sign of costs what a
   // letter that it never writes does.
   for (const auto& [page, count] : Counted(line.sign_pages)) {
-    const char32_t* found = FindSorted(kSignPages, page);
-    if (!found) continue;
-    const auto index = static_cast<size_t>(found - std::begin(kSignPages));
-    for (uint32_t i = kSignPageStarts[index]; i < kSignPageStarts[index + 1]; ++i) {
+    const std::optional<size_t> place = PlaceInSorted(kSignPages, page);
+    if (!place) continue;
+    for (uint32_t i = kSignPageStarts[*place]; i < kSignPageStarts[*place + 1]; ++i) {
       costs[kSignPageLanguages[i]] -= count * kLanguageRows[kSignPageLanguages[i]].unknown;
     }
   }
@@ -618,10 +621,7 @@ LineWeighing WeighLine(std::u16string_view text) {
     }
   }
   for (const auto& [pair, count] : Counted(line.pairs)) {
-    const uint64_t* found = FindSorted(kPairs, pair);
-    if (!found) continue;
-    const auto index = static_cast<size_t>(found - std::begin(kPairs));
-    for (const Weight& weight : WeightsAt(kPairStarts, kPairWeights, index)) {
+    for (const Weight& weight : WeightsOf(kPairs, kPairStarts, kPairWeights, pair)) {
       costs[weight.language] += count * weight.cost;
     }
   }
