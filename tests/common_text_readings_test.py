@@ -790,14 +790,21 @@ CASES.update({f"U+{ord(letter):04X} alone in UTF-8": ([f"The code is {letter} he
 # Each sign of windows-1252 beyond ASCII, of 0x80-0x9F and of Latin-1, before a number in a
 # sentence, and the copyright sign alone. Where no rival reads there a letter that English writes,
 # or a letter of an encoding as common as windows-1252, the sign reads quietly, a quotation mark
-# that opens the number too; a space before a number stands against the letters of other
-# encodings, and is right or warned.
+# that opens the number too, and a price, the yen's among them, over a rarer encoding's quotation
+# mark ("„250" of ISO-8859-16), which texts do not set alone before numbers; a sign set as texts
+# set it ("¢250") over a rarer encoding's stray one (the apostrophe of ISO-8859-7's "’250"). The
+# inverted exclamation mark, which no language sets before a digit, reads right, as no likelier
+# reading sets its signs as written either (the lone quotation mark of ISO-8859-7's "‘250"), but
+# may be warned. A space before a number stands against the letters of other encodings, and is
+# right or warned.
 SIGNS = [c for c in bytes(range(0x80, 0xC0)).decode("cp1252", errors="ignore") + "×÷"
          if not unicodedata.category(c).startswith("L")]
-QUIET_SIGNS = "€‚„…†‡‹‘’“”•–—™›£§¨©®°±²³¶·¹»¼½¾×÷"
+QUIET_SIGNS = "€‚„…†‡‹‘’“”•–—™›£§¨©®°±²³¶·¹»¼½¾×÷¢¥"
+RIGHT_SIGNS = "¡"
 CASES.update({f"the sign {sign} before a number": ([f"The total is {sign}250 and rising."],
                                                       "cp1252", None,
                                                       QUIET if sign in QUIET_SIGNS
+                                                      else RIGHT if sign in RIGHT_SIGNS
                                                       else RIGHT_OR_WARNED)
               for sign in SIGNS})
 CASES["a copyright sign alone"] = (["©"], "cp1252", None, RIGHT_OR_WARNED)

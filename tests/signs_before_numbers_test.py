@@ -6,7 +6,7 @@ The bytes are the same in every encoding, and but one byte tells it, so that wha
 must hold is a rule, not a count: where windows-1252, the encoding of most such texts, reads a
 letter of the Latin script there, no reading takes the letter for a sign or a space without a
 warning; the signs of prices and measures that stand before numbers in everyday texts ("£", "€",
-"$" with "©") read right with no warning. The test prints, for windows-1252 and for the
+"¥", "$" with "©") read right with no warning. The test prints, for windows-1252 and for the
 other encodings, how many readings are right, how many warned, and how many wrong with no word,
 and uchardet's right readings of windows-1252 beside them. SIGNS_BEFORE_NUMBERS_VERBOSE=1 names
 each reading that is not right."""
@@ -39,7 +39,7 @@ LINES = {
     "Icelandic": "Alls eru X250 manns.",
 }
 # The signs that stand before prices and years, which must read right and quietly in windows-1252.
-EVERYDAY = "£€©"
+EVERYDAY = "£€¥©"
 # The signs that texts set before numbers, as prices, measures, years and numbering: where a reading
 # reads one of them for a letter that no language sets before a number, it reads the likelier text.
 SET_BEFORE_NUMBERS = "£€¤¥©§±№≤≥−"

@@ -775,7 +775,9 @@ def currency_signs(before=True):
     """The signs beyond ASCII of the classes of TYPOGRAPHY that the currency sign of some locale of
     LOCALE_SOURCES holds where the locale sets it before its amounts (p_cs_precedes 1: the "£" of
     en_GB, the "€" of nl_NL and it_IT), or, not `before`, after them (p_cs_precedes 0: the "€" of
-    de_DE and fr_FR, the "₽" of ru_RU)."""
+    de_DE and fr_FR, the "₽" of ru_RU). A sign of the wide forms of East Asian type is the sign
+    that texts of one byte a character write for it too (its compatibility form): the "￥" of ja_JP
+    and zh_CN is the "¥" of "¥250"."""
     signs = set()
     for path in sorted(LOCALE_SOURCES.glob("*")):
         try:
@@ -790,6 +792,7 @@ def currency_signs(before=True):
         if symbol and precedes and precedes.group(1) == ("1" if before else "0"):
             sign = re.sub(r"<U([0-9A-Fa-f]+)>", lambda m: chr(int(m.group(1), 16)),
                           symbol.group(1))
+            sign += unicodedata.normalize("NFKC", sign)
             signs |= {c for c in sign if ord(c) >= 0x80 and character_class(c) in TYPOGRAPHY}
     return signs
 

@@ -270,22 +270,31 @@ const Reading& LikeliestBySigns(const std::vector<Reading>& readings) {
   if (script != USCRIPT_LATIN && script != USCRIPT_COMMON) return readings.front();
   const Reading& first = LikeliestByLetters(readings);
   const Reading* best = &first;
+  // A reading that sets its signs as no language does is no rival of one that sets them as written;
+  // one that does, near and of an encoding as common, is likelier than one that does not, and two
+  // that do not are weighed by their signs.
+  bool best_as_written = SetsSignsAsWritten(first.text);
   // Weighed where a rival is found, as most texts have none.
   std::optional<int64_t> least;
   for (auto reading = readings.begin(); reading != readings.end(); ++reading) {
     if (&*reading == &first) continue;
     const int64_t apart = reading->likelihood.cost - first.likelihood.cost;
     if (apart >= kFarLessLikely) break;
-    if (!DiffersInSignsAlone(first.text, reading->text) || !SetsSignsAsWritten(reading->text) ||
+    if (!DiffersInSignsAlone(first.text, reading->text) ||
         ReadsSignsBesideNumbersWorse(reading->text, best->text)) {
       continue;
     }
+    const bool as_written = SetsSignsAsWritten(reading->text);
+    if (best_as_written && !as_written) continue;
     if (!least) least = first.likelihood.cost + SignsOfClassCost(first.text);
     const int64_t cost = reading->likelihood.cost + SignsOfClassCost(reading->text);
-    if (ReadsSignsBesideNumbersWorse(best->text, reading->text) ||
-        (apart < kSignsNear && cost < *least)) {
+    const bool near = apart < kSignsNear;
+    if (ReadsSignsBesideNumbersWorse(best->text, reading->text, /*before=*/near) ||
+        (near && as_written && !best_as_written && reading->prior <= first.prior) ||
+        (near && cost < *least)) {
       least = cost;
       best = &*reading;
+      best_as_written = as_written;
     }
   }
   return *best;
@@ -521,11 +530,19 @@ RivalVerdict ReadsNoWords(const LikeliestWeighed&, const Reading& rival) {
   return std::nullopt;
 }
 
-// A rival that reads after a number a sign that texts do not set there where the likeliest reads
-// one that they do ("1500 §" for "1500 €") is no doubt.
-RivalVerdict SetsSignAfterNumberWorse(const LikeliestWeighed& best, const Reading& rival) {
-  if (ReadsSignsBesideNumbersWorse(rival.text, best.reading.text, /*before=*/false)) return false;
-  return std::nullopt;
+// A rival that reads beside a number a sign that texts do not set there where the likeliest reads
+// one that they do is no doubt: "1500 §" for "1500 €", and before a number, a sign that texts set
+// before none for a price (the "„250" of ISO-8859-16 for the "¥250" of windows-1252); the "§250"
+// of a section stands as texts set it, and is weighed as any sign.
+RivalVerdict SetsSignBesideNumberWorse(const LikeliestWeighed& best, const Reading& rival) {
+  const std::u16string_view own = best.reading.text;
+  const std::u16string_view other = rival.text;
+  if (ReadsSignsBesideNumbersWorse(other, own, /*before=*/false)) return false;
+  if (!ReadsSignsBesideNumbersWorse(other, own)) return std::nullopt;
+  for (size_t i = 0; i < other.size(); ++i) {
+    if (other[i] != own[i] && IsSignSetBeforeNumbers(other[i])) return std::nullopt;
+  }
+  return false;
 }
 
 // The judges of a rival reading, asked in this order until one tells: what the earlier tell holds
@@ -539,7 +556,7 @@ constexpr RivalJudge kRivalJudges[] = {
     ReadsLetterBeforeNumber,
     ReadsRarerSignBeforeNumber,
     ReadsNoWords,
-    SetsSignAfterNumberWorse,
+    SetsSignBesideNumberWorse,
 };
 
 // Whether `rival`, a reading other than the likeliest, makes the likeliest a guess: as the first of

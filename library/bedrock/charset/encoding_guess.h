@@ -26,15 +26,20 @@ std::vector<Reading> WeighedByWords(std::vector<Reading> readings, TextSyntax sy
 
 // The likeliest of `readings` (WeighedByWords) where their signs are weighed each by itself too: of
 // the first (LikeliestByLetters) and those that read the same letters and other signs alone, set as
-// the languages set them, not kSignsNear less likely, which the model weighs by their classes, that
-// whose signs cost least among their classes (SignOfClassCost) beside its cost, the earlier in a
-// tie. The "™" of windows-1252 is likelier than the "≥" of KOI8-R, the "„is“" of ISO-8859-13 than
-// the "¥is´" of windows-1252; the "¿ 5" of windows-1252, a sign where no language sets one, takes
-// the place of no "© 5". Of those not far less likely, one that reads the signs beside numbers as
-// texts set them where the other reads them worse (ReadsSignsBesideNumbersWorse) is likelier
-// still: the price "1500 €" of ISO-8859-15 than the "1500 §" of Mac Cyrillic, or the "1500 ､" of
-// Shift_JIS, which the model makes likelier as Chinese. What the signs of the texts of the Latin
-// script tell is not taken for a text of another's letters.
+// the languages set them (or not, where the first does not set its own so either), not kSignsNear
+// less likely, which the model weighs by their classes, that whose signs cost least among their
+// classes (SignOfClassCost) beside its cost, the earlier in a tie. The "™" of windows-1252 is
+// likelier than the "≥" of KOI8-R, the "„is“" of ISO-8859-13 than the "¥is´" of windows-1252; the
+// "¿ 5" of windows-1252, a sign where no language sets one, takes the place of no "© 5", but its
+// "¡250" that of ISO-8859-7's lone quotation mark "‘250". One that sets them as written, where the
+// first does not, and in an encoding as common, is likelier still: the "¢250" of windows-1252 than
+// the stray apostrophe of ISO-8859-7's "’250". Of those not far less likely (not kSignsNear less
+// likely before a number), one that reads the signs beside numbers as texts set them where the
+// other reads them worse (ReadsSignsBesideNumbersWorse) is likelier still: the price "1500 €" of
+// ISO-8859-15 than the "1500 §" of Mac Cyrillic, or the "1500 ､" of Shift_JIS, which the model
+// makes likelier as Chinese, and the "¥250" of windows-1252 than the "„250" of ISO-8859-16; Mac
+// Roman's "¥250", a rare encoding's, is no likelier than the "´250" of windows-1252. What the
+// signs of the texts of the Latin script tell is not taken for a text of another's letters.
 const Reading& LikeliestBySigns(const std::vector<Reading>& readings);
 
 // Whether `best`, the likeliest of `readings` (WeighedByWords) by LikeliestBySigns, is a guess:

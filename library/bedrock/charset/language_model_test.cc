@@ -403,7 +403,9 @@ TEST(LanguageModelTest, KnowsTheLettersAndSignsWrittenAloneBeforeANumber) {
 // Prices, measures and years stand before numbers ("£5", "€5", "±5", "© 2005"), where the degree
 // sign stands after them and the division sign between them; a letter stands so in no language.
 TEST(LanguageModelTest, KnowsTheSignsThatStandBeforeNumbers) {
-  for (const char32_t price : {U'£', U'€'}) EXPECT_TRUE(IsCurrencySignBeforeAmounts(price));
+  // The yen's sign, which the locales write in its wide form ("￥"), as texts of one byte a
+  // character write it.
+  for (const char32_t price : {U'£', U'€', U'¥'}) EXPECT_TRUE(IsCurrencySignBeforeAmounts(price));
   for (const char32_t sign : {U'±', U'©', U'≤'}) {
     EXPECT_TRUE(IsSignSetBeforeNumbers(sign));
     EXPECT_FALSE(IsCurrencySignBeforeAmounts(sign));
