@@ -98,8 +98,10 @@ Encoding Declaration::Weighed(std::string_view part, bool whole, TextSyntax synt
   if (rival == readings.end() || rival->likelihood.cost >= own.likelihood.cost + kFarLessLikely) {
     return Followed();
   }
-  // Nor for a reading that reads, where the two read other letters, one that the language of
-  // the rest never writes in its prose where the declared reading reads those that it writes:
+  // Given up for a reading far likelier, but for one that reads otherwise where a declaration is
+  // not given up for it (ReadsOtherwiseThanDeclared), and for one that reads, where the two read
+  // other letters, one that the language of the rest never writes in its prose where the declared
+  // reading reads those that it writes:
   // the catalogs hold the names of every land, so that the model makes the "cošperatie" of
   // windows-1252 amid Dutch far likelier than the "coöperatie" of a declared Mac Roman. The
   // prose writes an accent composed, so that a reading that writes one apart (windows-1258's
