@@ -15,6 +15,11 @@
 namespace brevane::docs::charset {
 namespace {
 
+// What `text` costs in `language`, which the model knows.
+int64_t Cost(std::u16string_view text, std::string_view language) {
+  return LikelihoodAs(text, language)->cost;
+}
+
 TEST(LanguageModelTest, ReadsALanguagesTextAsLikelierThanItsWrongReadings) {
   struct Case {
     std::u16string_view right;
@@ -89,14 +94,11 @@ TEST(LanguageModelTest, WeighsASignThatTheWesternTextsNeverWriteAsAnUnknownLette
 // a Serbian line than the degree sign, where a sign that the texts write, or a currency sign of a
 // locale ("₪" of Hebrew), costs its class alone.
 TEST(LanguageModelTest, WeighsASignThatNoScriptWritesAsAnUnknownLetterInEveryLanguage) {
-  const auto cost = [](std::u16string_view text, std::string_view language) {
-    return LikelihoodAs(text, language)->cost;
-  };
-  EXPECT_GT(cost(u"и 20╟?", "sr"), cost(u"и 20°?", "sr") + 8 * kCostScale);
-  EXPECT_GT(cost(u"Итого ▐ 12", "ru"), cost(u"Итого № 12", "ru") + 8 * kCostScale);
-  EXPECT_GT(cost(u"מחיר 20 ╟", "he"), cost(u"מחיר 20 ₪", "he") + 8 * kCostScale);
+  EXPECT_GT(Cost(u"и 20╟?", "sr"), Cost(u"и 20°?", "sr") + 8 * kCostScale);
+  EXPECT_GT(Cost(u"Итого ▐ 12", "ru"), Cost(u"Итого № 12", "ru") + 8 * kCostScale);
+  EXPECT_GT(Cost(u"מחיר 20 ╟", "he"), Cost(u"מחיר 20 ₪", "he") + 8 * kCostScale);
   // "±" stands before numbers in the texts of every script.
-  EXPECT_GT(cost(u"21°C √ 0.5°", "en_GB"), cost(u"21°C ± 0.5°", "en_GB") + 8 * kCostScale);
+  EXPECT_GT(Cost(u"21°C √ 0.5°", "en_GB"), Cost(u"21°C ± 0.5°", "en_GB") + 8 * kCostScale);
 }
 
 // A sign between two letters costs beside its class and pairs as seldom as the script's texts write
@@ -380,11 +382,8 @@ TEST(LanguageModelTest, TellsTheLanguagesThatAShortTextMayBeOf) {
 // and the Bulgarian "в" are among their commonest words, where the Bulgarian "н", which starts and
 // ends many words, stands alone in none, and the Icelandic "ó" is no word.
 TEST(LanguageModelTest, WeighsALetterAloneAsItsLanguageWritesIt) {
-  const auto cost = [](std::u16string_view text, std::string_view language) {
-    return LikelihoodAs(text, language)->cost;
-  };
-  EXPECT_GT(cost(u"Файл н открыт", "bg"), cost(u"Файл в открыт", "bg") + 4 * kCostScale);
-  EXPECT_GT(cost(u"Hann er ó dag", "is"), cost(u"Hann er í dag", "is") + 4 * kCostScale);
+  EXPECT_GT(Cost(u"Файл н открыт", "bg"), Cost(u"Файл в открыт", "bg") + 4 * kCostScale);
+  EXPECT_GT(Cost(u"Hann er ó dag", "is"), Cost(u"Hann er í dag", "is") + 4 * kCostScale);
 }
 
 // A letter alone before a number is seldom written but where a language writes it as a word ("à 5
