@@ -325,6 +325,14 @@ RivalVerdict ReadsNoWordsOfItsOwn(const Reading& own, const Reading& other) {
   return std::nullopt;
 }
 
+// Nor is one that reads letters of another script where the declared reading reads as its
+// language's text (ReadsLettersOfAnotherScript): the declaration tells the script, and the model
+// weighs the two scripts by tables learnt apart.
+RivalVerdict ReadsOtherScriptThanItsLanguage(const Reading& own, const Reading& other) {
+  if (ReadsLettersOfAnotherScript(own.text, other.text) && ReadsAsLanguage(own)) return false;
+  return std::nullopt;
+}
+
 // A rival whose text is as likely as the declared reading's or likelier, the priors of the
 // encodings aside (the declaration tells the encoding in their place), and that reads words better
 // (DoubtsDeclared) is a doubt: the Croatian "ograničenje" of ISO-8859-16, as likely as the
@@ -378,13 +386,25 @@ RivalVerdict DeclaredReadsCapitalForDash(const Reading& own, const Reading& othe
 // The judges of a rival of a declared reading that PutsDeclarationInDoubt asks, in this order
 // until one tells: what the earlier tell holds whatever the later would.
 constexpr DoubtJudge kDeclaredRivalJudges[] = {
-    ReadsNoWordsOfItsOwn,           DoubtsAsLikely,
-    IsFarLessLikelyOrOfOtherLength, DeclaredReadsLettersOfOtherProse,
-    DeclaredReadsSignForWordsEnd,   DeclaredReadsBulletOtherwise,
-    DeclaredReadsCapitalForDash,
+    ReadsNoWordsOfItsOwn,           ReadsOtherScriptThanItsLanguage,  DoubtsAsLikely,
+    IsFarLessLikelyOrOfOtherLength, DeclaredReadsLettersOfOtherProse, DeclaredReadsSignForWordsEnd,
+    DeclaredReadsBulletOtherwise,   DeclaredReadsCapitalForDash,
 };
 
 }  // namespace
+
+bool ReadsLettersOfAnotherScript(std::u16string_view own, std::u16string_view other) {
+  if (own.size() != other.size()) return false;
+  bool found = false;
+  for (size_t i = 0; i < own.size(); ++i) {
+    if (own[i] == other[i] || !IsLetter(own[i])) continue;
+    if (!IsLetter(other[i]) || ScriptOf(own.substr(i, 1)) == ScriptOf(other.substr(i, 1))) {
+      return false;
+    }
+    found = true;
+  }
+  return found;
+}
 
 bool PutsDeclarationInDoubt(const Reading& own, const Reading& rival) {
   return FirstVerdict(kDeclaredRivalJudges, own, rival).value_or(false);

@@ -43,9 +43,15 @@ bool ReadsCapitalForDash(std::u16string_view own, std::u16string_view other);
 // mark, the trademark after a name.
 bool ReadsSignForWordsEnd(const Reading& own, const Reading& other);
 
+// Whether `other`, a reading of the same bytes as `own` one character a byte, reads a letter of
+// another script wherever `own` reads a letter that it does not, and does so somewhere: the
+// Cyrillic capitals that KOI8-R reads for the Hebrew letters of windows-1255 ("ОДЕ" for "והן").
+bool ReadsLettersOfAnotherScript(std::u16string_view own, std::u16string_view other);
+
 // Whether `rival`, another reading of the bytes that `own`, the declared reading, reads, puts the
 // declaration in doubt: as the first of the judges of a declared reading's rivals that tells says
-// (a rival that reads no words of its own is none; one as likely as the declared reading or
+// (a rival that reads no words of its own is none, nor is one of another script's letters where
+// the declared reading reads as its language's text; one as likely as the declared reading or
 // likelier, the priors aside, that reads words better is a doubt; of the rest, one far less likely
 // or of another length is none, and one is a doubt where the declared reading reads, where the
 // rival reads otherwise, a letter of other prose, a sign at a word's end, a sign for a list's

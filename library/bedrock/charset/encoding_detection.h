@@ -37,19 +37,20 @@
 //     reading that is no doubt is said in a debug line);
 //   - that a declaration followed may misread the letters, where its reading does not read as a
 //     language's text (nor as the words of a language not far less likely than its likeliest), or
-//     where another reading that reads as words puts it in doubt (PutsDeclarationInDoubt): one
-//     whose text is as likely as the declared reading's or likelier, the priors aside, and reads
-//     other signs alone, likelier by kSignsNear with each sign weighed by itself too; reads other
-//     letters as fewer words of no language, or a word over the declared reading's apostrophe
-//     between two letters, or as many words and is likelier by kSignsNear where the model's margin
-//     tells more than the words, or reads a letter where the declared reading reads a sign beside
-//     a letter, or where the rest of the text tells a language that writes its letters; or, of
-//     another length, reads as its language's text where the declared reading holds a word of no
-//     language; or one not far less likely, however likely the model makes the declared reading,
-//     where that reads a letter that the language of the rest never writes where the other reads
-//     letters that it writes, a sign after a word where the other reads a letter that the language
-//     writes there, a sign that starts no list where the other reads a list's bullet, or a capital
-//     alone where the other reads a dash between words;
+//     where another reading that reads as words puts it in doubt (PutsDeclarationInDoubt; never
+//     one of another script's letters where the declared reading reads as its language's text,
+//     for which a declaration is not given up either): one whose text is as likely as the declared
+//     reading's or likelier, the priors aside, and reads other signs alone, likelier by kSignsNear
+//     with each sign weighed by itself too; reads other letters as fewer words of no language, or a
+//     word over the declared reading's apostrophe between two letters, or as many words and is
+//     likelier by kSignsNear where the model's margin tells more than the words, or reads a letter
+//     where the declared reading reads a sign beside a letter, or where the rest of the text tells
+//     a language that writes its letters; or, of another length, reads as its language's text where
+//     the declared reading holds a word of no language; or one not far less likely, however likely
+//     the model makes the declared reading, where that reads a letter that the language of the rest
+//     never writes where the other reads letters that it writes, a sign after a word where the
+//     other reads a letter that the language writes there, a sign that starts no list where the
+//     other reads a list's bullet, or a capital alone where the other reads a dash between words;
 //   - at step 6, that the encoding is a guess, where the likeliest reading does not read as a
 //     language's text (nor as one that quotes words of another script), reads as one only by
 //     chance, as random bytes do, reads signs alone where a reading of another length reads words,
