@@ -150,6 +150,10 @@ CASES = {
     "Chinese of GB18030 quoting a button's name": (["点击“确定”按钮。"], "gb18030", None, QUIET),
     "Chinese of GBK quoting a word of ASCII": (["请输入“yes”以确认。"], "gbk", None, QUIET),
     "Chinese of Big5 quoting a button's name": (["點擊“確定”按鈕。"], "big5", None, QUIET),
+    # Two characters of EUC-TW amid ASCII words whose bytes are well-formed UTF-8 by chance: a
+    # Hebrew accent on a Latin letter ("NeXTstep֪multiplexȢ"), as no text writes one.
+    "two Chinese characters of EUC-TW that are UTF-8 by chance": (
+        ["GNU tar 1.13.x NeXTstep格multiplex式"], "EUC-TW", None, RIGHT_OR_WARNED),
     "Japanese of EUC-JP quoting a word of ASCII": (["ボタン“OK”を押してください。"], "euc_jp",
                                                    None, QUIET),
     # A Lithuanian word that the tables lack, against a rival that writes its letter where the

@@ -383,6 +383,27 @@ bool HoldsMarkWithoutBase(std::u16string_view text) {
   return found;
 }
 
+// Whether `text` holds a combining mark of a script of its own on a letter of another ("p֪", a
+// Hebrew accent on a Latin letter: the bytes D6 AA of EUC-TW's "格" are its UTF-8), as no language
+// writes one. The marks that every script shares (the accents of U+0300 to U+036F) are of none.
+bool HoldsMarkOfAnotherScript(std::u16string_view text) {
+  UScriptCode letter_script = USCRIPT_COMMON;
+  bool found = false;
+  lexconv::UtfForEach(text, [&](char32_t c) {
+    if (found) return;
+    UErrorCode error = U_ZERO_ERROR;
+    const UScriptCode script = uscript_getScript(static_cast<UChar32>(c), &error);
+    const bool own_script =
+        U_SUCCESS(error) && script != USCRIPT_COMMON && script != USCRIPT_INHERITED;
+    if (IsMark(c)) {
+      found = own_script && letter_script != USCRIPT_COMMON && script != letter_script;
+      return;
+    }
+    letter_script = IsLetter(c) && own_script ? script : USCRIPT_COMMON;
+  });
+  return found;
+}
+
 // The planes of Unicode that no version assigns a character of, 4 to 13: UTF-8 that holds one is
 // bytes of another encoding that are well-formed UTF-8 by chance (F2 8F 9E BC, U+8F7BC), where
 // another unassigned code point may be a character newer than ICU's tables.
@@ -404,7 +425,7 @@ bool Utf8ReadsAsNoText(std::string_view bytes) {
   const std::string_view start =
       WithoutCutSequence(bytes.substr(0, std::min(bytes.size(), kWeighedSize)), false);
   const std::u16string text = lexconv::ToU16String(start);
-  return HoldsMarkWithoutBase(text) || HoldsUnassignedPlane(text);
+  return HoldsMarkWithoutBase(text) || HoldsMarkOfAnotherScript(text) || HoldsUnassignedPlane(text);
 }
 
 }  // namespace brevane::docs::charset

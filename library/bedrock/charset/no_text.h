@@ -57,8 +57,9 @@ constexpr bool IsDirectionMark(char32_t c) { return c == 0x200E || c == 0x200F |
 bool HoldsSignsAmongLetters(std::u16string_view text);
 
 // Whether well-formed UTF-8 `bytes` read as no language's text, so that the single-byte readings
-// are weighed in its place: only its start is looked at, as a longer text that is well-formed UTF-8
-// is one.
+// are weighed in its place: a mark with nothing to bear it, a mark of one script on a letter of
+// another, or a code point of a plane that no version assigns. Only its start is looked at, as a
+// longer text that is well-formed UTF-8 is one.
 bool Utf8ReadsAsNoText(std::string_view bytes);
 
 }  // namespace brevane::docs::charset
