@@ -803,14 +803,16 @@ CASES.update({f"U+{ord(letter):04X} alone in UTF-8": ([f"The code is {letter} he
 # or a letter of an encoding as common as windows-1252, the sign reads quietly, a quotation mark
 # that opens the number too, and a price, the yen's among them, over a rarer encoding's quotation
 # mark ("„250" of ISO-8859-16), which texts do not set alone before numbers; a sign set as texts
-# set it ("¢250") over a rarer encoding's stray one (the apostrophe of ISO-8859-7's "’250"). The
+# set it ("¢250") over a rarer encoding's stray one (the apostrophe of ISO-8859-7's "’250"), and
+# over a rarer encoding's sign that texts set before no number (Mac Roman's "¨250" and "´250" for
+# "¬250" and "«250"). The
 # inverted exclamation mark, which no language sets before a digit, reads right, as no likelier
 # reading sets its signs as written either (the lone quotation mark of ISO-8859-7's "‘250"), but
 # may be warned. A space before a number stands against the letters of other encodings, and is
 # right or warned.
 SIGNS = [c for c in bytes(range(0x80, 0xC0)).decode("cp1252", errors="ignore") + "×÷"
          if not unicodedata.category(c).startswith("L")]
-QUIET_SIGNS = "€‚„…†‡‹‘’“”•–—™›£§¨©®°±²³¶·¹»¼½¾×÷¢¥"
+QUIET_SIGNS = "€‚„…†‡‹‘’“”•–—™›£§¨©®°±²³¶·¹»¼½¾×÷¢¥«¬"
 RIGHT_SIGNS = "¡"
 CASES.update({f"the sign {sign} before a number": ([f"The total is {sign}250 and rising."],
                                                       "cp1252", None,

@@ -476,6 +476,30 @@ RivalVerdict IsFarLessLikely(const LikeliestWeighed& best, const Reading& rival)
   return std::nullopt;
 }
 
+// A rival of a rarer encoding that differs from the likeliest in signs alone, each right before a
+// number where the likeliest reads a sign beyond ASCII too, and reads there a sign that texts set
+// before no number, neither a price nor one of IsSignSetBeforeNumbers, reads nothing there that a
+// reader would take over the likeliest's, however its signs weigh each by itself: Mac Roman's
+// "¨250" for the "¬250" of windows-1252, its "´250" for "«250", as its "═250" for "Í250"
+// (ReadsRarerSignBeforeNumber). No doubt.
+RivalVerdict ReadsRarerSignSetBeforeNoNumber(const LikeliestWeighed& best, const Reading& rival) {
+  const std::u16string_view own = best.reading.text;
+  const std::u16string_view other = rival.text;
+  if (rival.prior <= best.reading.prior || own.size() != other.size()) return std::nullopt;
+  bool found = false;
+  for (size_t i = 0; i < own.size(); ++i) {
+    if (own[i] == other[i]) continue;
+    if (own[i] < 0x80 || other[i] < 0x80 || !IsSeenSign(own[i]) || !IsSeenSign(other[i]) ||
+        !NumberFollows(other, i) || (i > 0 && IsLetter(other[i - 1])) ||
+        IsSignSetBeforeNumbers(other[i]) || IsCurrencySignBeforeAmounts(other[i])) {
+      return std::nullopt;
+    }
+    found = true;
+  }
+  if (found) return false;
+  return std::nullopt;
+}
+
 // The likeliest reads a quotation mark right before a number with no mate after it ("The total is
 // “250"), which tells nothing of itself: a rival that reads a sign there, or a letter of no script
 // of its own, is a doubt. One that reads a letter there is weighed as before any number
@@ -548,14 +572,9 @@ RivalVerdict SetsSignBesideNumberWorse(const LikeliestWeighed& best, const Readi
 // The judges of a rival reading, asked in this order until one tells: what the earlier tell holds
 // whatever the later would.
 constexpr RivalJudge kRivalJudges[] = {
-    ReadsLettersOfItsProse,
-    LeavesOutSignsOfNumbers,
-    IsFarLessLikely,
-    ReadsOtherwiseWhereNumberOpens,
-    ReadsOtherwiseAgainstDigit,
-    ReadsLetterBeforeNumber,
-    ReadsRarerSignBeforeNumber,
-    ReadsNoWords,
+    ReadsLettersOfItsProse,          LeavesOutSignsOfNumbers,        IsFarLessLikely,
+    ReadsRarerSignSetBeforeNoNumber, ReadsOtherwiseWhereNumberOpens, ReadsOtherwiseAgainstDigit,
+    ReadsLetterBeforeNumber,         ReadsRarerSignBeforeNumber,     ReadsNoWords,
     SetsSignBesideNumberWorse,
 };
 
