@@ -290,6 +290,7 @@ RivalVerdict ReadsLettersAloneOfItsRest(const Reading& own, const Reading& other
 
 // The judges of a rival of a declared reading that DoubtsDeclared asks, in this order until one
 // tells: what the earlier tell holds whatever the later would.
+// clang-format off: one judge a line, in the order asked
 constexpr DoubtJudge kDoubtJudges[] = {
     DoubtsBySigns,
     DoubtsAsOtherLength,
@@ -300,6 +301,7 @@ constexpr DoubtJudge kDoubtJudges[] = {
     IsLikelierThanTheWordsTell,
     ReadsLettersAloneOfItsRest,
 };
+// clang-format on
 
 // Whether `other`, a reading of the bytes that `own`, the declared one, reads, whose text is
 // likelier, the priors aside, and reads as words, is a doubt of the declaration: as the first of
@@ -385,11 +387,18 @@ RivalVerdict DeclaredReadsCapitalForDash(const Reading& own, const Reading& othe
 
 // The judges of a rival of a declared reading that PutsDeclarationInDoubt asks, in this order
 // until one tells: what the earlier tell holds whatever the later would.
+// clang-format off: one judge a line, in the order asked
 constexpr DoubtJudge kDeclaredRivalJudges[] = {
-    ReadsNoWordsOfItsOwn,           ReadsOtherScriptThanItsLanguage,  DoubtsAsLikely,
-    IsFarLessLikelyOrOfOtherLength, DeclaredReadsLettersOfOtherProse, DeclaredReadsSignForWordsEnd,
-    DeclaredReadsBulletOtherwise,   DeclaredReadsCapitalForDash,
+    ReadsNoWordsOfItsOwn,
+    ReadsOtherScriptThanItsLanguage,
+    DoubtsAsLikely,
+    IsFarLessLikelyOrOfOtherLength,
+    DeclaredReadsLettersOfOtherProse,
+    DeclaredReadsSignForWordsEnd,
+    DeclaredReadsBulletOtherwise,
+    DeclaredReadsCapitalForDash,
 };
+// clang-format on
 
 }  // namespace
 

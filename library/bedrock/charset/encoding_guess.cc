@@ -571,12 +571,20 @@ RivalVerdict SetsSignBesideNumberWorse(const LikeliestWeighed& best, const Readi
 
 // The judges of a rival reading, asked in this order until one tells: what the earlier tell holds
 // whatever the later would.
+// clang-format off: one judge a line, in the order asked
 constexpr RivalJudge kRivalJudges[] = {
-    ReadsLettersOfItsProse,          LeavesOutSignsOfNumbers,        IsFarLessLikely,
-    ReadsRarerSignSetBeforeNoNumber, ReadsOtherwiseWhereNumberOpens, ReadsOtherwiseAgainstDigit,
-    ReadsLetterBeforeNumber,         ReadsRarerSignBeforeNumber,     ReadsNoWords,
+    ReadsLettersOfItsProse,
+    LeavesOutSignsOfNumbers,
+    IsFarLessLikely,
+    ReadsRarerSignSetBeforeNoNumber,
+    ReadsOtherwiseWhereNumberOpens,
+    ReadsOtherwiseAgainstDigit,
+    ReadsLetterBeforeNumber,
+    ReadsRarerSignBeforeNumber,
+    ReadsNoWords,
     SetsSignBesideNumberWorse,
 };
+// clang-format on
 
 // Whether `rival`, a reading other than the likeliest, makes the likeliest a guess: as the first of
 // kRivalJudges that tells says, and else where it reads as well. One that reads other signs alone
