@@ -85,7 +85,16 @@ def with_strays(text, codec):
     return b"\x81".join(encoded(part, codec) for part in text.split("\ufffd"))
 
 
+def padded(text, codec):
+    """`text` in `codec` padded with NULs to records of a fixed width, 16 bytes of it in each 32, as
+    a program that writes records of a fixed size leaves it."""
+    data = encoded(text, codec)
+    return b"".join(data[at:at + 16].ljust(32, b"\0") for at in range(0, len(data), 16))
+
+
 def bytes_of(text, codec):
+    if codec.endswith("+pad"):
+        return padded(text, codec[:-len("+pad")])
     if codec.endswith("+stray"):
         return with_strays(text, codec[:-len("+stray")])
     if codec == "cns":
@@ -98,9 +107,9 @@ def bytes_of(text, codec):
 
 
 # name: (lines, encoding as Python or iconv names it, or "cns" for ISO-2022-CN of plane 1, a "+nul"
-# after it for NULs inside its characters, a "+stray" for a byte 0x81 in place of each U+FFFD and a
-# "+byte" for a line end of one byte after its text, the declaration of the page or None, what it
-# must read as)
+# after it for NULs inside its characters, a "+pad" for NULs padding it to records, a "+stray" for
+# a byte 0x81 in place of each U+FFFD and a "+byte" for a line end of one byte after its text, the
+# declaration of the page or None, what it must read as)
 CASES = {
     # Well-formed UTF-8 beyond ASCII is UTF-8.
     "a sample file of UTF-8 with one letter of IPA": (["a,b,c", "4,5,ʤ"], "utf-8", None, RIGHT),
@@ -793,6 +802,13 @@ CASES = {
                                         "utf-8+nul", None, RIGHT),
     "NULs inside characters of Shift_JIS": (["日本語のテキストです。東京都に住んでいます。"],
                                             "shift_jis+nul", None, RIGHT),
+    # NULs that pad a text to records are left out and counted, and tell no reading a guess: a
+    # text of one byte a character so padded read as one whose every letter is in doubt.
+    **{f"a text of {codec} padded with NULs to records": ([line], f"{codec}+pad", None, QUIET)
+       for line, codec in [
+           ("Grüße aus Köln, die Datei wurde gelöscht und bleibt bis morgen.", "cp1252"),
+           ("Příliš žluťoučký kůň úpěl ďábelské ódy, řekl dnes.", "cp1250"),
+           ("Файл не найден, попробуйте ещё раз завтра утром, спасибо.", "cp1251")]},
 }
 # Each letter of Latin, IPA, Greek and Cyrillic alone in a line of UTF-8.
 LETTERS = [chr(c) for c in range(0x80, 0x530) if unicodedata.category(chr(c)).startswith("L")]

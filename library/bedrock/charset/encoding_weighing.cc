@@ -27,6 +27,26 @@ namespace {
 // that a language never writes, about.
 constexpr int64_t kStrayControl = 24 * kCostScale;
 
+// How many NULs in a row pad a text: no text of UTF-16 holds more than two but in a NUL unit of its
+// own, where a lone NUL or control among its letters may be a byte of one.
+constexpr int64_t kLeastPadding = 3;
+
+// The NUL bytes of `part` that stand in runs of kLeastPadding or more: a text's padding to its
+// records or its block.
+int64_t PaddingNuls(std::string_view part) {
+  int64_t padding = 0;
+  int64_t run = 0;
+  for (const char c : part) {
+    if (c == '\0') {
+      ++run;
+      continue;
+    }
+    padding += run >= kLeastPadding ? run : 0;
+    run = 0;
+  }
+  return padding + (run >= kLeastPadding ? run : 0);
+}
+
 // What a reading of UTF-16 without the NULs or the mark that tell it costs at most a symbol to be
 // weighed: lines of Chinese prose and CSVs of Japanese names cost 12 to 14 bits a symbol, where
 // bytes of ASCII and controls read so cost 17.
@@ -199,6 +219,11 @@ Reading ReadingIn(std::string_view part, bool whole, TextSyntax syntax, std::str
   if (IsWide(encoding)) LeaveOutBeyondFirstPlane(reading.text);
   reading.likelihood = LikelihoodIn(reading.text, syntax);
   reading.likelihood.cost += strays * kStrayControl;
+  // The NULs that pad a text of eight bits a byte cost beside its language's usual cost too: they
+  // are counted in a warning of their own, and make no text read less as its language.
+  if (strays > 0 && !IsWide(encoding)) {
+    reading.likelihood.usual_cost += PaddingNuls(part) * kStrayControl;
+  }
   reading.encoding = std::move(encoding);
   return reading;
 }
