@@ -1176,6 +1176,39 @@ class CommonTextReadingsTest(unittest.TestCase):
                 self.assertTrue(right or (must == RIGHT_OR_WARNED and any(
                     warning in log for warning in WARNINGS)), (found, log[-300:]))
 
+    def test_a_mark_of_utf_16_before_bytes_of_another_encoding_is_said_and_left(self):
+        # Bytes after a mark of UTF-16 that hold no NUL and read as a text in another encoding, as
+        # a program that wrote the mark and then the text's own bytes leaves them, read as that
+        # text, saying that the mark was not followed; a text of UTF-16 after its mark of
+        # characters whose units hold no NUL (ideographs, syllables of Hangul, signs beyond ASCII,
+        # half-width katakana) reads as the mark says, with no word.
+        belied = [(mark, text, codec, "windows-1252" if codec == "cp1252" else "UTF-8")
+                  for mark in (b"\xff\xfe", b"\xfe\xff")
+                  for text, codec in [("Hello world, this is a text.", "utf-8"),
+                                      ("Grüße aus Köln, die Datei ist da.", "utf-8"),
+                                      ("Grüße aus Köln, die Datei ist da!", "cp1252"),
+                                      ("Name,Price", "utf-8")]]
+        kept = [(mark, text, codec) for text in ["中", "中文", "《中文》", "안녕하세요", "東京",
+                                                 "ｱｲｳ", "“”", "…", "€", "中文文本测试"]
+                for mark, codec in [(b"\xff\xfe", "utf-16-le"), (b"\xfe\xff", "utf-16-be")]]
+        roads = [("text.txt", "{}\n"), ("text.md", "{}\n"), ("table.csv", "{}\n"),
+                 ("page.html", page_with("{}"))]
+        table = [(file_name, mark + encoded(form.format(text), codec), text, name)
+                 for mark, text, codec, name in belied for file_name, form in roads] + [
+            (file_name, mark + encoded(form.format(text), codec), text, None)
+            for mark, text, codec in kept for file_name, form in roads]
+        read = read_back(self.folder, [(file_name, data) for file_name, data, _, _ in table])
+        for (file_name, data, text, name), (log, texts) in zip(table, read):
+            with self.subTest(file_name=file_name, data=data):
+                self.assertIsNotNone(texts, log[-300:])
+                wanted = csv_fields([text]) if file_name.endswith(".csv") else [text]
+                self.assertTrue(all(field.strip() in [normal(t).strip() for t in texts]
+                                    for field in wanted), (texts, log[-300:]))
+                if name:
+                    self.assertIn(f"but its bytes read better as {name}: they are read so", log)
+                else:
+                    self.assertFalse([w for w in WARNINGS if w in log], log[-300:])
+
     def test_a_markdown_source_is_judged_once_as_a_text_is(self):
         # The Markdown road decides the encoding of its source as the text road does, and reads
         # the page that it renders of it as the UTF-8 that the page is: it reads the paragraphs

@@ -57,8 +57,10 @@ Encoding DetectEncoding(std::string_view head, TextSyntax syntax, bool whole) {
   size_t mark = 0;
   for (const Mark& candidate : kMarks) {
     if (!head.starts_with(candidate.bytes)) continue;
-    if (candidate.encoding != kUtf8)
-      return {std::string(candidate.encoding), candidate.bytes.size()};
+    if (candidate.encoding != kUtf8) {
+      const Encoding marked{std::string(candidate.encoding), candidate.bytes.size()};
+      return BelyingMark(head, marked, syntax, whole).value_or(marked);
+    }
     mark = candidate.bytes.size();
     declaration.emplace(std::string(kUtf8), mark, "starts with the mark of");
     break;

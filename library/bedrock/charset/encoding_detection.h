@@ -3,7 +3,11 @@
 // start of ASCII, the first beyond it, by the first of these that tells it:
 //
 //   1. a byte-order mark (UTF-8, UTF-16LE, UTF-16BE, UTF-32LE, UTF-32BE), which is then dropped;
-//      that of UTF-8 is then weighed as a declaration is, at step 5;
+//      that of UTF-8 is then weighed as a declaration is, at step 5, and one of UTF-16 is given up
+//      where the bytes after it hold no NUL and no control that texts do not hold, read in it as no
+//      language's text and far likelier as one in another encoding, as a text of one byte a
+//      character written after the mark does (BelyingMark, encoding_guess.h): they are then read
+//      by the steps below;
 //   2. UTF-16LE or UTF-16BE, by the NULs and other controls that texts do not hold, when they fall
 //      clearly more at one parity of place than at the other, or stand in every unit at one parity
 //      however few the units are (one character on), or by the surrogate pairs of emoji
@@ -34,7 +38,7 @@
 //     ISO-2022 are sure) where the declared reading reads as a language's text not far less
 //     likely, where UTF-8 would be a guess without the declaration, or where HZ's reading does not
 //     read as one, or where the declaration is the mark of UTF-8 (a declaration given up for a
-//     reading that is no doubt is said in a debug line);
+//     reading that is no doubt is said in a debug line), and where a mark of UTF-16 is given up;
 //   - that a declaration followed may misread the letters, where its reading does not read as a
 //     language's text (nor as the words of a language not far less likely than its likeliest), or
 //     where another reading that reads as words puts it in doubt (PutsDeclarationInDoubt; never

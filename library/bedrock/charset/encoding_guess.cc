@@ -710,4 +710,50 @@ Encoding Likeliest(std::string_view part, bool whole, TextSyntax syntax, bool in
   return {best.encoding, 0};
 }
 
+namespace {
+
+// Whether `encoding` is a form of UTF-16.
+bool IsUtf16(std::string_view encoding) { return StartsWithIgnoreCase(encoding, "UTF-16"); }
+
+}  // namespace
+
+std::optional<Encoding> BelyingMark(std::string_view head, const Encoding& marked,
+                                    TextSyntax syntax, bool whole) {
+  if (!IsUtf16(marked.name)) return std::nullopt;
+  const std::string_view text = head.substr(marked.mark_size);
+  const std::string_view start = text.substr(0, std::min(text.size(), kSniffSize));
+  if (start.empty() || std::any_of(start.begin(), start.end(), [](char c) {
+        return c == '\0' || IsLeftOutControlByte(static_cast<unsigned char>(c), false);
+      })) {
+    return std::nullopt;
+  }
+  bool part_whole = whole;
+  const std::string_view part = WeighedPart(text, part_whole);
+  // A text cut within its last unit is weighed without it.
+  const Reading own =
+      ReadingIn(part.substr(0, part.size() & ~size_t{1}), part_whole, syntax, marked.name);
+  if (!own.holds_junk && ReadsAsLanguage(own) && !ReadsAsLettersByChance(own)) return std::nullopt;
+  std::vector<Reading> readings = WeighedReadings(part, part_whole, syntax);
+  std::erase_if(readings, [](const Reading& reading) { return IsUtf16(reading.encoding); });
+  std::optional<Reading> utf8;
+  if (lexconv::IsValidUtf8(WithoutCutSequence(part, part_whole))) {
+    utf8 = ReadingIn(part, part_whole, syntax, std::string(kUtf8));
+  } else {
+    readings = WeighedByWords(std::move(readings), syntax);
+    if (readings.empty()) return std::nullopt;
+  }
+  const Reading& best = utf8 ? *utf8 : LikeliestBySigns(readings);
+  if (!ReadsAsLanguage(best) ||
+      best.likelihood.cost - best.prior + kFarLessLikely > own.likelihood.cost) {
+    return std::nullopt;
+  }
+  Encoding taken = DetectEncoding(text, syntax, whole);
+  if (IsUtf16(taken.name)) return std::nullopt;
+  kLogger.W(
+      "the text starts with the mark of {}, but its bytes read better as {}: they are read so",
+      marked.name, taken.name);
+  taken.mark_size += marked.mark_size;
+  return taken;
+}
+
 }  // namespace brevane::docs::charset

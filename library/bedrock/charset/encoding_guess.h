@@ -3,6 +3,7 @@
 // guess that is warned of, by its own tests and by the judges of its rivals (rival_judges.h).
 #pragma once
 
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -56,5 +57,15 @@ bool IsGuess(const std::vector<Reading>& readings, const Reading& best, TextSynt
 // Step 6: the likeliest reading, with a warning where it is a guess or `in_doubt` (the bytes read
 // as another text as well). `ascii`: the bytes but for stray controls are ASCII.
 Encoding Likeliest(std::string_view part, bool whole, TextSyntax syntax, bool in_doubt, bool ascii);
+
+// Step 1, of a mark of UTF-16: the encoding of the bytes after the mark that starts `head`
+// (`marked`), where they belie it, with the mark among its bytes: where they hold no NUL and no
+// control that texts do not hold, as every text of UTF-16 does but one of characters whose units
+// hold neither (ideographs, syllables of Hangul, signs beyond ASCII), read in it as no language's
+// text, and read as one, far likelier, in one of the other encodings: a text of ASCII or of one
+// byte a character that a program wrote after the mark ("Hello" after FF FE reads "效汬"). Said
+// with a warning. Nothing where the mark holds, and for a mark of UTF-32.
+std::optional<Encoding> BelyingMark(std::string_view head, const Encoding& marked,
+                                    TextSyntax syntax, bool whole);
 
 }  // namespace brevane::docs::charset
