@@ -292,6 +292,11 @@ CASES = {
     # below).
     "an Icelandic capital alone of Mac Roman": (["Í dag £250 dag."], "mac_roman", None,
                                                 RIGHT_OR_WARNED),
+    # Where the model makes the likeliest's text the likelier, priors aside, its letter alone tells
+    # it against another's, be the rest as short: windows-1257's "į" of Lithuanian is no doubt of
+    # the Icelandic "á".
+    "an Icelandic letter alone after a dash": (["Erum – á dag."], "cp1252", None, QUIET),
+    "an Icelandic letter alone in quotation marks": (["Opin’s “á”!"], "cp1252", None, QUIET),
     "an Italian word amid euros and an ellipsis": (["Grazie così 1500 € grazie…?"], "cp1252",
                                                    None, RIGHT_OR_WARNED),
     # IBM866 reads the euro signs of Mac Cyrillic as no-break spaces beside spaces, a text with its
@@ -864,11 +869,6 @@ PENDING = {
     'a Dutch line with an Icelandic place name, csv',
     'a Dutch line with an Icelandic place name, markdown',
     'a Dutch line with an Icelandic place name, text',
-    # Read with no word as windows-1252's "ê dag £250 dag.": "ê" alone is a word of Kurdish, which
-    # the line then reads likeliest as (French, likeliest before, never writes it alone), and a rest
-    # as short as "dag dag" is judged by the likeliest's language alone.
-    *(f"an Icelandic capital alone of Mac Roman, {road}"
-      for road in ("text", "markdown", "page", "csv")),
     # Right, but warned: the words that read alike ("á dag ég ég dag opin ... morgun") read
     # likeliest as Galician, which writes "á" alone (where Dutch, likeliest before, hardly does)
     # and neither "ð" nor "đ", so that windows-1258's "viđ", 2 bits likelier by the model, stays a

@@ -110,8 +110,12 @@ bool ReadsWordsThatTheMarginDoesNotTell(const Reading& best, const Reading& riva
                   !IsNoWord(best.text, run.start, run.end, best_script, best.likelihood.language,
                             WordsJudged::kInLanguageAloneInRest, near));
   });
-  if (words) return false;
   const int64_t margin = rival.likelihood.cost - rival.prior - (best.likelihood.cost - best.prior);
+  // Where the rest is too short to tell a language, the likeliest's letters tell no more than the
+  // rival's where the model makes the rival's text the likelier, the priors aside: only the prior
+  // of the rival's encoding lost it the choice ("ê", a word of Kurdish, for the Icelandic "Í" of
+  // Mac Roman amid "dag £250 dag").
+  if (words && (rest.letters >= kLettersOfLanguage || margin >= 0)) return false;
   return std::min(margin, margin + signs) < kSignsNear &&
          WordsOfNoLanguage(rival.text, best.text, rival.likelihood.language, Judged::kRival,
                            WordsJudged::kInAnyLanguage) == 0;

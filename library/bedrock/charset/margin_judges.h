@@ -31,7 +31,11 @@ bool MarginTellsNoMoreThanWords(std::u16string_view own, std::u16string_view oth
 // Mac Roman against the "ê dag" of windows-1252, the Italian "così" of windows-1252 against the
 // "coś" of windows-1258. Neither the words nor the model tell which the text is, and only the prior
 // of the likeliest's encoding chose it. A sign that `best` sets beside a number as texts set it
-// there is plain against a letter alone ("5 € team" against Mac Roman's "5 à team").
+// there is plain against a letter alone ("5 € team" against Mac Roman's "5 à team"). The
+// likeliest's own letters there tell the text where they are words of its language or of one that
+// the rest may be of; but, where the rest is too short to tell a language, not where the model
+// makes the rival's text the likelier, the priors aside ("ê", a word of Kurdish, against the
+// Icelandic "Í" of Mac Roman amid "dag £250 dag").
 bool ReadsWordsThatTheMarginDoesNotTell(const Reading& best, const Reading& rival);
 
 // Whether the model's margin between `own`, the declared reading, and `other`, a reading of the
