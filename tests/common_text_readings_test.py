@@ -159,6 +159,10 @@ CASES = {
     "Chinese of GB18030 quoting a button's name": (["点击“确定”按钮。"], "gb18030", None, QUIET),
     "Chinese of GBK quoting a word of ASCII": (["请输入“yes”以确认。"], "gbk", None, QUIET),
     "Chinese of Big5 quoting a button's name": (["點擊“確定”按鈕。"], "big5", None, QUIET),
+    # Names of programs and formats amid a short line of traditional Chinese, which they make
+    # likeliest as simplified Chinese, whose tables write few of its letters.
+    "traditional Chinese of Big5 amid names of ASCII letters": (
+        ["KEY schema 中的GstDateTime鍵"], "big5", None, QUIET),
     # Two characters of EUC-TW amid ASCII words whose bytes are well-formed UTF-8 by chance: a
     # Hebrew accent on a Latin letter ("NeXTstep֪multiplexȢ"), as no text writes one.
     "two Chinese characters of EUC-TW that are UTF-8 by chance": (

@@ -589,13 +589,12 @@ std::optional<int64_t> WrittenWordCost(std::u16string_view word) {
   return likelihood.cost;
 }
 
-}  // namespace
-
-std::optional<int64_t> CostQuotingWords(const Reading& reading, TextSyntax syntax) {
-  if (!SetsSignsAsWritten(reading.text)) return std::nullopt;
+// CostQuotingWords, where `ascii_too` with the words of ASCII letters quoted as well, each weighed
+// as a word of the language whose texts make it likeliest.
+std::optional<int64_t> CostQuoting(const Reading& reading, TextSyntax syntax, bool ascii_too) {
   std::u16string kept;
   const std::u16string_view shown = ShownText(reading.text, syntax, kept);
-  // The rest: the text with a space for each quoted word beyond ASCII.
+  // The rest: the text with a space for each quoted word.
   std::u16string rest(shown);
   int64_t words_cost = 0;
   bool quoted = false;
@@ -614,8 +613,10 @@ std::optional<int64_t> CostQuotingWords(const Reading& reading, TextSyntax synta
       beyond_ascii = beyond_ascii || shown[end] >= 0x80;
       ++end;
     }
-    if (beyond_ascii) {
-      const std::optional<int64_t> cost = WrittenWordCost(shown.substr(i, end - i));
+    if (beyond_ascii || ascii_too) {
+      const std::u16string_view word = shown.substr(i, end - i);
+      const std::optional<int64_t> cost =
+          beyond_ascii ? WrittenWordCost(word) : LikelihoodOf(word).cost;
       if (!cost) return std::nullopt;
       words_cost += *cost;
       std::fill(rest.begin() + static_cast<ptrdiff_t>(i),
@@ -630,6 +631,18 @@ std::optional<int64_t> CostQuotingWords(const Reading& reading, TextSyntax synta
   without.likelihood = LikelihoodOf(rest);
   if (!ReadsAsLanguage(without)) return std::nullopt;
   return reading.likelihood.cost - LikelihoodOf(shown).cost + without.likelihood.cost + words_cost;
+}
+
+}  // namespace
+
+std::optional<int64_t> CostQuotingWords(const Reading& reading, TextSyntax syntax) {
+  if (!SetsSignsAsWritten(reading.text)) return std::nullopt;
+  // The words of ASCII letters stay in the rest, as texts of every script quote them, but where
+  // the rest reads as no language's with them: the model weighs a line as one language, and the
+  // names of programs and formats amid a short line of traditional Chinese make it likeliest as
+  // simplified Chinese, which writes few of its letters ("KEY schema 中的GstDateTime鍵" of Big5).
+  if (const std::optional<int64_t> cost = CostQuoting(reading, syntax, false)) return cost;
+  return CostQuoting(reading, syntax, true);
 }
 
 }  // namespace brevane::docs::charset

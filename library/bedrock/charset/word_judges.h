@@ -235,7 +235,9 @@ bool ReadsAsWordsOfLanguageNear(const Reading& reading, TextSyntax syntax);
 // reads as no such text. Each quoted word is weighed as its own language's and the rest as the
 // text's: the model weighs each line as one language, which writes no letter of the quoted words,
 // so that a reading of the same bytes as letters of that language alone (GB18030's Cyrillic as
-// Big5's Han) looks near.
+// Big5's Han) looks near. Where the rest reads as no language's text with its words of ASCII
+// letters, they are quoted words too, each weighed as its likeliest language's ("KEY schema
+// 中的GstDateTime鍵" of Big5, which they make likeliest as simplified Chinese).
 std::optional<int64_t> CostQuotingWords(const Reading& reading, TextSyntax syntax);
 
 }  // namespace brevane::docs::charset
