@@ -457,6 +457,12 @@ CASES = {
                                                               "windows-1252", QUIET),
     "Russian under a declaration of windows-1251": (["Файл не найден."], "cp1251",
                                                     "windows-1251", QUIET),
+    # Romanian under a declaration of an encoding that holds "ş" and "ţ" with a cedilla, where
+    # ISO-8859-16 reads the same bytes as the "ș" and "ț" with a comma below: one letter to its
+    # readers.
+    "Romanian under a declaration of ISO-8859-2": (
+        ["Şirul se referă la o variabilă de shell cu un nume gol, fişier şi opţiuni."],
+        "iso8859_2", "iso-8859-2", QUIET_AS_DECLARED),
     # Hebrew in the visual order of older pages (a final letter starts each word), amid words of
     # ASCII, under its declaration: KOI8-R reads its letters as Cyrillic capitals, which the model
     # makes likelier than Hebrew of an order that its tables never saw; the declaration tells the

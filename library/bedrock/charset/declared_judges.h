@@ -50,8 +50,9 @@ bool ReadsLettersOfAnotherScript(std::u16string_view own, std::u16string_view ot
 
 // Whether `rival`, another reading of the bytes that `own`, the declared reading, reads, puts the
 // declaration in doubt: as the first of the judges of a declared reading's rivals that tells says
-// (a rival that reads no words of its own is none, nor is one of another script's letters where
-// the declared reading reads as its language's text; one as likely as the declared reading or
+// (a rival that reads no words of its own is none, nor is one that differs only in Romanian letters
+// with a comma below for those with a cedilla or the reverse, nor one of another script's letters
+// where the declared reading reads as its language's text; one as likely as the declared reading or
 // likelier, the priors aside, that reads words better is a doubt; of the rest, one far less likely
 // or of another length is none, and one is a doubt where the declared reading reads, where the
 // rival reads otherwise, a letter of other prose, a sign at a word's end, a sign for a list's

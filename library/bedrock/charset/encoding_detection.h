@@ -42,8 +42,9 @@
 //   - that a declaration followed may misread the letters, where its reading does not read as a
 //     language's text (nor as the words of a language not far less likely than its likeliest), or
 //     where another reading that reads as words puts it in doubt (PutsDeclarationInDoubt; never
-//     one of another script's letters where the declared reading reads as its language's text,
-//     for which a declaration is not given up either): one whose text is as likely as the declared
+//     one that reads the Romanian "ș" for "ş" or the reverse alone, nor one of another script's
+//     letters where the declared reading reads as its language's text, for which a declaration is
+//     not given up either): one whose text is as likely as the declared
 //     reading's or likelier, the priors aside, and reads other signs alone, likelier by kSignsNear
 //     with each sign weighed by itself too; reads other letters as fewer words of no language, or a
 //     word over the declared reading's apostrophe between two letters, or as many words and is
