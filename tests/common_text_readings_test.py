@@ -299,6 +299,11 @@ CASES = {
     # Where the model makes the likeliest's text the likelier, priors aside, its letter alone tells
     # it against another's, be the rest as short: windows-1257's "į" of Lithuanian is no doubt of
     # the Icelandic "á".
+    # Quotation marks around a number quote it, and stand as texts set them: the "“2.0”" of
+    # ISO-8859-13 is no sign before a number where Mac Roman reads a price, nor one after it where
+    # it reads a degree ("¥2.0°").
+    "a Dutch line with a quoted version number": (
+        ["Gebruik versie “2.0” niet langer, zegt de beheerder."], "iso8859_13", None, QUIET),
     "an Icelandic letter alone after a dash": (["Erum – á dag."], "cp1252", None, QUIET),
     "an Icelandic letter alone in quotation marks": (["Opin’s “á”!"], "cp1252", None, QUIET),
     "an Italian word amid euros and an ellipsis": (["Grazie così 1500 € grazie…?"], "cp1252",

@@ -89,13 +89,34 @@ bool OpensQuotation(std::u16string_view text, size_t at) {
   return false;
 }
 
+// Whether the quotation mark at `at` of `text` and another quote a number between them, this one
+// right before or right after it: the "“1.0”" of a version number.
+bool QuotesNumber(std::u16string_view text, size_t at) {
+  if (!IsQuotationMark(text[at])) return false;
+  const auto is_of_number = [&](size_t i) {
+    return IsAsciiDigit(text[i]) || IsSpaceBesideNumber(text[i]) || text[i] == u'.' ||
+           text[i] == u',';
+  };
+  if (NumberFollows(text, at)) {
+    size_t end = at + 1;
+    while (end < text.size() && is_of_number(end)) ++end;
+    return end < text.size() && IsQuotationMark(text[end]);
+  }
+  if (NumberPrecedes(text, at)) {
+    size_t start = at;
+    while (start > 0 && is_of_number(start - 1)) --start;
+    return start > 0 && IsQuotationMark(text[start - 1]);
+  }
+  return false;
+}
+
 // Whether a sign beyond ASCII at `at` of `text` stands as texts set signs beside numbers: before a
 // number (NumberFollows, and no letter before it), whether it is the sign of a currency that some
 // locale sets before its amounts; after a number (NumberPrecedes), whether texts set it after
 // numbers. Nothing where it stands beside no number, nor where it opens a quotation
-// (OpensQuotation). Before numbers only where `before`.
+// (OpensQuotation) or quotes the number (QuotesNumber). Before numbers only where `before`.
 std::optional<bool> StandsAsSetBesideNumbers(std::u16string_view text, size_t at, bool before) {
-  if (OpensQuotation(text, at)) return std::nullopt;
+  if (OpensQuotation(text, at) || QuotesNumber(text, at)) return std::nullopt;
   if (NumberFollows(text, at) && (at == 0 || !IsLetter(text[at - 1]))) {
     if (!before) return std::nullopt;
     return IsCurrencySignBeforeAmounts(text[at]);

@@ -74,7 +74,8 @@ bool ReadsLetterOfLanguage(std::u16string_view own, std::u16string_view other,
 // "1500 §" of Mac Cyrillic for the "1500 €" of German or French). The model weighs such signs
 // alike. Other signs before numbers are weighed as LetterForSignBeforeNumber tells. After numbers
 // alone where not `before`: texts set the "§" before numbers too ("§ 12"), so that it reads
-// worse there than a price, not wrong.
+// worse there than a price, not wrong. Quotation marks that quote a number stand as texts set them
+// (the "“2.0”" of ISO-8859-13, where Mac Roman reads "¥2.0°").
 bool ReadsSignsBesideNumbersWorse(std::u16string_view text, std::u16string_view other,
                                   bool before = true);
 
