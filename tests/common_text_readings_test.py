@@ -1224,6 +1224,33 @@ class CommonTextReadingsTest(unittest.TestCase):
                 else:
                     self.assertFalse([w for w in WARNINGS if w in log], log[-300:])
 
+    def test_stray_bytes_far_into_a_long_text_of_utf_8_are_read_alike_on_every_road(self):
+        # Beyond the first 64 KiB of a text of UTF-8, a few bytes of windows-1252 (a line pasted in)
+        # and a character that the end cuts short are read as the text's own strays on every road,
+        # as the text road, which reads its source piece by piece, reads them: the roads that read
+        # a source whole took them for a sign of another encoding and read all as GB18030.
+        line = "Le café crème est très bon et sa sœur aussi.\n"
+        long = (line * (2 * 64 * 1024 // len(line.encode()))).encode()
+        # (bytes, how the text ends, the warning, whether the page reads them too: a page's tags
+        # end its text, and a character cut short before them is two stray bytes).
+        cases = [(long + "Grüße “gut”…\n".encode("cp1252"), "Grüße “gut”…",
+                  "5 bytes that are not UTF-8 are read as windows-1252", True),
+                 (long + "日本".encode()[:-1], "日\ufffd", "the text ends within a UTF-8 character",
+                  False)]
+        table = [(file_name, page_with(data.decode("latin-1")).encode("latin-1")
+                  if file_name == "page.html" else data, last, warning)
+                 for data, last, warning, paged in cases
+                 for file_name in ("text.txt", "text.md", "table.csv") + ("page.html",) * paged]
+        read = read_back(self.folder, [(file_name, data) for file_name, data, _, _ in table])
+        for (file_name, _, last, warning), (log, texts) in zip(table, read):
+            with self.subTest(file_name=file_name, last=last):
+                self.assertIsNotNone(texts, log[-300:])
+                found = [normal(t).strip() for t in texts]
+                self.assertIn(line.strip(), found[0], log[-300:])
+                self.assertTrue(found[-1].endswith(last), (found[-1][-60:], log[-300:]))
+                self.assertIn(warning, log)
+                self.assertFalse([w for w in WARNINGS if w in log], log[-300:])
+
     def test_a_markdown_source_is_judged_once_as_a_text_is(self):
         # The Markdown road decides the encoding of its source as the text road does, and reads
         # the page that it renders of it as the UTF-8 that the page is: it reads the paragraphs

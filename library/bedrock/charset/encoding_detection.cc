@@ -75,7 +75,14 @@ Encoding DetectEncoding(std::string_view head, TextSyntax syntax, bool whole) {
       declaration.emplace(std::move(declared), 0, "declares");
     }
   }
-  const bool utf8 = lexconv::IsValidUtf8(WithoutCutSequence(text, whole));
+  // UTF-8's form shows in the kSniffSize bytes from the first beyond ASCII on, and is told by them
+  // alone, as a road that hands in a text piece by piece tells it: a stray byte far into a long
+  // text of UTF-8 is read as UTF-8's stray, not taken for a sign of another encoding.
+  const std::string_view beyond = text.substr(
+      std::find_if(text.begin(), text.end(), [](char c) { return c & 0x80; }) - text.begin());
+  const std::string_view sniffed = beyond.substr(0, std::min(beyond.size(), kSniffSize));
+  const bool utf8 =
+      lexconv::IsValidUtf8(WithoutCutSequence(sniffed, whole && sniffed.size() == beyond.size()));
   // 2. UTF-16 by its NULs and controls, or by the surrogates of its emoji; it shows in its first
   // units, and a long text is not decoded whole to tell it.
   if (!declaration) {
