@@ -159,6 +159,10 @@ CASES = {
     "Chinese of GB18030 quoting a button's name": (["点击“确定”按钮。"], "gb18030", None, QUIET),
     "Chinese of GBK quoting a word of ASCII": (["请输入“yes”以确认。"], "gbk", None, QUIET),
     "Chinese of Big5 quoting a button's name": (["點擊“確定”按鈕。"], "big5", None, QUIET),
+    # An Esperanto word of ISO-8859-3 whose two bytes Shift_JIS, GB18030 and Big5 read as one
+    # ideograph standing alone amid the Latin words.
+    "an Esperanto word of ISO-8859-3 that East Asian encodings read as an ideograph": (
+        ["? Montri tiun authorized ĉi liston"], "iso8859_3", None, QUIET),
     # Names of programs and formats amid a short line of traditional Chinese, which they make
     # likeliest as simplified Chinese, whose tables write few of its letters.
     "traditional Chinese of Big5 amid names of ASCII letters": (

@@ -554,6 +554,52 @@ RivalVerdict ReadsNoWords(const LikeliestWeighed&, const Reading& rival) {
   return std::nullopt;
 }
 
+// The most characters of a run of a script that parts no words by spaces that ReadsLoneRunsForWords
+// takes for the bytes of a word of another script read two a character, and the least words of
+// ASCII letters, of kLeastLettersAround letters or more, amid which they must stand: a short text
+// tells nothing by them ("文" of UTF-16BE is the "e‡" of windows-1252).
+constexpr size_t kMostOfLoneRun = 2;
+constexpr int kLeastWordsAround = 3;
+constexpr size_t kLeastLettersAround = 3;
+
+// A rival that reads, where the likeliest of no letter of the scripts that part no words by spaces
+// (PartsNoWords) reads words of its language's commonest, runs of one or two such letters, each
+// standing apart amid the text's words of ASCII letters, is no doubt: the bytes of the Esperanto
+// "ĉi" of ISO-8859-3 are one ideograph of Shift_JIS, GB18030 and Big5 ("? Montri tiun authorized 蹇
+// liston"), and a writer of those scripts glues a word of another script to theirs, or writes more
+// of them.
+RivalVerdict ReadsLoneRunsForWords(const LikeliestWeighed& best, const Reading& rival) {
+  const std::u16string_view own = best.reading.text;
+  const std::u16string_view other = rival.text;
+  if (std::any_of(own.begin(), own.end(), PartsNoWords)) return std::nullopt;
+  bool found = false;
+  for (size_t i = 0; i < other.size();) {
+    if (!PartsNoWords(other[i])) {
+      ++i;
+      continue;
+    }
+    size_t end = i;
+    while (end < other.size() && PartsNoWords(other[end])) ++end;
+    if (end - i > kMostOfLoneRun || (i > 0 && IsLetter(other[i - 1])) ||
+        (end < other.size() && IsLetter(other[end]))) {
+      return std::nullopt;
+    }
+    found = true;
+    i = end;
+  }
+  if (!found) return std::nullopt;
+  const std::string_view language = best.reading.likelihood.language;
+  bool known = true;
+  int around = 0;
+  ForEachLetterRun(own, [&](LetterRun run) {
+    const std::u16string_view word = run.Of(own);
+    known = known && (!HoldsBeyondAscii(word) || IsKnownWord(word, language));
+    around += !HoldsBeyondAscii(word) && word.size() >= kLeastLettersAround;
+  });
+  if (known && around >= kLeastWordsAround) return false;
+  return std::nullopt;
+}
+
 // A rival that reads beside a number a sign that texts do not set there where the likeliest reads
 // one that they do is no doubt: "1500 §" for "1500 €", and before a number, a sign that texts set
 // before none for a price (the "„250" of ISO-8859-16 for the "¥250" of windows-1252); the "§250"
@@ -582,6 +628,7 @@ constexpr RivalJudge kRivalJudges[] = {
     ReadsLetterBeforeNumber,
     ReadsRarerSignBeforeNumber,
     ReadsNoWords,
+    ReadsLoneRunsForWords,
     SetsSignBesideNumberWorse,
 };
 // clang-format on
