@@ -508,6 +508,13 @@ CASES = {
                                                        QUIET_AS_DECLARED),
     "an Icelandic capital that starts a paragraph under its declaration": (
         ["Í… takk’s morgun."], "cp1252", "windows-1252", QUIET_AS_DECLARED),
+    # An apostrophe that joins a clitic to a word of the clitic's language reads as words as well as
+    # the Spanish "Sentís" and "Oís" that Mac Roman reads over it (the Dutch "o" joins "’s" too).
+    "an English word and its clitic under its declaration": (["Sent’s?"], "cp1252",
+                                                             "windows-1252", QUIET_AS_DECLARED),
+    "a letter and a clitic under a declaration of windows-1250": (["O’s?"], "cp1250",
+                                                                  "windows-1250",
+                                                                  QUIET_AS_DECLARED),
     # Under a wrong declaration whose reading sets a sign for a letter, or a letter that reads no
     # likelier a word, and reads far less likely than the right one: followed with a warning, or
     # given up.
@@ -515,6 +522,10 @@ CASES = {
                                                               "windows-1252", RIGHT_OR_WARNED),
     "a Spanish word of Mac Roman under a declaration of windows-1252": (
         ["Una línea"], "mac_roman", "windows-1252", RIGHT_OR_WARNED),
+    # Names and syllables that tell no language around a word of none either way: the model alone
+    # makes the Turkish "eğitmeni" 6 bits likelier than the declared "eðitmeni".
+    "a Turkish word amid names under a declaration of windows-1252": (
+        ["vimtutor - Vim eğitmeni"], "cp1254", "windows-1252", RIGHT_OR_WARNED),
     "a Spanish word of Mac Central European under a declaration of windows-1250": (
         ["La línea Package:"], "mac_latin2", "windows-1250", RIGHT_OR_WARNED),
     "a Czech line under a declaration of windows-1252": (

@@ -21,9 +21,10 @@ too, as hashes, its commonest words that hold a letter beyond ASCII (MAX_WORDS) 
 an apostrophe joins to its words, by which the weighing and the judgement of a doubt tell a reading
 of words ("città", "John’s") from one of none ("cittą", "Johnís"), and what a word of none of each
 length costs, learnt from how often the help's words of as many letters are none of them; and how
-often each clitic is joined to a word in the language that writes it most (clitic_costs); and, of
-every language alike, its commonest words of ASCII letters alone (MAX_ASCII_WORDS), by which a
-dash after a word ("La—") is told from one for its last letter ("habl—" for "habló"). The words
+often each clitic is joined to a word in the language that writes it most (clitic_costs); and
+its commonest words of ASCII letters alone (MAX_ASCII_WORDS), by which a dash after a word ("La—")
+is told from one for its last letter ("habl—" for "habló"), and a clitic joined to a word of its
+language ("Sent’s") from one joined to letters of none ("l’nea" for "línea"). The words
 of a language that has a word list (WORD_LISTS) are known beside: every word of its list that holds
 a letter beyond ASCII ("øl", "blåbær", "ruïne", which the catalogs never write), and of a spell
 dictionary every form that its affix rules make (AFFIXED_DICTIONARIES: "iré", "habló"), as a word of
@@ -179,10 +180,12 @@ MAX_PAIRS = 1000
 # once in 4,000.
 MAX_WORDS = 3000
 # The words of each language of ASCII letters alone: its MAX_ASCII_WORDS commonest in its catalogs,
-# each kept as 32 bits of its hash with no language, so that a word of none is taken for one about
-# once in 40,000 looks. They tell a sign that typography sets after a whole word ("La—", "Report—")
-# from one that stands for the last letter of a word whose other letters are of ASCII ("habl—" of
-# windows-1252 for the "habló" of Mac Roman), which the words beyond ASCII cannot.
+# each kept as 32 bits of its hash beside the number of its language, so that a word of none is
+# taken for one of some language about once in 40,000 looks. They tell a sign that typography sets
+# after a whole word ("La—", "Report—") from one that stands for the last letter of a word whose
+# other letters are of ASCII ("habl—" of windows-1252 for the "habló" of Mac Roman), which the
+# words beyond ASCII cannot, and, by their languages, a clitic joined to a word of its own language
+# ("Sent’s" of English) from one joined to letters of none ("l’nea" for the Spanish "línea").
 MAX_ASCII_WORDS = 1000
 # The words of no language that stand apart from numbers are weighed by their length up to this
 # many letters, and those of more letters alike (word_of_no_language_costs).
@@ -1215,10 +1218,12 @@ def main():
     out += word_table(commonest | variants | {(word_hash(w), index) for index, n in enumerate(names)
                                               for w in listed_words(n)},
                       {h for h, _ in commonest}, help)
-    # The commonest words of ASCII letters of every language, by their hashes alone.
-    out += ["constexpr uint32_t kAsciiWords[] = {",
-            wrapped(f"0x{h:X}," for h in sorted({word_hash(w) for texts in texts_of
-                                                  for w in ascii_words(texts)})), "};"]
+    # The commonest words of ASCII letters of each language, by their hashes and the numbers of
+    # their languages.
+    out += ["constexpr AsciiWord kAsciiWords[] = {",
+            wrapped(f"{{0x{h:X}, {index}}}," for h, index in
+                    sorted({(word_hash(w), index) for index, texts in enumerate(texts_of)
+                            for w in ascii_words(texts)})), "};"]
     # Each letter that the help of a language writes as the letter above the number of the
     # language, sorted, and the numbers of the languages whose help there is.
     prose = {names.index(language): letters for language, letters in prose_letters(help).items()

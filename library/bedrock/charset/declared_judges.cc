@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <iterator>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -17,6 +18,7 @@
 #include "bedrock/charset/margin_judges.h"
 #include "bedrock/charset/rival_judges.h"
 #include "bedrock/charset/word_judges.h"
+#include "bedrock/strings/ascii.h"
 
 namespace brevane::docs::charset {
 
@@ -210,10 +212,13 @@ RivalVerdict ReadsLettersOfOtherProseThanDeclared(const Reading& own, const Read
 
 // A rival that reads a letter for the declared reading's apostrophe between two letters, and a
 // word of its language or of one that the rest of the text may be of over them
-// (ReadsWordOverApostrophe), is a doubt, always: the "línea" of Mac Roman is no clitic's "l’nea"
-// of windows-1252, however likely French makes that.
+// (ReadsWordOverApostrophe), is a doubt, always, unless that apostrophe joins a clitic to a word of
+// the clitic's language (JoinsCliticToWordOfItsLanguage), which reads as words as well as the
+// rival's word does, and the later judges tell: the "línea" of Mac Roman is no clitic's "l’nea" of
+// windows-1252, however likely French makes that, where its "Sentís" tells no more than the
+// English "Sent’s".
 RivalVerdict ReadsWordOverDeclaredApostrophe(const Reading& own, const Reading& other) {
-  if (ReadsWordOverApostrophe(own, other)) return true;
+  if (ReadsWordOverApostrophe(own, other, Apostrophes::kButThoseJoiningWords)) return true;
   return std::nullopt;
 }
 
@@ -289,6 +294,34 @@ RivalVerdict ReadsLettersAloneOfItsRest(const Reading& own, const Reading& other
   return std::nullopt;
 }
 
+// What the encoding `name` costs a reading as its prior (EncodingPriors); none for one that is not
+// weighed.
+int64_t PriorOf(std::string_view name) {
+  const std::span<const EncodingPrior> priors = EncodingPriors();
+  const auto found = std::find_if(priors.begin(), priors.end(), [&](const EncodingPrior& prior) {
+    return EqualsIgnoreCase(prior.encoding, name);
+  });
+  return found == priors.end() ? 0 : found->cost;
+}
+
+// Where the two read as many words of no language over the letters that differ, one at least,
+// and the rest tells no language (a few names and syllables), the model alone tells which the text
+// writes: a rival likelier by kWordsAloneNear, the priors aside, and likelier with the priors of
+// both, as a text that declares nothing would be read, is a doubt (the Turkish "Vim eğitmeni" of
+// windows-1254, 6 bits likelier than the "eðitmeni" of a declared windows-1252; not the
+// Lithuanian "ešitmeni" of windows-1257, 5 bits likelier than the declared Turkish but for the
+// prior of its encoding).
+RivalVerdict IsLikelierWhereNoWordTells(const Reading& own, const Reading& other) {
+  if (other.likelihood.cost - other.prior + kWordsAloneNear > own.likelihood.cost ||
+      other.likelihood.cost >= own.likelihood.cost + PriorOf(own.encoding) ||
+      !ReadsOtherLetters(own.text, other.text) || LanguageOfRest(own, other) ||
+      WordsOfNoLanguage(own.text, other.text, own.likelihood.language, Judged::kLikeliest,
+                        WordsJudged::kInAnyLanguage) == 0) {
+    return std::nullopt;
+  }
+  return true;
+}
+
 // The judges of a rival of a declared reading that DoubtsDeclared asks, in this order until one
 // tells: what the earlier tell holds whatever the later would.
 // clang-format off: one judge a line, in the order asked
@@ -301,6 +334,7 @@ constexpr DoubtJudge kDoubtJudges[] = {
     DiffersInLettersAloneAndSignsApart,
     IsLikelierThanTheWordsTell,
     ReadsLettersAloneOfItsRest,
+    IsLikelierWhereNoWordTells,
 };
 // clang-format on
 

@@ -48,10 +48,12 @@
 //     not given up either): one whose text is as likely as the declared
 //     reading's or likelier, the priors aside, and reads other signs alone, likelier by kSignsNear
 //     with each sign weighed by itself too; reads other letters as fewer words of no language, or a
-//     word over the declared reading's apostrophe between two letters, or as many words and is
-//     likelier by kSignsNear where the model's margin tells more than the words, or reads a letter
-//     where the declared reading reads a sign beside a letter, or where the rest of the text tells
-//     a language that writes its letters; or, of another length, reads as its language's text where
+//     word over the declared reading's apostrophe between two letters (but one that joins a clitic
+//     to a word of the clitic's language), or as many words and is likelier by kSignsNear where the
+//     model's margin tells more than the words, or reads a letter where the declared reading reads
+//     a sign beside a letter, or where the rest of the text tells a language that writes its
+//     letters, or, where it tells none and both read words of no language there, is likelier by
+//     kWordsAloneNear and with the priors too; or, of another length, reads as its language's text where
 //     the declared reading holds a word of no language; or one not far less likely, however likely
 //     the model makes the declared reading, where that reads a letter that the language of the rest
 //     never writes where the other reads letters that it writes, a sign after a word where the

@@ -90,6 +90,14 @@ struct LetterOfLanguageCost {
   int16_t cost;
 };
 
+// One of the commonest words of ASCII letters of a language's catalogs, by the hash of its symbols
+// (HashOf) and the language's index in kLanguageRows; kAsciiWords holds a row for each language of
+// a word, sorted.
+struct AsciiWord {
+  uint32_t hash;
+  uint8_t language;
+};
+
 #include "bedrock/charset/language_model_tables.inc"
 
 constexpr uint8_t TabledClassOf(char32_t c) {
@@ -309,6 +317,18 @@ std::span<const uint8_t> WordLanguages(std::u16string_view word) {
           static_cast<size_t>(last - first)};
 }
 
+// The rows of kAsciiWords of `word`, one for each language of whose commonest words of ASCII
+// letters it is one; none where it holds a letter beyond ASCII or a sign.
+std::span<const AsciiWord> AsciiWordRows(std::u16string_view word) {
+  const auto ascii_letter = [](char16_t c) { return c < 0x80 && IsLetter(c); };
+  if (word.empty() || !std::all_of(word.begin(), word.end(), ascii_letter)) return {};
+  const uint32_t hash = HashOf(word).hash;
+  const auto [first, last] =
+      std::equal_range(std::begin(kAsciiWords), std::end(kAsciiWords), AsciiWord{hash, 0},
+                       [](const AsciiWord& a, const AsciiWord& b) { return a.hash < b.hash; });
+  return {first, last};
+}
+
 // The index in kLanguageRows of the language of `name`, none where the tables do not know it.
 std::optional<size_t> LanguageIndex(std::string_view name) {
   const auto* row = std::find_if(std::begin(kLanguageRows), std::end(kLanguageRows),
@@ -328,10 +348,14 @@ bool IsKnownWord(std::u16string_view word, std::string_view language) {
 
 bool IsWordOfSomeLanguage(std::u16string_view word) { return !WordLanguages(word).empty(); }
 
-bool IsCommonWordOfAscii(std::u16string_view word) {
-  const auto ascii_letter = [](char16_t c) { return c < 0x80 && IsLetter(c); };
-  return !word.empty() && std::all_of(word.begin(), word.end(), ascii_letter) &&
-         FindSorted(kAsciiWords, HashOf(word).hash) != nullptr;
+bool IsCommonWordOfAscii(std::u16string_view word) { return !AsciiWordRows(word).empty(); }
+
+bool IsCommonWordOfAscii(std::u16string_view word, std::string_view language) {
+  const std::optional<size_t> index = LanguageIndex(language);
+  if (!index) return false;
+  const std::span<const AsciiWord> rows = AsciiWordRows(word);
+  return std::any_of(rows.begin(), rows.end(),
+                     [&](const AsciiWord& row) { return row.language == *index; });
 }
 
 bool AreWordsOfOneLanguage(std::span<const std::u16string_view> words) {
@@ -342,6 +366,17 @@ bool AreWordsOfOneLanguage(std::span<const std::u16string_view> words) {
       const std::span<const uint8_t> languages = WordLanguages(word);
       return std::find(languages.begin(), languages.end(), language) != languages.end();
     });
+  });
+}
+
+bool JoinsCliticToItsWord(std::u16string_view clitic, std::u16string_view word) {
+  const std::span<const uint8_t> languages = WordLanguages(clitic);
+  const std::span<const AsciiWord> ascii = AsciiWordRows(word);
+  const std::span<const uint8_t> beyond = WordLanguages(word);
+  return std::any_of(languages.begin(), languages.end(), [&](uint8_t language) {
+    return std::find(beyond.begin(), beyond.end(), language) != beyond.end() ||
+           std::any_of(ascii.begin(), ascii.end(),
+                       [&](const AsciiWord& row) { return row.language == language; });
   });
 }
 

@@ -170,9 +170,17 @@ bool IsWordOfSomeLanguage(std::u16string_view word);
 // some language's catalogs ("la", "report"; tools/language_model.py), the case not counting. One of
 // no language is taken for one about once in 40,000 looks.
 bool IsCommonWordOfAscii(std::u16string_view word);
+// Whether it is so of the catalogs of `language` (a name that Likelihood gives): "sent" of "en_GB",
+// not of "es"; false for a language that the tables do not know.
+bool IsCommonWordOfAscii(std::u16string_view word, std::string_view language);
 // Whether every one of `words` is so of one language, the same for all ("á", "ég" and "við" of
 // "is"); false for none.
 bool AreWordsOfOneLanguage(std::span<const std::u16string_view> words);
+// Whether some language joins `clitic`, a part of a word that an apostrophe joins, with the
+// apostrophe, to its words (IsKnownWord) and writes `word`, the other part, among its commonest
+// words, of ASCII letters (IsCommonWordOfAscii) or beyond: "’s" and "sent" of English, not "l’" and
+// "nea" (the "l’nea" that windows-1252 reads for the Spanish "línea" of Mac Roman).
+bool JoinsCliticToItsWord(std::u16string_view clitic, std::u16string_view word);
 // What `clitic`, a part of a word that an apostrophe joins, with the apostrophe ("’s", "l’"),
 // costs a word of the language that writes it most often: -log2 of how often that language's texts
 // join it to one, in 1/kCostScale bits (tools/language_model.py): the "’s" of Dutch and English,

@@ -301,14 +301,24 @@ TEST(LanguageModelTest, KnowsTheCommonestWordsBeyondAsciiAndClitics) {
   EXPECT_FALSE(AreWordsOfOneLanguage(Words{u"città", u"tợ"}));
   EXPECT_FALSE(AreWordsOfOneLanguage(Words{u"á", u"ég", u"viđ"}));
   EXPECT_FALSE(AreWordsOfOneLanguage(Words{}));
-  // The commonest words of ASCII letters are known apart, of no language: the article before a
-  // dash, not the stem that a dash may end for the last letter of "habló".
+  // The commonest words of ASCII letters are known apart, each of its languages: the article
+  // before a dash, not the stem that a dash may end for the last letter of "habló".
   for (std::u16string_view word : {u"la", u"La", u"le", u"report", u"the", u"und"}) {
     EXPECT_TRUE(IsCommonWordOfAscii(word)) << *lexconv::UtfConv<char>(word);
   }
   for (std::u16string_view word : {u"habl", u"qzxv", u"", u"città", u"l2"}) {
     EXPECT_FALSE(IsCommonWordOfAscii(word)) << *lexconv::UtfConv<char>(word);
   }
+  EXPECT_TRUE(IsCommonWordOfAscii(u"Sent", "en_GB"));
+  EXPECT_TRUE(IsCommonWordOfAscii(u"und", "de"));
+  EXPECT_FALSE(IsCommonWordOfAscii(u"und", "fr"));
+  EXPECT_FALSE(IsCommonWordOfAscii(u"und", "xx"));
+  // A clitic joined to a word of a language that joins it, of ASCII letters or beyond, not to
+  // letters of none of those languages.
+  EXPECT_TRUE(JoinsCliticToItsWord(u"’s", u"Sent"));
+  EXPECT_TRUE(JoinsCliticToItsWord(u"l’", u"été"));
+  EXPECT_FALSE(JoinsCliticToItsWord(u"l’", u"nea"));
+  EXPECT_FALSE(JoinsCliticToItsWord(u"’ís", u"Sent"));
 }
 
 // A clitic costs a word as often as the language that writes it most joins it to one: the "l’" of

@@ -287,20 +287,16 @@ bool ReadsLettersOfNoLanguage(const Reading& reading, const Reading& other) {
   return told;
 }
 
-namespace {
+namespace {}  // namespace
 
-// How much less likely than a reading a rival must be for words of any language to tell the two
-// apart where they read no word alike: the tables know the commonest words of the catalogs of most
-// languages and few beyond, so that the "דוד" of windows-1255, 1.2 bits less likely, is no word
-// of any where the "مهم" of windows-1256 is one of Persian.
-constexpr int64_t kWordsAloneNear = 4 * kCostScale;
-
-}  // namespace
-
-bool ReadsWordOverApostrophe(const Reading& own, const Reading& other) {
+bool ReadsWordOverApostrophe(const Reading& own, const Reading& other, Apostrophes apostrophes) {
   std::optional<std::vector<std::string_view>> near;
   for (size_t i = 1; i + 1 < own.text.size(); ++i) {
     if (ClassOf(own.text[i]) != SymbolClass::kApostrophe) continue;
+    if (apostrophes == Apostrophes::kButThoseJoiningWords && IsLetter(own.text[i - 1]) &&
+        IsLetter(own.text[i + 1]) && JoinsCliticToWordOfItsLanguage(own.text, i)) {
+      continue;
+    }
     if (!near) near = LanguagesNearRest(AlikeRestOf(own, other));
     if (ReadsWordOverApostropheAt(own.text, other.text, i, other.likelihood.language, *near)) {
       return true;

@@ -153,6 +153,13 @@ bool LeavesOutSignsBesideNumbers(std::u16string_view own, std::u16string_view ot
 // four words of English ("The code is here") read 6.7 bits likelier than in any other language.
 constexpr int64_t kRestNear = 4 * kCostScale;
 
+// How much less likely than a reading a rival must be for words of any language to tell the two
+// apart where they read no word alike: the tables know the commonest words of the catalogs of most
+// languages and few beyond, so that the "דוד" of windows-1255, 1.2 bits less likely, is no word
+// of any where the "مهم" of windows-1256 is one of Persian. Where both read words of no language
+// there, a margin as wide tells which the text writes.
+constexpr int64_t kWordsAloneNear = 4 * kCostScale;
+
 // `text` with a space in place of each character beyond ASCII: what every reading of its bytes in
 // an encoding that reads ASCII as ASCII reads alike.
 std::u16string RestOf(std::u16string_view text);
@@ -219,11 +226,17 @@ std::vector<std::string_view> LanguagesNearRest(const AlikeRest& rest);
 // integer" pomnožen s 8." reads as Esperanto but for its "ž", and ISO-8859-3's "pomnoŝen" as well.
 bool ReadsLettersOfNoLanguage(const Reading& reading, const Reading& other);
 
+// How the apostrophes of a reading are judged against another reading's word over them: each, or
+// each but one that joins a clitic to a word of the clitic's language
+// (JoinsCliticToWordOfItsLanguage), which reads as words as well as the other's word does.
+enum class Apostrophes { kEach, kButThoseJoiningWords };
+
 // Whether `other`, a reading of the bytes that `own` reads one character a unit too, reads a letter
-// where `own` reads an apostrophe between two letters, and over all the letters that it joins a
-// word of its language or of one that the rest of the text may be of (LanguagesNear). Weighed
-// where the rest holds no word, in `other`'s language alone.
-bool ReadsWordOverApostrophe(const Reading& own, const Reading& other);
+// where `own` reads an apostrophe between two letters (of `apostrophes`), and over all the letters
+// that it joins a word of its language or of one that the rest of the text may be of
+// (LanguagesNear). Weighed where the rest holds no word, in `other`'s language alone.
+bool ReadsWordOverApostrophe(const Reading& own, const Reading& other,
+                             Apostrophes apostrophes = Apostrophes::kEach);
 
 // How many runs of letters of `text` of `script` that hold a letter beyond ASCII are no words of
 // any language (IsNoWord), each judged by itself: letters of the script of another reading's text

@@ -108,6 +108,19 @@ bool JoinsAsWritten(std::u16string_view text, size_t at, std::string_view langua
   });
 }
 
+}  // namespace
+
+bool JoinsCliticToWordOfItsLanguage(std::u16string_view text, size_t at) {
+  const LetterRun before = LetterRunAt(text, at - 1);
+  const LetterRun after = LetterRunAt(text, at + 1);
+  const std::u16string_view leading = text.substr(before.start, at + 1 - before.start);
+  const std::u16string_view trailing = text.substr(at, after.end - at);
+  return JoinsCliticToItsWord(trailing, before.Of(text)) ||
+         JoinsCliticToItsWord(leading, after.Of(text));
+}
+
+namespace {
+
 // Whether `c` is a sign that typography sets right after a name: the trademark, service mark and
 // registered signs ("Thunderbird™").
 constexpr bool IsMarkOfName(char16_t c) {

@@ -103,6 +103,12 @@ bool SetAsNoLanguage(std::u16string_view text, size_t at, std::string_view langu
 // reading reads "Müllerá").
 bool ReadsSignInWordOf(std::u16string_view text, std::u16string_view other, size_t at);
 
+// Whether the sign at `at` of `text`, an apostrophe between two letters, joins a clitic of some
+// language to one of that language's commonest words (JoinsCliticToItsWord): "Sent’s", "O’s" (of
+// Dutch, which writes "o" and "’s"); not "l’nea", whose "nea" is none of the languages that join
+// "l’".
+bool JoinsCliticToWordOfItsLanguage(std::u16string_view text, size_t at);
+
 // Whether `c` is a sign that typography sets right after a word: a dash, the ellipsis, or a mark of
 // a name.
 bool IsSetAfterWord(char16_t c);
