@@ -515,6 +515,10 @@ CASES = {
     "a letter and a clitic under a declaration of windows-1250": (["O’s?"], "cp1250",
                                                                   "windows-1250",
                                                                   QUIET_AS_DECLARED),
+    # IBM866 reads the apostrophe's byte of ISO-8859-13 as a no-break space, which parts each word
+    # from its clitic and costs the model a space.
+    "clitics joined to French words under a declaration of ISO-8859-13": (
+        ["Prix ouverts sommes’s est’s demain."], "iso8859_13", "iso-8859-13", QUIET_AS_DECLARED),
     # Under a wrong declaration whose reading sets a sign for a letter, or a letter that reads no
     # likelier a word, and reads far less likely than the right one: followed with a warning, or
     # given up.

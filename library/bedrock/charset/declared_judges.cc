@@ -180,14 +180,15 @@ using DoubtJudge = RivalVerdict (*)(const Reading& own, const Reading& other);
 // of Mac Cyrillic, and the half-width "｣" and "､" of Shift_JIS for the "£" and "€" of "Hoy £250
 // precio 99 €?" are signs that no text of the Latin script writes. Never where it reads a space
 // beyond ASCII beside a space for each sign that differs, which leaves the sign out (IBM866's
-// no-break space for the "€" of Mac Cyrillic's "12 €."), nor where it reads after a number a sign
-// that texts do not set there for one that they do (ReadsSignsBesideNumbersWorse: Mac Cyrillic's
-// "5 §" for the "5 €" of ISO-8859-15). Signs of East Asian typography amid letters of another
-// script are no text's: the model makes them likelier than others only as Chinese, which it takes
-// the rest of the line for.
+// no-break space for the "€" of Mac Cyrillic's "12 €."), or between two letters for an apostrophe
+// that joins a clitic there (its "sommes s" for the "sommes’s" of ISO-8859-13), nor where it reads
+// after a number a sign that texts do not set there for one that they do
+// (ReadsSignsBesideNumbersWorse: Mac Cyrillic's "5 §" for the "5 €" of ISO-8859-15). Signs of East
+// Asian typography amid letters of another script are no text's: the model makes them likelier than
+// others only as Chinese, which it takes the rest of the line for.
 RivalVerdict DoubtsBySigns(const Reading& own, const Reading& other) {
   if (!ReadsSameLetters(own.text, other.text)) return std::nullopt;
-  return !ReadsBlankBesideBlankForSigns(own.text, other.text) &&
+  return !ReadsBlankBesideBlankForSigns(own.text, other.text, own.likelihood.language) &&
          !ReadsSignsBesideNumbersWorse(other.text, own.text, /*before=*/false) &&
          other.likelihood.cost - other.prior + SignsApartCost(other.text, own.text) + kSignsNear <=
              own.likelihood.cost + SignsApartCost(own.text, other.text) &&

@@ -53,12 +53,13 @@
 //     model's margin tells more than the words, or reads a letter where the declared reading reads
 //     a sign beside a letter, or where the rest of the text tells a language that writes its
 //     letters, or, where it tells none and both read words of no language there, is likelier by
-//     kWordsAloneNear and with the priors too; or, of another length, reads as its language's text where
-//     the declared reading holds a word of no language; or one not far less likely, however likely
-//     the model makes the declared reading, where that reads a letter that the language of the rest
-//     never writes where the other reads letters that it writes, a sign after a word where the
-//     other reads a letter that the language writes there, a sign that starts no list where the
-//     other reads a list's bullet, or a capital alone where the other reads a dash between words;
+//     kWordsAloneNear and with the priors too; or, of another length, reads as its language's text
+//     where the declared reading holds a word of no language; or one not far less likely, however
+//     likely the model makes the declared reading, where that reads a letter that the language of
+//     the rest never writes where the other reads letters that it writes, a sign after a word where
+//     the other reads a letter that the language writes there, a sign that starts no list where
+//     the other reads a list's bullet, or a capital alone where the other reads a dash between
+//     words;
 //   - at step 6, that the encoding is a guess, where the likeliest reading does not read as a
 //     language's text (nor as one that quotes words of another script), reads as one only by
 //     chance, as random bytes do, reads signs alone where a reading of another length reads words,

@@ -453,16 +453,20 @@ bool StandsBesideNumber(std::u16string_view text, size_t at) {
   return NumberPrecedes(text, at) || NumberFollows(text, at);
 }
 
-bool ReadsBlankBesideBlankForSigns(std::u16string_view own, std::u16string_view other) {
+bool ReadsBlankBesideBlankForSigns(std::u16string_view own, std::u16string_view other,
+                                   std::string_view clitics_of) {
   if (own.size() != other.size()) return false;
   bool any = false;
   for (size_t i = 0; i < own.size(); ++i) {
     if (own[i] == other[i]) continue;
+    if (other[i] < 0x80 || !IsSpace(other[i])) return false;
     const bool beside_blank =
         (i > 0 && IsSpace(other[i - 1])) || (i + 1 < other.size() && IsSpace(other[i + 1]));
-    if (other[i] < 0x80 || !IsSpace(other[i]) || !beside_blank || !IsSeenSign(own[i])) {
-      return false;
-    }
+    const bool joins_clitic = !clitics_of.empty() && ClassOf(own[i]) == SymbolClass::kApostrophe &&
+                              i > 0 && i + 1 < own.size() && IsLetter(own[i - 1]) &&
+                              IsLetter(own[i + 1]) &&
+                              !SetAsNoLanguage(own, i, clitics_of, /*for_letter=*/true);
+    if (!joins_clitic && (!beside_blank || !IsSeenSign(own[i]))) return false;
     any = true;
   }
   return any;

@@ -130,8 +130,12 @@ bool ReadsBulletOtherwise(std::u16string_view own, std::u16string_view other);
 // beyond ASCII right beside a space wherever the two differ, where `own` reads a sign that a reader
 // sees: the no-break space that IBM866 reads in "12  ." for the "€" of Mac Cyrillic's "12 €.". It
 // reads the text with that sign left out, a blank more that no reader asks for, which the model
-// weighs likelier by what the sign costs.
-bool ReadsBlankBesideBlankForSigns(std::u16string_view own, std::u16string_view other);
+// weighs likelier by what the sign costs. Where `clitics_of` names a language, a space beyond ASCII
+// between two letters counts too where `own` reads there an apostrophe that joins a clitic as that
+// language or a common clitic joins it (the IBM866 "sommes s est s" for the "sommes’s est’s" of
+// ISO-8859-13): a blank that parts a word from its clitic, which the model weighs as a space.
+bool ReadsBlankBesideBlankForSigns(std::u16string_view own, std::u16string_view other,
+                                   std::string_view clitics_of = {});
 
 // Whether `other`, a reading of the bytes that `own` reads one character a unit too, reads a letter
 // where `own` reads a sign beyond ASCII beside a number as texts set it there (a currency's sign
