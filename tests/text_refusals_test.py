@@ -41,7 +41,8 @@ RANDOM_BYTES = [("high bytes", 60, 0x80), ("bytes of any value", 40, 0x00),
 # windows-1253 "άμο·…έως" (of whose letters "έως" is a word, half), letters of a script that
 # parts no words by spaces alone at a cost beyond its texts' (windows-874 "กืซหซคด้"), and short
 # lines of ASCII signs and letters between them (ISO-8859-5 "XfVG#ДЕ#Na$ОмeTw§* ж", Mac Cyrillic
-# "≤/й/ n?F-Чшт.{|4€НЙ~", windows-1252 "Ž†^v]~4-l§&Fhég=\[Ž}").
+# "≤/й/ n?F-Чшт.{|4€НЙ~", windows-1252 "Ž†^v]~4-l§&Fhég=\[Ž}"); and one word alone that starts
+# with two capitals and is none of its language's words (IBM866 "ГЛКСАГВД", "УЖапфаян").
 DRAWN_BEFORE = ["a8 e4 b9 96 e9 e3 a1 f3", "d7 d2 c9 9d ff eb d0 d1", "8d bb a2 8a d2 c9 da c7",
                 "93 a0 af e2 eb a8 f9 c6", "d1 89 fa c3 d3 df dc da", "dd ff b3 f2 99 81 a0 e4",
                 "d2 8f f2 8f 9e bc d4 b1", "c8 cb 92 9d f8 e6 cc a1", "fe ca fd e3 d6 e4 de c8",
@@ -51,7 +52,8 @@ DRAWN_BEFORE = ["a8 e4 b9 96 e9 e3 a1 f3", "d7 d2 c9 9d ff eb d0 d1", "8d bb a2 
                 "58 66 56 47 23 b4 b5 23 4e 61 24 be dc 65 54 77 fd 2a 20 d6",
                 "b2 2f e9 2f 20 6e 3f 46 2d 97 f8 f2 2e 7b 7c 34 ff 8d 89 7e",
                 "8e 86 5e 76 5d 7e 34 2d 6c a7 26 46 68 e9 67 3d 5c 5b 8e 7d",
-                "c2 a3 f0 bc b2 a8 dc 8d", "a1 d7 ab cb ab a4 b4 e9"]
+                "c2 a3 f0 bc b2 a8 dc 8d", "a1 d7 ab cb ab a4 b4 e9",
+                "83 8b 8a 91 80 83 82 84", "93 86 a0 af e4 a0 ef ad"]
 
 # The warning of an encoding that is a guess.
 GUESSED = "the encoding of the text is not recognised"

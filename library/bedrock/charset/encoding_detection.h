@@ -64,9 +64,11 @@
 //     language's text (nor as one that quotes words of another script), reads as one only by
 //     chance, as random bytes do, reads signs alone where a reading of another length reads words,
 //     mixes letters with a case of two scripts in a word, reads none of its language's words among
-//     five of capitals or more, or sets a letter that its language does not write in two words of
-//     no language; where a reading not far less likely reads other letters as words, set as the
-//     languages set them, as many as the likeliest reads or words that the model's margin (within
+//     five of capitals or more, reads one word alone of five letters beyond ASCII or more that
+//     starts with two capitals and is none of its language's words, or sets a letter that its
+//     language does not write in two words of no language; where a reading not far less likely
+//     reads other letters as words, set as the languages set them, as many as the likeliest reads
+//     or words that the model's margin (within
 //     kSignsNear, the priors aside) does not tell from the likeliest's (or other signs alone that,
 //     each weighed by itself, make its text the likelier, the priors aside, or a letter right
 //     before a number where the likeliest reads a sign, as near as that sign allows, or a sign

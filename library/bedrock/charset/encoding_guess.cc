@@ -329,6 +329,24 @@ bool ReadsNoWordOfItsLanguage(const Reading& reading) {
   return !against && words >= kWordsThatTell;
 }
 
+// Whether `reading` holds one word alone, of kWordsThatTell letters or more, each beyond ASCII,
+// that starts with two capitals and is no word of its language: a text of a heading's word tells
+// its language by being one of its words, and eight random bytes read so in IBM866, whose first
+// bytes beyond ASCII are its capitals ("ГЛКСАГВД", "УЖапфаян").
+bool ReadsLoneWordOfCapitalsOfNoLanguage(const Reading& reading) {
+  const std::u16string_view text = reading.text;
+  std::optional<std::u16string_view> word;
+  bool more = false;
+  ForEachLetterRun(text, [&](LetterRun run) {
+    more = more || word.has_value();
+    word = run.Of(text);
+  });
+  return word && !more && word->size() >= static_cast<size_t>(kWordsThatTell) &&
+         std::all_of(word->begin(), word->end(), [](char16_t c) { return c >= 0x80; }) &&
+         u_isupper((*word)[0]) && u_isupper((*word)[1]) &&
+         !IsKnownWord(*word, reading.likelihood.language);
+}
+
 // How many words of no language must set one letter that the reading's language does not write
 // for that letter to be another encoding's: a name of another language sets its own letter once.
 constexpr int kWordsOfOneLetter = 2;
@@ -662,8 +680,9 @@ bool IsGuess(const std::vector<Reading>& readings, const Reading& best, TextSynt
   } else if (ReadsAsLettersByChance(best)) {
     return true;
   }
-  return ReadsNoWordOfItsLanguage(best) || MisreadsALetter(best) ||
-         ReadsSignsForWordsOfOtherLength(readings, best) || MixesScriptsWithCaseInWord(best.text) ||
+  return ReadsNoWordOfItsLanguage(best) || ReadsLoneWordOfCapitalsOfNoLanguage(best) ||
+         MisreadsALetter(best) || ReadsSignsForWordsOfOtherLength(readings, best) ||
+         MixesScriptsWithCaseInWord(best.text) ||
          std::any_of(readings.begin(), readings.end(), [&](const Reading& reading) {
            return &reading != &best && MakesGuess(weighed, reading);
          });
