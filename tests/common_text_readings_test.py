@@ -383,6 +383,13 @@ CASES = {
     "an Icelandic capital alone before degrees": (["Á 1500°."], "cp1252", None, RIGHT),
     "an Icelandic capital alone before a dash and a word": (["Í – opin!"], "cp1252", None, RIGHT),
     "an Icelandic letter alone in quotation marks": (["‘á’?"], "cp1252", None, RIGHT),
+    # Icelandic lines whose signs of typography its tables, learnt from few catalogs, made dearer
+    # than those of the languages of other encodings' readings: the bullet and the ellipsis beside
+    # a space cost Icelandic some 5 bits more than Russian, so that windows-1251's "• н", Mac
+    # Cyrillic's "ЌЕ" and Mac Roman's "Eró dagó?" read likelier.
+    "an Icelandic letter alone after a bullet": (["• í"], "cp1252", None, RIGHT),
+    "an Icelandic capital before an ellipsis": (["Í…"], "cp1252", None, RIGHT),
+    "Icelandic words before dashes": (["Er— dag—?"], "cp1252", None, RIGHT),
     # A box drawing that KOI8-R or IBM866 reads for a sign of windows-1252 is no sign that the texts
     # of any script write: the Portuguese "É 20°?" is no "и 20╟?" of KOI8-R.
     "a Portuguese capital alone before a degree sign": (["É 20°?"], "cp1252", None, RIGHT),

@@ -251,10 +251,27 @@ MIN_ALONE = 5
 # at most what its share among the catalogs of all the languages of the language's script makes
 # it, LibreOffice's interface (LIBREOFFICE_UI) among them.
 TYPOGRAPHY = (APOSTROPHE, QUOTE, PUNCTUATION, SYMBOL)
+# Those of them that typography sets between words, whose pairs with a space or another sign cost
+# a language at most what the texts of its script make them beside its own catalogs
+# (sign_pair_shares_of_scripts): the dashes, the ellipsis and the bullet. A symbol (a currency, the
+# degree, the copyright sign) stands beside a number mostly ("5 €", "© 2005"), which the tables of
+# signs beside numbers weigh by each sign (alone_before_numbers), so neither the symbols nor the
+# pairs with a digit or a number (NOT_BESIDE) are weighed so: which sign stands before a number is a
+# matter of a language's prices and measures. Nor are the quotation marks and apostrophes, whose
+# pairs with a space tell a lone mark from one that opens or closes a word (a lone "„" of
+# ISO-8859-16 for the bullet of Mac Roman between two English words).
+SET_BETWEEN_WORDS = (PUNCTUATION,)
+NOT_BESIDE = (DIGIT, NUMBER, SYMBOL, JUNK)
 # The classes of signs that a text seldom writes between two letters, without a space ("Zvo‹na" is
 # the "Zvočna" of Mac Central European read in windows-1252): each costs, where it stands so, as
 # seldom as the catalogs of all the languages of its script write it so. The apostrophe is none.
 WITHIN_WORDS = (QUOTE, PUNCTUATION, SYMBOL)
+# The classes of the signs that cost so where they stand between two letters: those of
+# WITHIN_WORDS, and the format characters, which the texts of a script write there as seldom or as
+# often as its catalogs do (the Persian zero-width non-joiner within words, where no text of the
+# Latin script sets a left-to-right mark between two letters: the "sk\u200erslan" of windows-1255
+# for the Icelandic "skýrslan" of windows-1252).
+BETWEEN_LETTERS = WITHIN_WORDS + (FORMAT,)
 # The cases of characters, as language_model.h numbers them: no letter, lowercase, a capital, a
 # letter or mark without case.
 NO_LETTER, LOWER, UPPER, UNCASED = range(4)
@@ -937,7 +954,8 @@ def signs_of_class_costs(counts):
 
 
 def typography_of_scripts(first):
-    """(the count of the signs of each class of TYPOGRAPHY, the count of all symbols) of the
+    """(the count of the signs of each class of TYPOGRAPHY and BETWEEN_LETTERS, the count of all
+    symbols) of the
     catalogs of each script: the system's, whose models are `first`, and LibreOffice's interface
     of each language of LIBREOFFICE_UI_LANGUAGES, by the script of its letters; and the scripts of
     that interface. None where one of those is not installed."""
@@ -957,15 +975,63 @@ def typography_of_scripts(first):
     return signs_of_script, symbols_of_script, known_scripts
 
 
+def sign_pairs(texts):
+    """(the count of each pair of symbols of `texts` of a sign of SET_BETWEEN_WORDS and a class
+    beside it that is none of NOT_BESIDE, the count of the pairs after each class) of the rows of
+    `texts` (symbols)."""
+    pairs, firsts = collections.Counter(), collections.Counter()
+    for text in texts:
+        row = symbols(text)
+        for a, b in zip(row, row[1:]):
+            if a <= JUNK:
+                firsts[a] += 1
+                if (a in SET_BETWEEN_WORDS or b in SET_BETWEEN_WORDS) and a not in NOT_BESIDE and \
+                        b not in NOT_BESIDE and b <= JUNK:
+                    pairs[a, b] += 1
+    return pairs, firsts
+
+
+def sign_pair_shares_of_scripts(texts_of, first):
+    """How often the texts of each script write each pair of a sign of typography set between words
+    and a class beside it (a space, another sign: sign_pairs), and how many pairs after its first
+    symbol a language's own count of the pair weighs against that: {script: {(first symbol,
+    second symbol): (share, weight)}}. The share is how often the catalogs of all the script's
+    languages (`texts_of`, whose models `first` name their script) and, of the Latin script,
+    LibreOffice's interface (LIBREOFFICE_UI) write the second after the first, of the pairs seen
+    MIN_COUNT times; the weight is how many pairs the catalogs of the median language (of all the
+    languages) start with the first symbol. A language's pair costs at most what its own count and
+    the script's share counted as that many pairs beside make it (model): where a dash, an ellipsis
+    or a bullet stands beside a space or a full stop is a matter of the program that set it as
+    much as of the language, so that a language of few catalogs ("is", of 22) costs no more than
+    about what its script's catalogs tell, and one of many about what its own do."""
+    pooled = collections.defaultdict(lambda: (collections.Counter(), collections.Counter()))
+    of_languages = collections.defaultdict(list)
+    interface = [(messages(language, LIBREOFFICE_UI), "LATIN")
+                 for language in LIBREOFFICE_UI_LANGUAGES]
+    for index, (texts, script) in enumerate(
+            [(t, m[6]) for t, m in zip(texts_of, first)] + interface):
+        pairs, firsts = sign_pairs(texts)
+        pooled[script][0].update(pairs)
+        pooled[script][1].update(firsts)
+        if index < len(texts_of):
+            for a in range(SPACE, JUNK):
+                of_languages[a].append(firsts[a])
+    weights = {a: sorted(counts)[len(counts) // 2] for a, counts in of_languages.items()}
+    return {script: {p: (n / firsts[p[0]], weights[p[0]]) for p, n in pairs.items()
+                     if n >= MIN_COUNT}
+            for script, (pairs, firsts) in pooled.items()}
+
+
 def cost(probability):
     return round(-math.log2(probability) * SCALE)
 
 
-def model(texts, signs_of_script=None):
+def model(texts, signs_of_script=None, sign_pairs_of_script=None):
     """(letter costs, pair deltas, cost of an unknown letter, backoffs, case costs, usual cost of a
     symbol, the script of their letters, the signs of each page of 256 code points, the count of
-    the signs of each class of TYPOGRAPHY, the count of all symbols, the count of the signs of each
-    class of WITHIN_WORDS between two letters, the words and clitics kept) of `texts`. A class of
+    the signs of each class of TYPOGRAPHY and BETWEEN_LETTERS, the count of all symbols, the count
+    of the signs of each class of BETWEEN_LETTERS between two letters, the words and clitics kept)
+    of `texts`. A class of
     TYPOGRAPHY costs at most what its share of the symbols of `signs_of_script` makes it. A
     pair (a, b) not kept costs its second symbol's cost and the backoff of the kinds of a and b; a
     kept one costs that and its delta, so that it costs -log2 P(b | a) in all. Each character's case
@@ -984,7 +1050,7 @@ def model(texts, signs_of_script=None):
         elided.update(elisions(text))
         row = symbols(text)
         within.update(b for a, b, c in zip(row, row[1:], row[2:])
-                      if b in WITHIN_WORDS and a > JUNK and c > JUNK)
+                      if b in BETWEEN_LETTERS and a > JUNK and c > JUNK)
         singles.update(row[1:])
         pairs.update(zip(row, row[1:]))
         row = [NO_LETTER] + [case(c) for c in " ".join(text.split())] + [NO_LETTER]
@@ -1033,6 +1099,15 @@ def model(texts, signs_of_script=None):
         delta = cost(pairs[a, b] / firsts[a]) - letters[b] - backoffs[kind(a) * KINDS + kind(b)]
         if delta:
             deltas[a, b] = delta
+    # A pair of a sign of typography set between words and a class beside it costs at most what the
+    # share that the texts of the language's script give it makes it beside the language's own
+    # count, that share counted as its weight of pairs (sign_pair_shares_of_scripts), as a class of
+    # TYPOGRAPHY costs at most its script's share; kept among the pairs where that is less.
+    for (a, b), (share, weight) in (sign_pairs_of_script or {}).items():
+        backoff = backoffs[kind(a) * KINDS + kind(b)]
+        most = cost((pairs[a, b] + weight * share) / (firsts[a] + weight)) if weight else None
+        if most is not None and most < letters[b] + backoff + deltas.get((a, b), 0):
+            deltas[a, b] = most - letters[b] - backoff
     # What a letter's case costs after the case of the character before it.
     case_costs = []
     for before in range(4):
@@ -1055,7 +1130,8 @@ def model(texts, signs_of_script=None):
     common_words = sorted(words, key=lambda w: (-words[w], w))[:MAX_WORDS] + sorted(
         e for e, n in elided.items() if n >= max(MIN_ELISIONS, ELISION_SHARE * joins))
     return (letters, deltas, unknown, backoffs, case_costs, usual, script.most_common(1)[0][0],
-            pages, {s: singles[s] for s in TYPOGRAPHY}, total, within, common_words)
+            pages, {s: singles[s] for s in BETWEEN_LETTERS + TYPOGRAPHY}, total, within,
+            common_words)
 
 
 def keyed_table(key_type, keys_name, starts_name, weights_name, by_key, key_text):
@@ -1137,6 +1213,7 @@ def main():
                  f"under {LIBREOFFICE_UI}: install libreoffice-l10n-LANGUAGE "
                  "(tools/install_dependencies.sh); no tables written")
     typography, symbols_of_script, known_scripts = shares
+    sign_pair_shares = sign_pair_shares_of_scripts(texts_of, first)
     help_costs = help_sign_costs(help)
     set_before, set_after = signs_set_beside_numbers(texts_of, first, help)
     known_signs, (class_costs, unwritten_class_costs) = written_signs(
@@ -1152,12 +1229,13 @@ def main():
     models, within_costs = [], []
     for texts, (*_, script, _, _, _, _, _) in zip(texts_of, first):
         models.append(model(texts, {s: n / symbols_of_script[script]
-                                    for s, n in typography[script].items()}))
-        # What a sign of each class of WITHIN_WORDS costs beside its own cost where it stands
+                                    for s, n in typography[script].items() if s in TYPOGRAPHY},
+                            sign_pair_shares.get(script)))
+        # What a sign of each class of BETWEEN_LETTERS costs beside its own cost where it stands
         # between two letters: a class that the script's texts never write so, as if they wrote it
         # so half a time.
         within_costs.append([cost(max(within_of_script[script][s], 0.5) /
-                                  max(signs_of_script[script][s], 1)) for s in WITHIN_WORDS])
+                                  max(signs_of_script[script][s], 1)) for s in BETWEEN_LETTERS])
     by_letter = collections.defaultdict(list)
     by_pair = collections.defaultdict(list)
     by_page = collections.defaultdict(list)

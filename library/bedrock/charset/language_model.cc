@@ -36,6 +36,11 @@ constexpr size_t KindOf(char32_t symbol) {
 // in a LanguageRow.
 constexpr SymbolClass kWithinWords[] = {SymbolClass::kQuotation, SymbolClass::kPunctuation,
                                         SymbolClass::kSymbol};
+// Those and the format characters: the classes whose signs cost, where they stand between two
+// letters, as seldom as the texts of a language's script write them so, in the order of their costs
+// in a LanguageRow.
+constexpr SymbolClass kBetweenLetters[] = {SymbolClass::kQuotation, SymbolClass::kPunctuation,
+                                           SymbolClass::kSymbol, SymbolClass::kFormat};
 
 // The classes of the signs of typography, in the order of kUnwrittenOfClass.
 constexpr SymbolClass kTypography[] = {SymbolClass::kApostrophe, SymbolClass::kQuotation,
@@ -44,17 +49,17 @@ constexpr SymbolClass kTypography[] = {SymbolClass::kApostrophe, SymbolClass::kQ
 // A language of the tables: its catalog name, the cost of a letter that its tables do not hold,
 // what a symbol of its texts costs on average, the backoffs, what a pair of each kind that they do
 // not hold costs beside its second symbol's own cost, what each case costs after each (that after
-// kNoLetter first), what a sign of each class of kWithinWords costs beside its own cost where
-// it stands between two letters, what a sign beyond ASCII of those classes that the texts of its
-// script do not write (kWrittenSigns) costs beside its class, and that script (a bit of
-// kWrittenSignScripts).
+// kNoLetter first), what a sign of each class of kBetweenLetters costs beside its own cost where
+// it stands between two letters, what a sign beyond ASCII of the classes of kWithinWords that the
+// texts of its script do not write (kWrittenSigns) costs beside its class, and that script (a bit
+// of kWrittenSignScripts).
 struct LanguageRow {
   std::string_view name;
   int16_t unknown;
   int16_t usual;
   int16_t backoffs[kKinds * kKinds];
   int16_t cases[kCases * kCases];
-  int16_t within_words[std::size(kWithinWords)];
+  int16_t within_words[std::size(kBetweenLetters)];
   int16_t unwritten_sign;
   uint8_t script;
 };
@@ -579,14 +584,15 @@ struct ByLetter {
   }
 };
 
-// The signs of each class of kWithinWords among `symbols` that stand between two letters.
-std::array<int64_t, std::size(kWithinWords)> SignsWithinWords(std::span<const char32_t> symbols) {
-  std::array<int64_t, std::size(kWithinWords)> within_words{};
+// The signs of each class of kBetweenLetters among `symbols` that stand between two letters.
+std::array<int64_t, std::size(kBetweenLetters)> SignsWithinWords(
+    std::span<const char32_t> symbols) {
+  std::array<int64_t, std::size(kBetweenLetters)> within_words{};
   const auto letter = [](char32_t symbol) { return symbol > Class(SymbolClass::kJunk); };
   for (size_t i = 1; i + 1 < symbols.size(); ++i) {
     if (!letter(symbols[i - 1]) || !letter(symbols[i + 1])) continue;
-    for (size_t k = 0; k < std::size(kWithinWords); ++k) {
-      if (symbols[i] == Class(kWithinWords[k])) ++within_words[k];
+    for (size_t k = 0; k < std::size(kBetweenLetters); ++k) {
+      if (symbols[i] == Class(kBetweenLetters[k])) ++within_words[k];
     }
   }
   return within_words;
@@ -612,7 +618,8 @@ struct LineWeighing {
 
 LineWeighing WeighLine(std::u16string_view text) {
   LineSymbols line = SymbolsOfLine(text);
-  const std::array<int64_t, std::size(kWithinWords)> within_words = SignsWithinWords(line.symbols);
+  const std::array<int64_t, std::size(kBetweenLetters)> within_words =
+      SignsWithinWords(line.symbols);
   // A line holds few of the pairs of kinds and of cases that a row weighs: only those it holds are
   // weighed in each language, as a text of many short lines (a list, a CSV file) holds many lines.
   const std::vector<std::pair<size_t, int64_t>> kind_pairs = Held(line.kind_pairs);
