@@ -404,6 +404,12 @@ CASES = {
         QUIET),
     "an Italian word of windows-1252 after a copyright sign": (["Aperto © 5 città!"], "cp1252",
                                                                None, QUIET),
+    # A line whose one word beyond ASCII is one of its language's commonest, with too few other
+    # letters to tell a language, reads that word where the rivals read a word of none: the
+    # windows-1250 "piů" and the ISO-8859-4 "pių" for the Italian "più".
+    "an Italian word alone after a copyright sign and a number": (["© 1500 più."], "cp1252",
+                                                                  None, QUIET),
+    "an Italian word alone after a number": (["1500 più."], "cp1252", None, QUIET),
     "a Polish word of windows-1250": (["vipw, vigr - edytuj plik haseł, grup lub ich wersji"],
                                       "cp1250", None, QUIET),
     "a Slovene capital of ISO-8859-16": (

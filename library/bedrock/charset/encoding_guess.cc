@@ -97,6 +97,39 @@ bool ReadsWordOfItsWordsLanguageAt(std::u16string_view text, size_t start, size_
   return words.size() > 1 && AreWordsOfOneLanguage(words);
 }
 
+// Whether `text` reads over [start, end), letters from a word's start to its end, a word beyond
+// ASCII of two letters or more of `language`, that as which `text` reads likeliest, where it is the
+// line's one word beyond ASCII and the rest of its line holds fewer than kLettersOfLanguage letters
+// of ASCII: nothing but the word tells the line's language there, so that the word tells it (the
+// Italian "più" of "© 1500 più.", where windows-1250 reads the "piů" and ISO-8859-4 the "pių" of
+// none). A line of more words is left to the judges above.
+bool ReadsLoneWordOfItsLanguageAt(std::u16string_view text, size_t start, size_t end,
+                                  std::string_view language, TextSyntax syntax) {
+  if (const LetterRun run = LetterRunAt(text, start);
+      run.start != start || run.end != end || end - start < 2) {
+    return false;
+  }
+  const std::u16string_view word = text.substr(start, end - start);
+  if (!IsKnownWord(word, language)) return false;
+  const size_t line_start = text.find_last_of(u"\n\r", start);
+  const size_t from = line_start == std::u16string_view::npos ? 0 : line_start + 1;
+  const size_t to = std::min(text.find_first_of(u"\n\r", end), text.size());
+  std::u16string shown;
+  const std::u16string_view line = ShownText(text.substr(from, to - from), syntax, shown);
+  size_t words_beyond_ascii = 0;
+  size_t ascii_letters = 0;
+  bool alone = true;
+  ForEachLetterRun(line, [&](LetterRun run) {
+    const std::u16string_view other = run.Of(line);
+    if (!HoldsBeyondAscii(other)) {
+      ascii_letters += other.size();
+    } else if (++words_beyond_ascii > 1 || other != word) {
+      alone = false;
+    }
+  });
+  return alone && ascii_letters < kLettersOfLanguage;
+}
+
 // A reading weighed against the others by its words (WeighedByWords), with the script of most of
 // its letters.
 struct WordsOfReading {
@@ -142,7 +175,9 @@ int64_t WordsReadOtherwiseCost(const WordsOfReading& reading,
               return other.text.data() != text.data() && run.Differs(text, other.text) &&
                      (ReadsWordOver(other.text, run.start, run.end, other.language, other.script) ||
                       ReadsWordOfItsLanguageAt(other.text, run.start, run.end, syntax) ||
-                      ReadsWordOfItsWordsLanguageAt(other.text, run.start, run.end));
+                      ReadsWordOfItsWordsLanguageAt(other.text, run.start, run.end) ||
+                      ReadsLoneWordOfItsLanguageAt(other.text, run.start, run.end, other.language,
+                                                   syntax));
             })) {
           cost += CostOfNoWord(text, run);
         }
