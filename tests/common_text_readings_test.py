@@ -410,6 +410,9 @@ CASES = {
     "an Italian word alone after a copyright sign and a number": (["© 1500 più."], "cp1252",
                                                                   None, QUIET),
     "an Italian word alone after a number": (["1500 più."], "cp1252", None, QUIET),
+    # A sign after a number that texts set there (a price after its amount) is likelier than one
+    # that they do not, which the model weighs alike: not KOI8-R's "и 99 ─".
+    "a Portuguese price after its amount": (["É 99 €"], "cp1252", None, QUIET),
     "a Polish word of windows-1250": (["vipw, vigr - edytuj plik haseł, grup lub ich wersji"],
                                       "cp1250", None, QUIET),
     "a Slovene capital of ISO-8859-16": (

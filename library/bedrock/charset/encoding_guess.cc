@@ -194,6 +194,23 @@ int64_t WordsReadOtherwiseCost(const WordsOfReading& reading,
   return cost;
 }
 
+// What `reading` costs where it reads after a number a sign that texts do not set there, where one
+// of `near`, readings of the same bytes, reads one that they do (ReadsSignsBesideNumbersWorse,
+// after numbers): as a word of no language, since the model weighs the two alike by their class.
+// The "… 250∞" of Mac Cyrillic for the Portuguese "É 250°" of windows-1252, the "и 99 ─" of KOI8-R
+// for its "É 99 €".
+int64_t SignsAfterNumbersReadWorseCost(const WordsOfReading& reading,
+                                       const std::vector<WordsOfReading>& near) {
+  return std::any_of(near.begin(), near.end(),
+                     [&](const WordsOfReading& other) {
+                       return other.text.data() != reading.text.data() &&
+                              ReadsSignsBesideNumbersWorse(reading.text, other.text,
+                                                           /*before=*/false);
+                     })
+             ? WordOfNoLanguageCost()
+             : 0;
+}
+
 }  // namespace
 
 void WarnOfGuess(std::string_view encoding) {
@@ -226,7 +243,8 @@ std::vector<Reading> WeighedByWords(std::vector<Reading> readings, TextSyntax sy
   if (near.size() < 2) return readings;
   std::vector<int64_t> added(near.size());
   for (size_t k = 0; k < near.size(); ++k) {
-    added[k] = WordsReadOtherwiseCost(words[k], words, syntax);
+    added[k] = WordsReadOtherwiseCost(words[k], words, syntax) +
+               SignsAfterNumbersReadWorseCost(words[k], words);
   }
   for (size_t k = 0; k < near.size(); ++k) {
     readings[near[k]].likelihood.cost += added[k];
