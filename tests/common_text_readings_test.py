@@ -308,6 +308,11 @@ CASES = {
     # it reads a degree ("¥2.0°").
     "a Dutch line with a quoted version number": (
         ["Gebruik versie “2.0” niet langer, zegt de beheerder."], "iso8859_13", None, QUIET),
+    # An apostrophe that joins a clitic to a word of the clitic's language reads words as well as
+    # another reading's word over it: Mac Roman's "Sentís please 99 à" for the windows-1251 bytes
+    # of "Sent’s please 99 €" is a guess.
+    "an English line of windows-1251 with an apostrophe and a euro": (
+        ["Sent’s please 99 €"], "cp1251", None, RIGHT_OR_WARNED),
     "an Icelandic letter alone after a dash": (["Erum – á dag."], "cp1252", None, QUIET),
     "an Icelandic letter alone in quotation marks": (["Opin’s “á”!"], "cp1252", None, QUIET),
     "an Italian word amid euros and an ellipsis": (["Grazie così 1500 € grazie…?"], "cp1252",

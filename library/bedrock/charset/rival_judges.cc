@@ -365,8 +365,9 @@ bool ReadsAsManyWords(const Reading& reading, const Reading& other) {
            WordsOfNoLanguageIn(other.text, ScriptOfMostLetters(reading.text)) == 0;
   }
   // An apostrophe between letters where the other reading reads a word over them is the byte of a
-  // letter read as a sign, whatever clitic it joins ("l’nea" for "línea").
-  if (ReadsWordOverApostrophe(other, reading)) return false;
+  // letter read as a sign ("l’nea" for "línea"), but one that joins a clitic to a word of the
+  // clitic's language, which reads words as well ("Sent’s" for Mac Roman's "Sentís").
+  if (ReadsWordOverApostrophe(other, reading, Apostrophes::kButThoseJoiningWords)) return false;
   if (ReadsWordOverApostrophe(reading, other)) return true;
   const AlikeRest rest = AlikeRestOf(reading, other);
   const std::vector<std::string_view> near = LanguagesNearRest(rest);
