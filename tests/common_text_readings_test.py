@@ -496,7 +496,8 @@ CASES = {
     # Hebrew in the visual order of older pages (a final letter starts each word), amid words of
     # ASCII, under its declaration: KOI8-R reads its letters as Cyrillic capitals, which the model
     # makes likelier than Hebrew of an order that its tables never saw; the declaration tells the
-    # script.
+    # script. Undeclared, KOI8-R's capitals stay likeliest, but a line whose every word beyond ASCII
+    # is in capitals, and none a word, amid words in small letters is warned as a guess.
     "Hebrew of visual order under a declaration of windows-1255": (
         ["multiplex --to-file IPv6 ןהו --from-file ןה תנייצ"], "cp1255", "windows-1255",
         QUIET_AS_DECLARED),
@@ -930,10 +931,6 @@ PENDING = {
     # doubt of "við".
     *(f"an Icelandic word amid words that read as another language, {road}"
       for road in ("text", "markdown", "page", "csv")),
-    # Read with no word as KOI8-R's Cyrillic capitals ("ОДЕ --from-file ОД ЗПИИЖ"), 41 bits
-    # likelier than Hebrew of visual order, which the tables never learnt.
-    *(f"Hebrew of visual order under a declaration of windows-1255, {road}"
-      for road in ("text", "markdown", "csv")),
     # A sign before a number read as another sign that texts set before numbers, with no word:
     # "≤250" of KOI8-R for "˜250", "©250" for "¿250". The readings differ in signs alone, which is
     # no doubt to warn of, and the sign read is the one that texts set there.

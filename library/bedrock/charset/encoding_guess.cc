@@ -363,23 +363,36 @@ namespace {
 // messages of programs, lack much of everyday prose ("сегодня").
 constexpr int kWordsThatTell = 5;
 
-// Whether the words beyond ASCII of `reading` are kWordsThatTell or more, each of capitals alone,
-// and none a word of its language (IsKnownWord): bytes of an encoding that is not weighed, read in
-// one that is.
+// How many such words tell it where the text is not set in capitals, its words of ASCII letters
+// being in small letters: a text whose every word beyond ASCII is in capitals, and none a word,
+// amid names and options in small letters, is no language's text set so, but the letters of a
+// script with no case read as the capitals of one (the Hebrew of windows-1255 in visual order read
+// as KOI8-R's "multiplex --to-file IPv6 ОДЕ --from-file ОД ЗПИИЖ").
+constexpr int kWordsAmidSmallLetters = 3;
+
+// Whether the words beyond ASCII of `reading` are each of capitals alone and none a word of its
+// language (IsKnownWord), kWordsThatTell or more of them, or kWordsAmidSmallLetters where a word of
+// ASCII letters holds a small letter: bytes of an encoding that is not weighed, or of an order that
+// the model never learnt, read in one that is.
 bool ReadsNoWordOfItsLanguage(const Reading& reading) {
   const std::u16string_view text = reading.text;
   int words = 0;
   bool against = false;
+  bool small_letters = false;
   ForEachLetterRun(text, [&](LetterRun run) {
     const std::u16string_view word = run.Of(text);
-    if (against || word.size() < 2 || !HoldsBeyondAscii(word)) {
+    if (against || word.size() < 2) return;
+    if (!HoldsBeyondAscii(word)) {
+      small_letters = small_letters || std::any_of(word.begin(), word.end(), [](char16_t c) {
+                        return IsAsciiAlpha(c) && u_islower(c);
+                      });
       return;
     }
     ++words;
     against = !std::all_of(word.begin(), word.end(), [](char16_t c) { return u_isupper(c); }) ||
               IsKnownWord(word, reading.likelihood.language);
   });
-  return !against && words >= kWordsThatTell;
+  return !against && words >= (small_letters ? kWordsAmidSmallLetters : kWordsThatTell);
 }
 
 // Whether `reading` holds one word alone, of kWordsThatTell letters or more, each beyond ASCII,
