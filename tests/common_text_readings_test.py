@@ -859,6 +859,10 @@ CASES = {
     **{f"a short Ukrainian line of a DOS code page: {line}": ([line], "cp1125", None,
                                                              RIGHT_OR_WARNED)
        for line in ["Привіт, як справи?", "Зустріч сьогодні"]},
+    # A short Baltic line of CP775, which Mac Cyrillic reads with a closing quotation mark opening a
+    # word ("pasaule ’odien." for "pasaule šodien.").
+    **{f"a short {language} line of CP775": ([line], "cp775", None, WARNED)
+       for language, line in [("Latvian", "pasaule šodien."), ("Lithuanian", "Labas, šiandien.")]},
     "NULs inside characters of UTF-8": (["Grüße aus Köln, café crème und Bücher für später."],
                                         "utf-8+nul", None, RIGHT),
     "NULs inside characters of Shift_JIS": (["日本語のテキストです。東京都に住んでいます。"],

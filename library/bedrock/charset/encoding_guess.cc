@@ -773,9 +773,27 @@ bool IsGuessOfAscii(const std::vector<Reading>& readings, const Reading& best) {
 // bytes are theirs: of Western Europe CP850 (whose letters CP437, CP858, CP860 and CP865 set at the
 // same bytes but for a few), CP861, the Icelandic, and CP863, the French of Canada; CP862, the
 // Hebrew, whose letters IBM866 reads as Cyrillic capitals ("ЩМЕН, ОД" for "שלום, מה"), and CP1125,
-// the Ukrainian, whose "і" and "ї" IBM866 reads as the "ў" and "∙" of Belarusian ("Привўт").
-constexpr std::string_view kUnweighedWitnesses[] = {"ibm-850", "ibm-861", "ibm-863", "ibm-862",
-                                                    "ibm-1125"};
+// the Ukrainian, whose "і" and "ї" IBM866 reads as the "ў" and "∙" of Belarusian ("Привўт"), and
+// CP775, the Baltic, whose "š" of Latvian and Lithuanian Mac Roman reads as a quotation mark
+// ("pasaule ’odien." for "pasaule šodien.").
+constexpr std::string_view kUnweighedWitnesses[] = {"ibm-850", "ibm-861",  "ibm-863",
+                                                    "ibm-862", "ibm-1125", "ibm-775"};
+
+// Whether `text` sets a closing sign (a closing quotation mark or bracket) at a word's start, after
+// a blank or the text's start and before a letter, where `other`, a reading of the same bytes one
+// character a unit, reads a letter: no writer opens a word with a closing sign, so the "’odien"
+// that Mac Cyrillic reads for the Latvian "šodien" of CP775 is a letter read as a sign.
+bool ReadsClosingSignForLetter(std::u16string_view text, std::u16string_view other) {
+  if (text.size() != other.size()) return false;
+  for (size_t at = 0; at + 1 < text.size(); ++at) {
+    const int8_t type = u_charType(text[at]);
+    if ((type == U_FINAL_PUNCTUATION || type == U_END_PUNCTUATION) && IsLetter(other[at]) &&
+        IsLetter(text[at + 1]) && (at == 0 || IsSpace(text[at - 1]))) {
+      return true;
+    }
+  }
+  return false;
+}
 
 // Whether `part` reads as a language's text in one of kUnweighedWitnesses, likelier there, priors
 // aside, than `best` reads, and as words better: where the two differ, fewer words of no language
@@ -785,6 +803,8 @@ constexpr std::string_view kUnweighedWitnesses[] = {"ibm-850", "ibm-861", "ibm-8
 // Danish "på" read as the windows-1252 "p†" (a dagger after a letter is a footnote's mark, so no
 // judge of the listed readings alone tells it) and the Spanish "¡Qué" read as the "şQué" of
 // ISO-8859-16 are the guesses that they are; the "Merci –?" of windows-1252 is no "Merci û?". Where
+// `best` sets a closing sign at a word's start where the witness reads a letter
+// (ReadsClosingSignForLetter), a witness nearly as likely (kSignsNear) tells it. Where
 // the two differ only before a number, what a witness reads there is weighed as a rival's is
 // (MakesGuess): a letter against a digit that is no doubt (LetterAgainstDigitReadOtherwise, the
 // witness taken as the rarer), or a sign that texts do not set before numbers where `best` reads a
@@ -799,11 +819,14 @@ bool ReadsLikelierUnweighed(std::string_view part, bool whole, TextSyntax syntax
                                                /*as_common=*/false)
                    .value_or(true) &&
                LetterForSignBeforeNumber(witness.text, best.text) != kFarLessLikely &&
-               witness.likelihood.cost < best.TextCost() - best.prior &&
-               ReadsAsManyWords(best, witness) &&
-               (!ReadsAsManyWords(witness, best) ||
-                ReadsOtherwiseThanDeclared(best.text, witness.text) ||
-                witness.likelihood.cost + kFarLessLikely < best.TextCost() - best.prior);
+               (ReadsClosingSignForLetter(best.text, witness.text)
+                    ? witness.likelihood.cost < best.TextCost() - best.prior + kSignsNear
+                    : witness.likelihood.cost < best.TextCost() - best.prior &&
+                          ReadsAsManyWords(best, witness) &&
+                          (!ReadsAsManyWords(witness, best) ||
+                           ReadsOtherwiseThanDeclared(best.text, witness.text) ||
+                           witness.likelihood.cost + kFarLessLikely <
+                               best.TextCost() - best.prior));
       });
 }
 
