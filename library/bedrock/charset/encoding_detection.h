@@ -79,8 +79,10 @@
 //     likely, reads letters that the language of the rest writes in prose where the likeliest reads
 //     letters that it never writes there, or reads as a language's words the signs beside numbers,
 //     set as texts set them, for which the likeliest reads a blank beside a blank; where a DOS code
-//     page that is not weighed (CP850, CP861, CP863 of Western Europe, CP862, CP1125) reads the
-//     bytes likelier as a language's text and its words better, or far likelier (but where it
+//     page that is not weighed (CP850, CP861, CP863 of Western Europe, CP862, CP1125, CP775 of
+//     the Baltic) reads the bytes likelier as a language's text and its words better, or far
+//     likelier, or nearly as likely where the likeliest opens a word with a closing sign for a
+//     letter of its reading ("pasaule ’odien." for "pasaule šodien.") (but where it
 //     differs only in reading, before a number, a sign that texts do not set there, or a letter
 //     against a digit that is no doubt, where the likeliest reads a letter); where the likeliest
 //     reads a letter for a byte that windows-1252 leaves undefined and is no likelier than
