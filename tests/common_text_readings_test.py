@@ -92,7 +92,16 @@ def padded(text, codec):
     return b"".join(data[at:at + 16].ljust(32, b"\0") for at in range(0, len(data), 16))
 
 
+def nul_every_third(text, codec):
+    """`text` in `codec` with a NUL after every third byte, which puts its NULs at one parity, in
+    half its units of two bytes."""
+    data = encoded(text, codec)
+    return b"".join(data[at:at + 3] + b"\0" for at in range(0, len(data), 3))
+
+
 def bytes_of(text, codec):
+    if codec.endswith("+third"):
+        return nul_every_third(text, codec[:-len("+third")])
     if codec.endswith("+pad"):
         return padded(text, codec[:-len("+pad")])
     if codec.endswith("+stray"):
@@ -107,7 +116,8 @@ def bytes_of(text, codec):
 
 
 # name: (lines, encoding as Python or iconv names it, or "cns" for ISO-2022-CN of plane 1, a "+nul"
-# after it for NULs inside its characters, a "+pad" for NULs padding it to records, a "+stray" for
+# after it for NULs inside its characters, a "+pad" for NULs padding it to records, a "+third" for a
+# NUL after every third byte, a "+stray" for
 # a byte 0x81 in place of each U+FFFD and a "+byte" for a line end of one byte after its text, the
 # declaration of the page or None, what it must read as)
 CASES = {
@@ -863,6 +873,10 @@ CASES = {
     # word ("pasaule ’odien." for "pasaule šodien.").
     **{f"a short {language} line of CP775": ([line], "cp775", None, WARNED)
        for language, line in [("Latvian", "pasaule šodien."), ("Lithuanian", "Labas, šiandien.")]},
+    # NULs after every third byte fall at one parity, in half the units, as in UTF-16, which reads
+    # the other units as ideographs between letters ("效l潬 潷r摬"): a guess.
+    "ASCII with a NUL after every third byte": (
+        ["Hello world, this is a text of plain words."], "ascii+third", None, WARNED),
     "NULs inside characters of UTF-8": (["Grüße aus Köln, café crème und Bücher für später."],
                                         "utf-8+nul", None, RIGHT),
     "NULs inside characters of Shift_JIS": (["日本語のテキストです。東京都に住んでいます。"],
@@ -1247,8 +1261,9 @@ class CommonTextReadingsTest(unittest.TestCase):
         kept = [(mark, text, codec) for text in ["中", "中文", "《中文》", "안녕하세요", "東京",
                                                  "ｱｲｳ", "“”", "…", "€", "中文文本测试"]
                 for mark, codec in [(b"\xff\xfe", "utf-16-le"), (b"\xfe\xff", "utf-16-be")]]
+        # A page named as Markdown is told a page by its markup, as the text road reads its bytes.
         roads = [("text.txt", "{}\n"), ("text.md", "{}\n"), ("table.csv", "{}\n"),
-                 ("page.html", page_with("{}"))]
+                 ("page.html", page_with("{}")), ("page.md", page_with("{}"))]
         table = [(file_name, mark + encoded(form.format(text), codec), text, name)
                  for mark, text, codec, name in belied for file_name, form in roads] + [
             (file_name, mark + encoded(form.format(text), codec), text, None)

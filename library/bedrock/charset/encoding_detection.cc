@@ -90,7 +90,10 @@ Encoding DetectEncoding(std::string_view head, TextSyntax syntax, bool whole) {
     const bool start_whole = whole && start.size() == text.size();
     std::string_view utf16 = Utf16ByControls(start, start_whole);
     if (utf16.empty() && !utf8) utf16 = Utf16BySurrogates(start, start_whole);
-    if (!utf16.empty()) return {std::string(utf16), 0};
+    if (!utf16.empty()) {
+      if (Utf16ReadsWorseThanItsBytes(start, start_whole, syntax, utf16)) WarnOfGuess(utf16);
+      return {std::string(utf16), 0};
+    }
   }
   // The rest is weighed without the stray controls that every road leaves out, as it reads.
   std::string kept;

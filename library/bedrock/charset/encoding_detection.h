@@ -11,7 +11,10 @@
 //   2. UTF-16LE or UTF-16BE, by the NULs and other controls that texts do not hold, when they fall
 //      clearly more at one parity of place than at the other, or stand in every unit at one parity
 //      however few the units are (one character on), or by the surrogate pairs of emoji
-//      (unicode_forms.h); a page whose declaration could be read is none;
+//      (unicode_forms.h), with the guess's warning where it reads as no language's text and the
+//      bytes without their stray controls read far likelier as one in another encoding (ASCII
+//      with a NUL after every third byte; Utf16ReadsWorseThanItsBytes); a page whose declaration
+//      could be read is none;
 //   3. the escapes of ISO-2022-JP, -KR or -CN or HZ, in a text of ASCII, whatever it declares;
 //   4. UTF-8, when the bytes are well-formed UTF-8 and hold a character beyond ASCII, whatever they
 //      declare (the kSniffSize bytes from the first beyond ASCII on tell the form, however much of

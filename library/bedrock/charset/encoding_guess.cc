@@ -16,6 +16,7 @@
 #include "bedrock/charset/encoding_detection_internal.h"
 #include "bedrock/charset/language_model.h"
 #include "bedrock/charset/margin_judges.h"
+#include "bedrock/charset/no_text.h"
 #include "bedrock/charset/rival_judges.h"
 #include "bedrock/charset/word_judges.h"
 #include "bedrock/lexconv/utf.h"
@@ -909,6 +910,23 @@ std::optional<Encoding> BelyingMark(std::string_view head, const Encoding& marke
       marked.name, taken.name);
   taken.mark_size += marked.mark_size;
   return taken;
+}
+
+bool Utf16ReadsWorseThanItsBytes(std::string_view start, bool whole, TextSyntax syntax,
+                                 std::string_view utf16) {
+  const bool even = start.size() % 2 == 0;
+  const Reading own = ReadingIn(start.substr(0, start.size() & ~size_t{1}), whole && even, syntax,
+                                std::string(utf16));
+  if (ReadsAsLanguage(own)) return false;
+  std::string kept;
+  const std::string_view bytes = WithoutStrayControls(start, kept);
+  std::vector<Reading> readings = WeighedReadings(bytes, whole, syntax);
+  std::erase_if(readings, [](const Reading& reading) { return IsUtf16(reading.encoding); });
+  readings = WeighedByWords(std::move(readings), syntax);
+  if (readings.empty()) return false;
+  const Reading& best = LikeliestBySigns(readings);
+  return ReadsAsLanguage(best) &&
+         best.likelihood.cost - best.prior + kFarLessLikely <= own.likelihood.cost;
 }
 
 }  // namespace brevane::docs::charset

@@ -69,4 +69,12 @@ Encoding Likeliest(std::string_view part, bool whole, TextSyntax syntax, bool in
 std::optional<Encoding> BelyingMark(std::string_view head, const Encoding& marked,
                                     TextSyntax syntax, bool whole);
 
+// Step 2, of UTF-16 told by its NULs and controls: whether `start`, told as `utf16`, reads in it
+// as no language's text, where its bytes without their stray controls read as one, far likelier,
+// in an encoding of one byte a character: ASCII with a NUL after every third byte has its NULs at
+// one parity, in half its units, and reads in UTF-16 as ideographs between letters ("桔e映i").
+// The reading is then a guess, and warned of.
+bool Utf16ReadsWorseThanItsBytes(std::string_view start, bool whole, TextSyntax syntax,
+                                 std::string_view utf16);
+
 }  // namespace brevane::docs::charset
