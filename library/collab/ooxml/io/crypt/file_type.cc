@@ -111,12 +111,18 @@ IOFileType PackageType(const std::string& path, std::optional<nio::FileSystem>* 
 }
 
 // The ASCII letters of `head` after a byte-order mark, in lower case; of UTF-16, one byte in two.
+// Bytes after a mark of UTF-16 that hold no NUL are no UTF-16 of markup, whose every unit of ASCII
+// holds one: a program wrote the mark before a text of one byte a character, and the text road
+// reads them so, not as the mark says; they are sniffed as they stand.
 std::string SniffableText(std::string_view head) {
   constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
   constexpr std::string_view kUtf16LeMark = "\xFF\xFE";
   constexpr std::string_view kUtf16BeMark = "\xFE\xFF";
   std::string text;
-  if (head.starts_with(kUtf16LeMark) || head.starts_with(kUtf16BeMark)) {
+  const bool utf16 = head.starts_with(kUtf16LeMark) || head.starts_with(kUtf16BeMark);
+  if (utf16 && head.find('\0', kUtf16LeMark.size()) == head.npos) {
+    text = head.substr(kUtf16LeMark.size());
+  } else if (utf16) {
     for (size_t i = head.starts_with(kUtf16LeMark) ? 2 : 3; i < head.size(); i += 2) {
       text += head[i];
     }

@@ -105,6 +105,10 @@ TEST_F(FileTypeTest, TellsOtherFilesByTheirFirstBytes) {
       {"<HTML><BODY>Text</BODY></HTML>", kHtml},
       {std::string("\xFF\xFE<\0h\0t\0m\0l\0>\0<\0/\0h\0t\0m\0l\0>\0", 28), kHtml},
       {std::string("\xFE\xFF\0<\0b\0o\0d\0y\0>\0<\0/\0b\0o\0d\0y\0>", 28), kHtml},
+      // A mark of UTF-16 before markup of one byte a character, which the text road reads so.
+      {"\xFF\xFE<html><body><p>Hello</p></body></html>", kHtml},
+      {"\xFE\xFF  <p>Hello</p>", kHtml},
+      {"\xFF\xFEplain <html>", kUnknown},
       {"\xEF\xBB\xBFplain <html>", kUnknown},
       {"<html>\n", kUnknown},
       {std::string(100, ' ') + "<html></html>", kUnknown},
