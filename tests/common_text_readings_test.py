@@ -873,6 +873,10 @@ CASES = {
     # word ("pasaule ’odien." for "pasaule šodien.").
     **{f"a short {language} line of CP775": ([line], "cp775", None, WARNED)
        for language, line in [("Latvian", "pasaule šodien."), ("Lithuanian", "Labas, šiandien.")]},
+    # Mac Roman's Apple logo, a sign that its encoding defines, under its declaration.
+    "a French line of Mac Roman with the Apple logo under its declaration": (
+        ["Conçu par \uf8ff Apple à Cupertino, le café est prêt."], "mac_roman", "x-mac-roman",
+        QUIET_AS_DECLARED),
     # NULs after every third byte fall at one parity, in half the units, as in UTF-16, which reads
     # the other units as ideographs between letters ("效l潬 潷r摬"): a guess.
     "ASCII with a NUL after every third byte": (

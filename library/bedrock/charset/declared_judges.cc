@@ -60,8 +60,11 @@ bool ReadsLetterForUnread(std::u16string_view own, std::u16string_view other, bo
 }
 
 bool ReadsLetterForPrivateUse(std::u16string_view own, std::u16string_view other) {
-  return ReadsLetterWhere(own, other, false,
-                          [](char16_t c) { return ClassOf(c) == SymbolClass::kPrivateUse; });
+  // The Apple logo, the code point for private use that Mac Roman gives its byte 0xF0.
+  constexpr char16_t kAppleLogo = 0xF8FF;
+  return ReadsLetterWhere(own, other, false, [](char16_t c) {
+    return c != kAppleLogo && ClassOf(c) == SymbolClass::kPrivateUse;
+  });
 }
 
 namespace {

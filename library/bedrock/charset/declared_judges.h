@@ -26,7 +26,8 @@ bool ReadsLetterForUnread(std::u16string_view own, std::u16string_view other,
 // Whether `other`, a reading of the same bytes as `own` of as many units, reads a letter where
 // `own` reads a code point for private use: a character of two bytes in a range that the encoding
 // leaves to its users is read as it stands, and no count of unread bytes says it (the Big5 "值" of
-// a page that declares GB18030 is one of GBK's).
+// a page that declares GB18030 is one of GBK's). Mac Roman's Apple logo (U+F8FF), a sign that its
+// encoding defines and its texts write, is none of them.
 bool ReadsLetterForPrivateUse(std::u16string_view own, std::u16string_view other);
 
 // Whether `own` reads a capital alone where `other`, a reading of the same bytes one character a

@@ -917,7 +917,12 @@ bool Utf16ReadsWorseThanItsBytes(std::string_view start, bool whole, TextSyntax 
   const bool even = start.size() % 2 == 0;
   const Reading own = ReadingIn(start.substr(0, start.size() & ~size_t{1}), whole && even, syntax,
                                 std::string(utf16));
-  if (ReadsAsLanguage(own)) return false;
+  // A character beyond the first plane, a pair of units that no other encoding's bytes make by
+  // chance, speaks for UTF-16 (emoji alone read as no language's text).
+  if (ReadsAsLanguage(own) || std::any_of(own.text.begin(), own.text.end(),
+                                          [](char16_t c) { return U16_IS_SURROGATE(c); })) {
+    return false;
+  }
   std::string kept;
   const std::string_view bytes = WithoutStrayControls(start, kept);
   std::vector<Reading> readings = WeighedReadings(bytes, whole, syntax);

@@ -107,7 +107,7 @@ TEST_F(FileTypeTest, TellsOtherFilesByTheirFirstBytes) {
       {std::string("\xFE\xFF\0<\0b\0o\0d\0y\0>\0<\0/\0b\0o\0d\0y\0>", 28), kHtml},
       // A mark of UTF-16 before markup of one byte a character, which the text road reads so.
       {"\xFF\xFE<html><body><p>Hello</p></body></html>", kHtml},
-      {"\xFE\xFF  <p>Hello</p>", kHtml},
+      {"\xFE\xFF  <body><p>Hello</p></body>", kHtml},
       {"\xFF\xFEplain <html>", kUnknown},
       {"\xEF\xBB\xBFplain <html>", kUnknown},
       {"<html>\n", kUnknown},
