@@ -220,6 +220,10 @@ CASES = {
     # code point for private use, which no count of unread bytes says: followed, with the warning.
     "Big5 under a declaration of GB18030": (["-g gid group’s ID 值。"], "big5", "gb18030",
                                             RIGHT_OR_WARNED),
+    # Latin letters of one encoding read as Latin letters of another under its declaration: the
+    # script tells nothing of which, and the misread is said.
+    "Mac Roman under a declaration of windows-1252": (
+        ["À… rien et rien!"], "mac_roman", "windows-1252", RIGHT_OR_WARNED),
     # Short UTF-16 without a mark reads right or is warned of, and a NUL inside a character loses
     # no character.
     "two characters of UTF-16LE without a mark": (["世界"], "utf-16-le", None, RIGHT_OR_WARNED),

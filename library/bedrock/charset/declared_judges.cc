@@ -388,11 +388,28 @@ RivalVerdict ReadsTheSameLettersOtherwiseFormed(const Reading& own, const Readin
   return false;
 }
 
+// Whether the declared reading reads a Latin letter where `other` reads otherwise.
+bool ReadsLatinWhereOtherDiffers(const Reading& own, const Reading& other) {
+  for (size_t i = 0; i < own.text.size() && i < other.text.size(); ++i) {
+    if (own.text[i] != other.text[i] && IsLetter(own.text[i]) &&
+        ScriptOf(own.text.substr(i, 1)) == USCRIPT_LATIN) {
+      return true;
+    }
+  }
+  return false;
+}
+
 // Nor is one that reads letters of another script where the declared reading reads as its
-// language's text (ReadsLettersOfAnotherScript): the declaration tells the script, and the model
-// weighs the two scripts by tables learnt apart.
+// language's text (ReadsLettersOfAnotherScript) in letters of a script other than Latin: the
+// declaration tells the script, and the model weighs the two scripts by tables learnt apart. Latin
+// letters tell no such thing: many encodings hold them, each at other bytes, so that the Mac Roman
+// "À… rien" under a declaration of windows-1252 reads the Latin "ËÉ rien", letters that French
+// writes, and the rest of the judges weigh such a rival.
 RivalVerdict ReadsOtherScriptThanItsLanguage(const Reading& own, const Reading& other) {
-  if (ReadsLettersOfAnotherScript(own.text, other.text) && ReadsAsLanguage(own)) return false;
+  if (ReadsLettersOfAnotherScript(own.text, other.text) &&
+      !ReadsLatinWhereOtherDiffers(own, other) && ReadsAsLanguage(own)) {
+    return false;
+  }
   return std::nullopt;
 }
 
