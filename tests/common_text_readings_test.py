@@ -183,6 +183,25 @@ CASES = {
         ["GNU tar 1.13.x NeXTstep格multiplex式"], "EUC-TW", None, RIGHT_OR_WARNED),
     "Japanese of EUC-JP quoting a word of ASCII": (["ボタン“OK”を押してください。"], "euc_jp",
                                                    None, QUIET),
+    # Words of another script quoted amid Han, kana or Hangul, each setting a letter that the
+    # text's language does not write: they are another language's, not a misread letter.
+    "Japanese of EUC-JP quoting Ukrainian and Bulgarian words": (
+        ["IPv6 SSM (送信元特定マルチキャスト)тяхна はサポートしていвиділитиません",
+         "выполнениеファイルやHowディレクトリをゴミ箱へ移動する"], "euc_jp", None, QUIET),
+    "Japanese of EUC-JP quoting Czech, Polish and French words": (
+        ["--quoting-style Povinnéオプションzrozumiećに対する有効な引数:",
+         "シンボリックリンクを NULL にしないGstDateTimeでcrééeください"], "euc_jp", None, QUIET),
+    # A rival that reads the byte of a letter as a sign glued to the word's letters, and nothing
+    # else, where the model makes the letter's reading the likelier.
+    "Polish of Mac Central European against a diaeresis glued to a word": (
+        ["Gdzie current przechowywać plik gschemas.compiled"], "mac_latin2", None, QUIET),
+    "Polish of Mac Central European against an acute accent glued to a word": (
+        ["FILE2 Programy spakietowane przez firmę Canonical SOCKSv4 dla jej partnerów"],
+        "mac_latin2", None, QUIET),
+    "Esperanto of ISO-8859-3 against a fraction before a word": (
+        ["uzi ĵokerojn (aprioras por IPv6 malinkluzivo)"], "iso8859_3", None, QUIET),
+    "Czech of Mac Central European against a double dagger amid a word": (
+        ["obsah definition nezpracován"], "mac_latin2", None, QUIET),
     # A Lithuanian word that the tables lack, against a rival that writes its letter where the
     # language never does: the "uūkoduotas" of ISO-8859-10 for "užkoduotas".
     "a Lithuanian line of ISO-8859-4 with a word that the tables lack": (

@@ -418,17 +418,39 @@ bool ReadsLoneWordOfCapitalsOfNoLanguage(const Reading& reading) {
 // for that letter to be another encoding's: a name of another language sets its own letter once.
 constexpr int kWordsOfOneLetter = 2;
 
+// The script of most of the letters beyond ASCII of `text` that `language` writes; of most of its
+// letters where it holds none such.
+UScriptCode ScriptOfItsLanguage(std::u16string_view text, std::string_view language) {
+  std::vector<std::pair<UScriptCode, size_t>> counts;
+  for (const char16_t c : text) {
+    if (c < 0x80 || !IsLetter(c) || !WritesLetter(u_tolower(c), language)) continue;
+    const UScriptCode script = ScriptOf(std::u16string_view(&c, 1));
+    auto count = std::find_if(counts.begin(), counts.end(),
+                              [&](const auto& entry) { return entry.first == script; });
+    if (count == counts.end()) count = counts.insert(counts.end(), {script, 0});
+    ++count->second;
+  }
+  if (counts.empty()) return ScriptOfMostLetters(text);
+  return std::max_element(counts.begin(), counts.end(),
+                          [](const auto& a, const auto& b) { return a.second < b.second; })
+      ->first;
+}
+
 // Whether `reading` sets a letter that its language does not write in kWordsOfOneLetter words or
-// more that are words of no language: the "і" of Ukrainian in CP1125 (0xF6) read as the "ў" of
-// IBM866 ("Зустрўч", "сьогоднў").
+// more that are words of no language, of the script of the letters that its language writes: the
+// "і" of Ukrainian in CP1125 (0xF6) read as the "ў" of IBM866 ("Зустрўч", "сьогоднў"). The words
+// of another script that a text quotes are written by another language than the text's: the
+// Ukrainian "виділити" and the Polish "zrozumieć" amid Japanese tell nothing of the bytes of its
+// letters.
 bool MisreadsALetter(const Reading& reading) {
   const std::u16string_view text = reading.text;
   const std::string_view language = reading.likelihood.language;
+  const UScriptCode script = ScriptOfItsLanguage(text, language);
   std::vector<std::pair<char16_t, int>> counts;
   bool found = false;
   ForEachLetterRun(text, [&](LetterRun run) {
     const std::u16string_view word = run.Of(text);
-    if (found || word.size() < 2) return;
+    if (found || word.size() < 2 || ScriptOf(word) != script) return;
     const auto unwritten = std::find_if(word.begin(), word.end(), [&](char16_t c) {
       return c >= 0x80 && !WritesLetter(u_tolower(c), language);
     });
@@ -700,6 +722,36 @@ RivalVerdict SetsSignBesideNumberWorse(const LikeliestWeighed& best, const Readi
   return false;
 }
 
+// However near in likelihood, a rival that reads, wherever the two differ, a sign set as no
+// language sets it beside a word's letters (SetAsNoLanguage: between two, a symbol after one, a
+// number or punctuation before one) where the likeliest reads a letter reads no other letters but
+// the bytes of letters as signs, and is no doubt where the model makes the likeliest's text the
+// likelier, the priors aside, and the likeliest reads as its language's words: the
+// "przechowywa¨" of windows-1257 and the "firm´" of Mac Roman for the Polish "przechowywać" and
+// "firmę" of Mac Central European, the "¼okerojn" of windows-1252 for the Esperanto "ĵokerojn" of
+// ISO-8859-3; each side reads one word that the tables do not hold, so that the words alone tell
+// neither. A dash or an ellipsis between letters is set so by typography ("yes—no"), and stays
+// with the later judges.
+RivalVerdict ReadsSignsAmidLettersForLetters(const LikeliestWeighed& best, const Reading& rival) {
+  const std::u16string_view own = best.reading.text;
+  const std::u16string_view other = rival.text;
+  if (own.size() != other.size() ||
+      rival.likelihood.cost - rival.prior <= best.reading.likelihood.cost - best.reading.prior) {
+    return std::nullopt;
+  }
+  bool found = false;
+  for (size_t i = 0; i < own.size(); ++i) {
+    if (own[i] == other[i]) continue;
+    if (!IsLetter(own[i]) || IsLetter(other[i]) || IsSetAfterWord(other[i]) ||
+        !SetAsNoLanguage(other, i, rival.likelihood.language, /*for_letter=*/true)) {
+      return std::nullopt;
+    }
+    found = true;
+  }
+  if (found && ReadsAsLanguage(best.reading) && ReadsAsWords(own)) return false;
+  return std::nullopt;
+}
+
 // The judges of a rival reading, asked in this order until one tells: what the earlier tell holds
 // whatever the later would.
 // clang-format off: one judge a line, in the order asked
@@ -715,6 +767,7 @@ constexpr RivalJudge kRivalJudges[] = {
     ReadsNoWords,
     ReadsLoneRunsForWords,
     SetsSignBesideNumberWorse,
+    ReadsSignsAmidLettersForLetters,
 };
 // clang-format on
 
