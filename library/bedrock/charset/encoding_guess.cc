@@ -54,6 +54,22 @@ bool ReadsWordOver(std::u16string_view text, size_t start, size_t end, std::stri
   return true;
 }
 
+// Whether [start, end) of `text` holds a word's letters from its start to its end.
+bool IsWordAt(std::u16string_view text, size_t start, size_t end) {
+  const LetterRun run = LetterRunAt(text, start);
+  return run.start == start && run.end == end;
+}
+
+// The line of `text` that holds [start, end), as a reader sees it under `syntax` (`shown` holds it
+// where it differs from the text).
+std::u16string_view ShownLineAround(std::u16string_view text, size_t start, size_t end,
+                                    TextSyntax syntax, std::u16string& shown) {
+  const size_t line_start = text.find_last_of(u"\n\r", start);
+  const size_t from = line_start == std::u16string_view::npos ? 0 : line_start + 1;
+  const size_t to = std::min(text.find_first_of(u"\n\r", end), text.size());
+  return ShownText(text.substr(from, to - from), syntax, shown);
+}
+
 // Whether `text` reads over [start, end) one of the commonest words of a language as which the rest
 // of its line, its characters of ASCII, reads nearly as likely as in its likeliest (kRestNear),
 // letters from the word's start to its end: the Croatian "ispiše" of ISO-8859-2, where ISO-8859-16
@@ -63,16 +79,11 @@ bool ReadsWordOver(std::u16string_view text, size_t start, size_t end, std::stri
 // windows-1256 is no word of a line of Hebrew letters alone).
 bool ReadsWordOfItsLanguageAt(std::u16string_view text, size_t start, size_t end,
                               TextSyntax syntax) {
-  if (const LetterRun run = LetterRunAt(text, start); run.start != start || run.end != end) {
-    return false;
-  }
+  if (!IsWordAt(text, start, end)) return false;
   const std::u16string_view word = text.substr(start, end - start);
   if (!IsWordOfSomeLanguage(word)) return false;
-  const size_t line_start = text.find_last_of(u"\n\r", start);
-  const size_t from = line_start == std::u16string_view::npos ? 0 : line_start + 1;
-  const size_t to = std::min(text.find_first_of(u"\n\r", end), text.size());
   std::u16string shown;
-  const std::u16string rest = RestOf(ShownText(text.substr(from, to - from), syntax, shown));
+  const std::u16string rest = RestOf(ShownLineAround(text, start, end, syntax, shown));
   return std::count_if(rest.begin(), rest.end(), [](char16_t c) { return IsAsciiAlpha(c); }) >=
              kLettersOfLanguage &&
          IsWordOfLanguageOf(word, rest, kRestNear);
@@ -86,10 +97,7 @@ bool ReadsWordOfItsLanguageAt(std::u16string_view text, size_t start, size_t end
 // windows-1258 reads the "tợ" of Vietnamese), and a letter alone is a word of many (the "з" of Mac
 // Cyrillic for the Icelandic "Á" of Mac Roman).
 bool ReadsWordOfItsWordsLanguageAt(std::u16string_view text, size_t start, size_t end) {
-  if (const LetterRun run = LetterRunAt(text, start);
-      run.start != start || run.end != end || end - start < 2) {
-    return false;
-  }
+  if (end - start < 2 || !IsWordAt(text, start, end)) return false;
   std::vector<std::u16string_view> words = {text.substr(start, end - start)};
   ForEachLetterRun(text, [&](LetterRun run) {
     const std::u16string_view word = run.Of(text);
@@ -106,17 +114,11 @@ bool ReadsWordOfItsWordsLanguageAt(std::u16string_view text, size_t start, size_
 // none). A line of more words is left to the judges above.
 bool ReadsLoneWordOfItsLanguageAt(std::u16string_view text, size_t start, size_t end,
                                   std::string_view language, TextSyntax syntax) {
-  if (const LetterRun run = LetterRunAt(text, start);
-      run.start != start || run.end != end || end - start < 2) {
-    return false;
-  }
+  if (end - start < 2 || !IsWordAt(text, start, end)) return false;
   const std::u16string_view word = text.substr(start, end - start);
   if (!IsKnownWord(word, language)) return false;
-  const size_t line_start = text.find_last_of(u"\n\r", start);
-  const size_t from = line_start == std::u16string_view::npos ? 0 : line_start + 1;
-  const size_t to = std::min(text.find_first_of(u"\n\r", end), text.size());
   std::u16string shown;
-  const std::u16string_view line = ShownText(text.substr(from, to - from), syntax, shown);
+  const std::u16string_view line = ShownLineAround(text, start, end, syntax, shown);
   size_t words_beyond_ascii = 0;
   size_t ascii_letters = 0;
   bool alone = true;
