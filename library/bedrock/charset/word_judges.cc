@@ -77,19 +77,27 @@ bool StartsSentence(std::u16string_view text, size_t at) {
 // names and quoted words in other languages far less.
 constexpr int64_t kCommonClitic = 10 * kCostScale;
 
+// The two parts that the apostrophe at `at` of `text`, between two letters, joins, each with the
+// apostrophe: the letters before it and it ("John’"), it and the letters after it ("’s").
+struct JoinedParts {
+  std::u16string_view leading;
+  std::u16string_view trailing;
+};
+
+JoinedParts PartsJoinedAt(std::u16string_view text, size_t at) {
+  const size_t start = LetterRunAt(text, at).start;
+  const size_t end = LetterRunAt(text, at + 1).end;
+  return {text.substr(start, at + 1 - start), text.substr(at, end - at)};
+}
+
 // The clitics that the apostrophe at `at` of `text`, between two letters, may join to a word, with
 // the apostrophe: the shorter of the two parts that it joins ("’s" of "John’s", "l’" of "l’été"),
 // or either where they are alike long ("I’" or "’s" of "I’s"); the second is empty where there is
 // one.
 std::array<std::u16string_view, 2> CliticsAt(std::u16string_view text, size_t at) {
-  const size_t start = LetterRunAt(text, at).start;
-  const size_t end = LetterRunAt(text, at + 1).end;
-  const size_t before = at - start;
-  const size_t after = end - at - 1;
-  const std::u16string_view leading = text.substr(start, before + 1);
-  const std::u16string_view trailing = text.substr(at, after + 1);
-  if (before == after) return {leading, trailing};
-  return {before < after ? leading : trailing, {}};
+  const auto [leading, trailing] = PartsJoinedAt(text, at);
+  if (leading.size() == trailing.size()) return {leading, trailing};
+  return {leading.size() < trailing.size() ? leading : trailing, {}};
 }
 
 // Whether the sign at `at` of `text`, an apostrophe between two letters, joins a clitic to a word
@@ -111,12 +119,9 @@ bool JoinsAsWritten(std::u16string_view text, size_t at, std::string_view langua
 }  // namespace
 
 bool JoinsCliticToWordOfItsLanguage(std::u16string_view text, size_t at) {
-  const LetterRun before = LetterRunAt(text, at - 1);
-  const LetterRun after = LetterRunAt(text, at + 1);
-  const std::u16string_view leading = text.substr(before.start, at + 1 - before.start);
-  const std::u16string_view trailing = text.substr(at, after.end - at);
-  return JoinsCliticToItsWord(trailing, before.Of(text)) ||
-         JoinsCliticToItsWord(leading, after.Of(text));
+  const auto [leading, trailing] = PartsJoinedAt(text, at);
+  return JoinsCliticToItsWord(trailing, leading.substr(0, leading.size() - 1)) ||
+         JoinsCliticToItsWord(leading, trailing.substr(1));
 }
 
 namespace {
