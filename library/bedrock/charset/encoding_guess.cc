@@ -155,16 +155,26 @@ int64_t CostOfNoWord(std::u16string_view text, LetterRun run) {
   return WordOfNoLanguageCost(letters);
 }
 
+// Whether one of `near`, readings of the same bytes, other than the reading whose text is `text`,
+// reads as `reads` tells of it.
+template <typename Reads>
+bool AnotherReads(std::u16string_view text, const std::vector<WordsOfReading>& near,
+                  Reads&& reads) {
+  return std::any_of(near.begin(), near.end(), [&](const WordsOfReading& other) {
+    return other.text.data() != text.data() && reads(other);
+  });
+}
+
 // What the words of `reading` that are no words cost it (CostOfNoWord): those judged so in every
 // language (IsNoWord: "Domanió", the "б" of windows-1251 for an Icelandic "á"), where one of
 // `near`, readings of the same bytes, reads a word over the same bytes (ReadsWordOver), a word of
 // the language of the rest of its line (ReadsWordOfItsLanguageAt) or of its other words
-// (ReadsWordOfItsWordsLanguageAt); and, each as a word of no
-// language of any length, its signs that stand beside a letter where one of them reads a letter of
-// a word (ReadsSignInWordOf: the "citt‡" of Mac Roman for "città", the "Stra§e" of windows-1252
-// for the "Straße" of Mac Roman), or, of its apostrophes between letters, where one of them reads
-// a word of its language over the letters that they join (ReadsWordOverApostropheAt: the "l’nea"
-// of windows-1252 for Mac Roman's "línea").
+// (ReadsWordOfItsWordsLanguageAt), or the line's lone word of its language
+// (ReadsLoneWordOfItsLanguageAt); and, each as a word of no language of any length, its signs that
+// stand beside a letter where one of them reads a letter of a word (ReadsSignInWordOf: the "citt‡"
+// of Mac Roman for "città", the "Stra§e" of windows-1252 for the "Straße" of Mac Roman), or, of its
+// apostrophes between letters, where one of them reads a word of its language over the letters that
+// they join (ReadsWordOverApostropheAt: the "l’nea" of windows-1252 for Mac Roman's "línea").
 int64_t WordsReadOtherwiseCost(const WordsOfReading& reading,
                                const std::vector<WordsOfReading>& near, TextSyntax syntax) {
   const std::u16string_view text = reading.text;
@@ -174,8 +184,8 @@ int64_t WordsReadOtherwiseCost(const WordsOfReading& reading,
       [&](LetterRun run) {
         if (IsNoWord(text, run.start, run.end, reading.script, reading.language,
                      WordsJudged::kInAnyLanguage) &&
-            std::any_of(near.begin(), near.end(), [&](const WordsOfReading& other) {
-              return other.text.data() != text.data() && run.Differs(text, other.text) &&
+            AnotherReads(text, near, [&](const WordsOfReading& other) {
+              return run.Differs(text, other.text) &&
                      (ReadsWordOver(other.text, run.start, run.end, other.language, other.script) ||
                       ReadsWordOfItsLanguageAt(other.text, run.start, run.end, syntax) ||
                       ReadsWordOfItsWordsLanguageAt(other.text, run.start, run.end) ||
@@ -186,10 +196,9 @@ int64_t WordsReadOtherwiseCost(const WordsOfReading& reading,
         }
       },
       [&](size_t at) {
-        if (std::any_of(near.begin(), near.end(), [&](const WordsOfReading& other) {
-              return other.text.data() != text.data() &&
-                     ((text[at] >= 0x80 && ReadsSignInWordOf(text, other.text, at)) ||
-                      ReadsWordOverApostropheAt(text, other.text, at, other.language));
+        if (AnotherReads(text, near, [&](const WordsOfReading& other) {
+              return (text[at] >= 0x80 && ReadsSignInWordOf(text, other.text, at)) ||
+                     ReadsWordOverApostropheAt(text, other.text, at, other.language);
             })) {
           cost += WordOfNoLanguageCost();
         }
@@ -204,12 +213,11 @@ int64_t WordsReadOtherwiseCost(const WordsOfReading& reading,
 // for its "É 99 €".
 int64_t SignsAfterNumbersReadWorseCost(const WordsOfReading& reading,
                                        const std::vector<WordsOfReading>& near) {
-  return std::any_of(near.begin(), near.end(),
-                     [&](const WordsOfReading& other) {
-                       return other.text.data() != reading.text.data() &&
-                              ReadsSignsBesideNumbersWorse(reading.text, other.text,
-                                                           /*before=*/false);
-                     })
+  return AnotherReads(reading.text, near,
+                      [&](const WordsOfReading& other) {
+                        return ReadsSignsBesideNumbersWorse(reading.text, other.text,
+                                                            /*before=*/false);
+                      })
              ? WordOfNoLanguageCost()
              : 0;
 }
