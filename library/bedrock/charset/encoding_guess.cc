@@ -934,6 +934,21 @@ namespace {
 // Whether `encoding` is a form of UTF-16.
 bool IsUtf16(std::string_view encoding) { return StartsWithIgnoreCase(encoding, "UTF-16"); }
 
+// The weighed readings of `bytes` in the encodings that are no form of UTF-16: those that a text
+// told as UTF-16, by its mark or its NULs, is read in where it reads worse in UTF-16.
+std::vector<Reading> ReadingsButUtf16(std::string_view bytes, bool whole, TextSyntax syntax) {
+  std::vector<Reading> readings = WeighedReadings(bytes, whole, syntax);
+  std::erase_if(readings, [](const Reading& reading) { return IsUtf16(reading.encoding); });
+  return readings;
+}
+
+// Whether `best` reads as a language's text, far likelier, its prior aside, than `own`, the
+// reading in UTF-16 that it rivals.
+bool ReadsFarBetterThanUtf16(const Reading& best, const Reading& own) {
+  return ReadsAsLanguage(best) &&
+         best.likelihood.cost - best.prior + kFarLessLikely <= own.likelihood.cost;
+}
+
 }  // namespace
 
 std::optional<Encoding> BelyingMark(std::string_view head, const Encoding& marked,
@@ -952,8 +967,7 @@ std::optional<Encoding> BelyingMark(std::string_view head, const Encoding& marke
   const Reading own =
       ReadingIn(part.substr(0, part.size() & ~size_t{1}), part_whole, syntax, marked.name);
   if (!own.holds_junk && ReadsAsLanguage(own) && !ReadsAsLettersByChance(own)) return std::nullopt;
-  std::vector<Reading> readings = WeighedReadings(part, part_whole, syntax);
-  std::erase_if(readings, [](const Reading& reading) { return IsUtf16(reading.encoding); });
+  std::vector<Reading> readings = ReadingsButUtf16(part, part_whole, syntax);
   std::optional<Reading> utf8;
   if (lexconv::IsValidUtf8(WithoutCutSequence(part, part_whole))) {
     utf8 = ReadingIn(part, part_whole, syntax, std::string(kUtf8));
@@ -962,10 +976,7 @@ std::optional<Encoding> BelyingMark(std::string_view head, const Encoding& marke
     if (readings.empty()) return std::nullopt;
   }
   const Reading& best = utf8 ? *utf8 : LikeliestBySigns(readings);
-  if (!ReadsAsLanguage(best) ||
-      best.likelihood.cost - best.prior + kFarLessLikely > own.likelihood.cost) {
-    return std::nullopt;
-  }
+  if (!ReadsFarBetterThanUtf16(best, own)) return std::nullopt;
   Encoding taken = DetectEncoding(text, syntax, whole);
   if (IsUtf16(taken.name)) return std::nullopt;
   kLogger.W(
@@ -988,13 +999,9 @@ bool Utf16ReadsWorseThanItsBytes(std::string_view start, bool whole, TextSyntax 
   }
   std::string kept;
   const std::string_view bytes = WithoutStrayControls(start, kept);
-  std::vector<Reading> readings = WeighedReadings(bytes, whole, syntax);
-  std::erase_if(readings, [](const Reading& reading) { return IsUtf16(reading.encoding); });
-  readings = WeighedByWords(std::move(readings), syntax);
-  if (readings.empty()) return false;
-  const Reading& best = LikeliestBySigns(readings);
-  return ReadsAsLanguage(best) &&
-         best.likelihood.cost - best.prior + kFarLessLikely <= own.likelihood.cost;
+  const std::vector<Reading> readings =
+      WeighedByWords(ReadingsButUtf16(bytes, whole, syntax), syntax);
+  return !readings.empty() && ReadsFarBetterThanUtf16(LikeliestBySigns(readings), own);
 }
 
 }  // namespace brevane::docs::charset
