@@ -18,10 +18,11 @@
 //   3. the escapes of ISO-2022-JP, -KR or -CN or HZ, in a text of ASCII, whatever it declares;
 //   4. UTF-8, when the bytes are well-formed UTF-8 and hold a character beyond ASCII, whatever they
 //      declare (the kSniffSize bytes from the first beyond ASCII on tell the form, however much of
-//      the text a road hands in: a stray byte after them is read as UTF-8's stray), unless its text holds a combining mark with nothing to bear it, which no language
-//      writes, or a code point of the planes that no version of Unicode assigns (it is then weighed
-//      at steps 5 and 6, and a guess is warned of); a text of ASCII alone is UTF-8 too, where it
-//      declares nothing and holds no control that texts do not hold;
+//      the text a road hands in: a stray byte after them is read as UTF-8's stray), unless its text
+//      holds a combining mark with nothing to bear it, which no language writes, or a code point of
+//      the planes that no version of Unicode assigns (it is then weighed at steps 5 and 6, and a
+//      guess is warned of); a text of ASCII alone is UTF-8 too, where it declares nothing and holds
+//      no control that texts do not hold;
 //   5. for HTML, the charset that a meta element declares within the first 1,024 bytes, or else
 //      the encoding that an XML declaration at the start names, unless the bytes belie it: where
 //      it does not read them all (a byte it does not map, a C1 control) and another reading that
