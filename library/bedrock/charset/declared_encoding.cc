@@ -14,6 +14,7 @@
 #include "bedrock/charset/rival_judges.h"
 #include "bedrock/charset/utf8_rivals.h"
 #include "bedrock/charset/word_judges.h"
+#include "bedrock/charset/words_weighing.h"
 #include "bedrock/logging/log.h"
 #include "bedrock/strings/ascii.h"
 

@@ -9,6 +9,7 @@
 
 #include "bedrock/charset/encoding_detection.h"
 #include "bedrock/charset/encoding_detection_internal.h"
+#include "bedrock/charset/words_weighing.h"
 
 namespace brevane::docs::charset {
 
@@ -18,12 +19,6 @@ void WarnOfGuess(std::string_view encoding);
 // Says that the text is read as `encoding`, a guess, where its bytes read as a language's text in
 // `rival` as well.
 void WarnOfGuess(std::string_view encoding, std::string_view rival);
-
-// `readings` (WeighedReadings) with each of the same length as the likeliest and not far less
-// likely costing more for each of its words that another such reading reads as a word
-// (WordsReadOtherwiseCost), likeliest first again. Readings of other lengths, whose
-// characters do not stand for the same bytes, are weighed as they are.
-std::vector<Reading> WeighedByWords(std::vector<Reading> readings, TextSyntax syntax);
 
 // The likeliest of `readings` (WeighedByWords) where their signs are weighed each by itself too: of
 // the first (LikeliestByLetters) and those that read the same letters and other signs alone, set as

@@ -1,0 +1,248 @@
+#include "bedrock/charset/words_weighing.h"
+
+#include <unicode/uchar.h>
+#include <unicode/uscript.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "bedrock/charset/encoding_detection_internal.h"
+#include "bedrock/charset/language_model.h"
+#include "bedrock/charset/margin_judges.h"
+#include "bedrock/charset/no_text.h"
+#include "bedrock/charset/rival_judges.h"
+#include "bedrock/charset/word_judges.h"
+#include "bedrock/lexconv/utf.h"
+#include "bedrock/strings/ascii.h"
+
+namespace brevane::docs::charset {
+namespace {
+
+// Whether `text`'s letters and signs over [start, end), another reading's of the bytes of a word,
+// read as ASCII letters and signs set as `language` sets them ("Domani—" where Mac Roman reads
+// "Domanió", "–" where Mac Cyrillic reads "а"), or as a letter alone that is a word of some
+// language, of `script`, that of most of the text's letters (the Icelandic "Á" where windows-1251
+// reads "Б"). A word of many letters beyond ASCII tells less: the commonest words of a language
+// with few catalogs miss many of its words ("tŷ" of Welsh, where windows-1258 reads the "tợ" of
+// Vietnamese).
+bool ReadsWordOver(std::u16string_view text, size_t start, size_t end, std::string_view language,
+                   UScriptCode script) {
+  for (size_t i = start; i < end;) {
+    if (!IsLetter(text[i])) {
+      if (SetAsNoLanguage(text, i, language, true)) return false;
+      ++i;
+      continue;
+    }
+    const LetterRun letters = LetterRunAt(text, i);
+    const std::u16string_view run = letters.Of(text);
+    const bool beyond_ascii = HoldsBeyondAscii(run);
+    if (beyond_ascii && (run.size() > 1 || ScriptOf(run) != script || !IsWordOfSomeLanguage(run))) {
+      return false;
+    }
+    i = letters.end;
+  }
+  return true;
+}
+
+// Whether [start, end) of `text` holds a word's letters from its start to its end.
+bool IsWordAt(std::u16string_view text, size_t start, size_t end) {
+  const LetterRun run = LetterRunAt(text, start);
+  return run.start == start && run.end == end;
+}
+
+// The line of `text` that holds [start, end), as a reader sees it under `syntax` (`shown` holds it
+// where it differs from the text).
+std::u16string_view ShownLineAround(std::u16string_view text, size_t start, size_t end,
+                                    TextSyntax syntax, std::u16string& shown) {
+  const size_t line_start = text.find_last_of(u"\n\r", start);
+  const size_t from = line_start == std::u16string_view::npos ? 0 : line_start + 1;
+  const size_t to = std::min(text.find_first_of(u"\n\r", end), text.size());
+  return ShownText(text.substr(from, to - from), syntax, shown);
+}
+
+// Whether `text` reads over [start, end) one of the commonest words of a language as which the rest
+// of its line, its characters of ASCII, reads nearly as likely as in its likeliest (kRestNear),
+// letters from the word's start to its end: the Croatian "ispiše" of ISO-8859-2, where ISO-8859-16
+// reads the "ispiče" of none, amid words that read as Bosnian as well; not the Vietnamese "tợ" of
+// windows-1258 amid Welsh, which the tables miss many words of ("tŷ"). None where the rest holds
+// fewer than kLettersOfLanguage letters, too few to tell its language (the Arabic "مهم" of
+// windows-1256 is no word of a line of Hebrew letters alone).
+bool ReadsWordOfItsLanguageAt(std::u16string_view text, size_t start, size_t end,
+                              TextSyntax syntax) {
+  if (!IsWordAt(text, start, end)) return false;
+  const std::u16string_view word = text.substr(start, end - start);
+  if (!IsWordOfSomeLanguage(word)) return false;
+  std::u16string shown;
+  const std::u16string rest = RestOf(ShownLineAround(text, start, end, syntax, shown));
+  return std::count_if(rest.begin(), rest.end(), [](char16_t c) { return IsAsciiAlpha(c); }) >=
+             kLettersOfLanguage &&
+         IsWordOfLanguageOf(word, rest, kRestNear);
+}
+
+// Whether `text` reads over [start, end), letters from a word's start to its end, a word beyond
+// ASCII of two letters or more of a language of which each other word beyond ASCII of `text` is one
+// too, and one at least is: the Icelandic "við" amid "á" and "ég", where windows-1258 reads the
+// "viđ" of none, though the rest's ASCII reads likelier as Dutch. A word alone tells less: the
+// commonest words of a language with few catalogs miss many of its words ("tŷ" of Welsh, where
+// windows-1258 reads the "tợ" of Vietnamese), and a letter alone is a word of many (the "з" of Mac
+// Cyrillic for the Icelandic "Á" of Mac Roman).
+bool ReadsWordOfItsWordsLanguageAt(std::u16string_view text, size_t start, size_t end) {
+  if (end - start < 2 || !IsWordAt(text, start, end)) return false;
+  std::vector<std::u16string_view> words = {text.substr(start, end - start)};
+  ForEachLetterRun(text, [&](LetterRun run) {
+    const std::u16string_view word = run.Of(text);
+    if (run.start != start && HoldsBeyondAscii(word)) words.push_back(word);
+  });
+  return words.size() > 1 && AreWordsOfOneLanguage(words);
+}
+
+// Whether `text` reads over [start, end), letters from a word's start to its end, a word beyond
+// ASCII of two letters or more of `language`, that as which `text` reads likeliest, where it is the
+// line's one word beyond ASCII and the rest of its line holds fewer than kLettersOfLanguage letters
+// of ASCII: nothing but the word tells the line's language there, so that the word tells it (the
+// Italian "più" of "© 1500 più.", where windows-1250 reads the "piů" and ISO-8859-4 the "pių" of
+// none). A line of more words is left to the judges above.
+bool ReadsLoneWordOfItsLanguageAt(std::u16string_view text, size_t start, size_t end,
+                                  std::string_view language, TextSyntax syntax) {
+  if (end - start < 2 || !IsWordAt(text, start, end)) return false;
+  const std::u16string_view word = text.substr(start, end - start);
+  if (!IsKnownWord(word, language)) return false;
+  std::u16string shown;
+  const std::u16string_view line = ShownLineAround(text, start, end, syntax, shown);
+  size_t words_beyond_ascii = 0;
+  size_t ascii_letters = 0;
+  bool alone = true;
+  ForEachLetterRun(line, [&](LetterRun run) {
+    const std::u16string_view other = run.Of(line);
+    if (!HoldsBeyondAscii(other)) {
+      ascii_letters += other.size();
+    } else if (++words_beyond_ascii > 1 || other != word) {
+      alone = false;
+    }
+  });
+  return alone && ascii_letters < kLettersOfLanguage;
+}
+
+// A reading weighed against the others by its words (WeighedByWords), with the script of most of
+// its letters.
+struct WordsOfReading {
+  std::u16string_view text;
+  std::string_view language;
+  UScriptCode script;
+};
+
+// What `run`, a word of no language of `text`, costs a reading (WordOfNoLanguageCost): by its
+// length where it stands apart from numbers, its letters and marks counted, a pair of surrogates
+// as one; as words of every length alike where a digit stands against it ("Ï250"), as it is no
+// word by itself there.
+int64_t CostOfNoWord(std::u16string_view text, LetterRun run) {
+  if ((run.start > 0 && ClassOf(text[run.start - 1]) == SymbolClass::kDigit) ||
+      (run.end < text.size() && ClassOf(text[run.end]) == SymbolClass::kDigit)) {
+    return WordOfNoLanguageCost();
+  }
+  size_t letters = 0;
+  for (size_t i = run.start; i < run.end; ++i) letters += !lexconv::IsLowSurrogate(text[i]);
+  return WordOfNoLanguageCost(letters);
+}
+
+// Whether one of `near`, readings of the same bytes, other than the reading whose text is `text`,
+// reads as `reads` tells of it.
+template <typename Reads>
+bool AnotherReads(std::u16string_view text, const std::vector<WordsOfReading>& near,
+                  Reads&& reads) {
+  return std::any_of(near.begin(), near.end(), [&](const WordsOfReading& other) {
+    return other.text.data() != text.data() && reads(other);
+  });
+}
+
+// What the words of `reading` that are no words cost it (CostOfNoWord): those judged so in every
+// language (IsNoWord: "Domanió", the "б" of windows-1251 for an Icelandic "á"), where one of
+// `near`, readings of the same bytes, reads a word over the same bytes (ReadsWordOver), a word of
+// the language of the rest of its line (ReadsWordOfItsLanguageAt) or of its other words
+// (ReadsWordOfItsWordsLanguageAt), or the line's lone word of its language
+// (ReadsLoneWordOfItsLanguageAt); and, each as a word of no language of any length, its signs that
+// stand beside a letter where one of them reads a letter of a word (ReadsSignInWordOf: the "citt‡"
+// of Mac Roman for "città", the "Stra§e" of windows-1252 for the "Straße" of Mac Roman), or, of its
+// apostrophes between letters, where one of them reads a word of its language over the letters that
+// they join (ReadsWordOverApostropheAt: the "l’nea" of windows-1252 for Mac Roman's "línea").
+int64_t WordsReadOtherwiseCost(const WordsOfReading& reading,
+                               const std::vector<WordsOfReading>& near, TextSyntax syntax) {
+  const std::u16string_view text = reading.text;
+  int64_t cost = 0;
+  ForEachLetterRun(
+      text,
+      [&](LetterRun run) {
+        if (IsNoWord(text, run.start, run.end, reading.script, reading.language,
+                     WordsJudged::kInAnyLanguage) &&
+            AnotherReads(text, near, [&](const WordsOfReading& other) {
+              return run.Differs(text, other.text) &&
+                     (ReadsWordOver(other.text, run.start, run.end, other.language, other.script) ||
+                      ReadsWordOfItsLanguageAt(other.text, run.start, run.end, syntax) ||
+                      ReadsWordOfItsWordsLanguageAt(other.text, run.start, run.end) ||
+                      ReadsLoneWordOfItsLanguageAt(other.text, run.start, run.end, other.language,
+                                                   syntax));
+            })) {
+          cost += CostOfNoWord(text, run);
+        }
+      },
+      [&](size_t at) {
+        if (AnotherReads(text, near, [&](const WordsOfReading& other) {
+              return (text[at] >= 0x80 && ReadsSignInWordOf(text, other.text, at)) ||
+                     ReadsWordOverApostropheAt(text, other.text, at, other.language);
+            })) {
+          cost += WordOfNoLanguageCost();
+        }
+      });
+  return cost;
+}
+
+// What `reading` costs where it reads after a number a sign that texts do not set there, where one
+// of `near`, readings of the same bytes, reads one that they do (ReadsSignsBesideNumbersWorse,
+// after numbers): as a word of no language, since the model weighs the two alike by their class.
+// The "… 250∞" of Mac Cyrillic for the Portuguese "É 250°" of windows-1252, the "и 99 ─" of KOI8-R
+// for its "É 99 €".
+int64_t SignsAfterNumbersReadWorseCost(const WordsOfReading& reading,
+                                       const std::vector<WordsOfReading>& near) {
+  return AnotherReads(reading.text, near,
+                      [&](const WordsOfReading& other) {
+                        return ReadsSignsBesideNumbersWorse(reading.text, other.text,
+                                                            /*before=*/false);
+                      })
+             ? WordOfNoLanguageCost()
+             : 0;
+}
+
+}  // namespace
+
+std::vector<Reading> WeighedByWords(std::vector<Reading> readings, TextSyntax syntax) {
+  if (readings.size() < 2) return readings;
+  const int64_t word_cost = MostWordOfNoLanguageCost();
+  std::vector<size_t> near;
+  std::vector<WordsOfReading> words;
+  const int64_t least = readings.front().likelihood.cost;
+  for (size_t k = 0; k < readings.size(); ++k) {
+    const Reading& reading = readings[k];
+    if (reading.likelihood.cost - least >= kFarLessLikely + word_cost) break;
+    if (reading.text.size() != readings.front().text.size()) continue;
+    near.push_back(k);
+    words.push_back({reading.text, reading.likelihood.language, ScriptOfMostLetters(reading.text)});
+  }
+  if (near.size() < 2) return readings;
+  std::vector<int64_t> added(near.size());
+  for (size_t k = 0; k < near.size(); ++k) {
+    added[k] = WordsReadOtherwiseCost(words[k], words, syntax) +
+               SignsAfterNumbersReadWorseCost(words[k], words);
+  }
+  for (size_t k = 0; k < near.size(); ++k) {
+    readings[near[k]].likelihood.cost += added[k];
+    readings[near[k]].words_cost += added[k];
+  }
+  std::stable_sort(readings.begin(), readings.end(), [](const Reading& a, const Reading& b) {
+    return a.likelihood.cost < b.likelihood.cost;
+  });
+  return readings;
+}
+
+}  // namespace brevane::docs::charset
