@@ -17,6 +17,7 @@
 #include "bedrock/charset/language_model.h"
 #include "bedrock/charset/margin_judges.h"
 #include "bedrock/charset/rival_judges.h"
+#include "bedrock/charset/text_decoder.h"
 #include "bedrock/charset/word_judges.h"
 #include "bedrock/strings/ascii.h"
 
@@ -60,11 +61,8 @@ bool ReadsLetterForUnread(std::u16string_view own, std::u16string_view other, bo
 }
 
 bool ReadsLetterForPrivateUse(std::u16string_view own, std::u16string_view other) {
-  // The Apple logo, the code point for private use that Mac Roman gives its byte 0xF0.
-  constexpr char16_t kAppleLogo = 0xF8FF;
-  return ReadsLetterWhere(own, other, false, [](char16_t c) {
-    return c != kAppleLogo && ClassOf(c) == SymbolClass::kPrivateUse;
-  });
+  return ReadsLetterWhere(own, other, false,
+                          [](char16_t c) { return IsPrivateUseOfNoEncoding(c); });
 }
 
 namespace {

@@ -118,14 +118,21 @@ bool IsC1ControlAt(std::string_view text, size_t at) {
          IsLeftOutControl(static_cast<unsigned char>(text[at + 1]));
 }
 
-// The Apple logo, a code point for private use that Mac Roman gives its byte 0xF0.
-constexpr char16_t kAppleLogo = 0xF8FF;
-
 // Whether `code_point` is of `symbol_class`, one of a class beyond U+0100 that few characters of
 // a text are: most units are below its first code point, and need no search of the table.
 bool IsOfRareClass(char32_t code_point, SymbolClass symbol_class) {
   return code_point >= FirstOfClass(symbol_class) && ClassOf(code_point) == symbol_class;
 }
+
+}  // namespace
+
+bool IsPrivateUseOfNoEncoding(char32_t code_point) {
+  // The Apple logo, a code point for private use that Mac Roman gives its byte 0xF0.
+  constexpr char32_t kAppleLogo = 0xF8FF;
+  return code_point != kAppleLogo && IsOfRareClass(code_point, SymbolClass::kPrivateUse);
+}
+
+namespace {
 
 // Whether `code_point` is a non-character (U+FFFE, U+FFFF, U+FDD0 ...), which no text exchanges
 // and a reader leaves out with the stray controls.
@@ -557,7 +564,7 @@ void TextDecoder::ReplaceUnmapped(std::string_view read, std::u16string& out, si
     // ICU's converters count what they do not read by the callback; a table's U+FFFD is counted
     // here.
     const bool undefined = table_ != nullptr && unit == 0xFFFD;
-    const bool private_use = unit != kAppleLogo && IsOfRareClass(unit, SymbolClass::kPrivateUse);
+    const bool private_use = IsPrivateUseOfNoEncoding(unit);
     if (!undefined && !private_use && !(unit >= 0x80 && IsLeftOutControl(unit))) continue;
     int64_t at = static_cast<int64_t>(i - start);
     int64_t size = 1;

@@ -134,4 +134,9 @@ int64_t EraseStrayControls(std::string& text);
 // Logs the decoder's warning that counts `count` controls left out, where there are any.
 void ReportStrayControls(int64_t count);
 
+// Whether `code_point` is one for private use that no listed encoding defines as a character of
+// its own: every one but the Apple logo (U+F8FF) of Mac Roman's byte 0xF0. A legacy encoding that
+// reads a byte as one leaves the byte undefined.
+bool IsPrivateUseOfNoEncoding(char32_t code_point);
+
 }  // namespace brevane::docs::charset
