@@ -255,18 +255,19 @@ CASES = {
                                                    RIGHT_OR_WARNED),
     "two letters of Hiragana in UTF-16LE without a mark": (["です"], "utf-16-le", None,
                                                             RIGHT_OR_WARNED),
-    # The ellipsis of windows-1252 (0x85), which ISO-8859 reads as a C1 control.
-    "French ellipses of windows-1252": (["Il est parti… et puis… rien."], "cp1252", None, RIGHT),
-    "English ellipses of windows-1252": (["Loading… please wait…"], "cp1252", None, RIGHT),
-    "ellipses between short words": (["Wait… what… no…"], "cp1252", None, RIGHT),
-    "a Spanish line with an ellipsis": (["Mañana iré a España… quizá."], "cp1252", None, RIGHT),
+    # The ellipsis of windows-1252 (0x85), which ISO-8859 reads as a C1 control: no rival reads
+    # other letters, so none is warned of.
+    "French ellipses of windows-1252": (["Il est parti… et puis… rien."], "cp1252", None, QUIET),
+    "English ellipses of windows-1252": (["Loading… please wait…"], "cp1252", None, QUIET),
+    "ellipses between short words": (["Wait… what… no…"], "cp1252", None, QUIET),
+    "a Spanish line with an ellipsis": (["Mañana iré a España… quizá."], "cp1252", None, QUIET),
     "a French page with an ellipsis under its declaration": (
         ["Il est parti… et puis… rien."], "cp1252", "windows-1252", QUIET),
     # The signs of prices and apostrophes of short lines, read as their commonest encoding reads
-    # them.
-    "a price in pounds": (["It costs £5."], "cp1252", None, RIGHT),
-    "prices in pounds in a table": (["item,price", "tea,£2", "cake,£3"], "cp1252", None, RIGHT),
-    "two apostrophes of typography": (["It’s John’s"], "cp1252", None, RIGHT),
+    # them, and plainly so: with no word of a doubt.
+    "a price in pounds": (["It costs £5."], "cp1252", None, QUIET),
+    "prices in pounds in a table": (["item,price", "tea,£2", "cake,£3"], "cp1252", None, QUIET),
+    "two apostrophes of typography": (["It’s John’s"], "cp1252", None, QUIET),
     # The clitic that an apostrophe joins, as some language joins it commonly, where the line is too
     # short to tell its language; and the Spanish word of Mac Roman whose byte of "í" windows-1252
     # reads as such an apostrophe.
