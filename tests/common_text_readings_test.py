@@ -965,6 +965,17 @@ CASES.update({
     "a French letter before a number that Mac Roman reads as another French letter":
         (["Le total est de é250 ce soir."], "cp1252", None, WARNED),
 })
+# A letter of windows-1252 against a digit that a rarer encoding reads as a sign that texts set
+# before numbers, the section sign of IBM852 or the numero sign of IBM866, is a doubt as any sign
+# is: the rarer encoding's reading is likelier by the model alone, and the commoner's is a letter.
+CASES.update({
+    f"a {language} letter before a number that a rarer encoding reads as the sign {sign}": (
+        [line], "cp1252", None, RIGHT_OR_WARNED)
+    for language, line, sign in [("Dutch", "Het totaal is õ250 en stijgt.", "§"),
+                                 ("German", "Die Summe ist õ250 und steigt.", "§"),
+                                 ("French", "Le total est de ü250 ce soir.", "№"),
+                                 ("Norwegian", "Prisen blir ü250 neste uke.", "№")]
+})
 
 # The rows that the guess still misreads.
 PENDING = {

@@ -75,9 +75,10 @@
 //     or words that the model's margin (within
 //     kSignsNear, the priors aside) does not tell from the likeliest's (or other signs alone that,
 //     each weighed by itself, make its text the likelier, the priors aside, or a letter right
-//     before a number where the likeliest reads a sign, as near as that sign allows, or a sign
-//     where the likeliest reads a quotation mark that opens a number with no mate after it, which
-//     counts as set as the languages set it), or reads otherwise a letter that the likeliest sets
+//     before a number where the likeliest reads a sign, as near as that sign allows (as any sign
+//     allows, where the letter's encoding is the commoner), or a sign where the likeliest reads a
+//     quotation mark that opens a number with no mate after it, which counts as set as the
+//     languages set it), or reads otherwise a letter that the likeliest sets
 //     against a digit (no letter of another script there, nor, of an encoding rarer than the
 //     likeliest's, one that its language does not write); where another reading, however much less
 //     likely, reads letters that the language of the rest writes in prose where the likeliest reads

@@ -420,14 +420,19 @@ RivalVerdict ReadsOtherwiseAgainstDigit(const LikeliestWeighed& best, const Read
 // near as the sign allows (LetterForSignBeforeNumber), whether it reads as words or not, where its
 // letter is one that the likeliest's language writes or its encoding is met as often as the
 // likeliest's or more: nothing speaks for Mac Roman's "Ö250" against the "…250" of windows-1252
-// amid English words.
+// amid English words. Where its encoding is met more often than the likeliest's, it is a doubt as
+// near as before any sign, be the likeliest's one that texts set before numbers: the bytes are then
+// the commoner encoding's letter, and the rarer one's sign is likelier by the model, which weighs
+// the signs of a class alike (the "§250" of IBM852, a sign of punctuation as a dash is, for the
+// "õ250" of windows-1252 amid Dutch or German words, its "№250" of IBM866 for "ü250").
 RivalVerdict ReadsLetterBeforeNumber(const LikeliestWeighed& best, const Reading& rival) {
   const Reading& own = best.reading;
   const std::optional<int64_t> near = LetterForSignBeforeNumber(own.text, rival.text);
   if (!near) return std::nullopt;
   return (rival.prior <= own.prior ||
           ReadsLetterOfLanguage(own.text, rival.text, own.likelihood.language)) &&
-         rival.TextCost() - own.TextCost() < *near;
+         rival.TextCost() - own.TextCost() <
+             (rival.prior < own.prior ? std::max(*near, kFarLessLikely) : *near);
 }
 
 // A rival of a rarer encoding that reads a sign that texts do not set before numbers where the

@@ -54,9 +54,10 @@ bool DiffersInSignsAlone(std::u16string_view text, std::u16string_view other,
 // numbers, "÷" between them), so that how much likelier the model makes the sign tells nothing,
 // and any reading not far less likely is a doubt. Where each such sign is one that texts set before
 // numbers (IsSignSetBeforeNumbers: "±5", "© 2005", "№ 5"), the sign reads the likelier text, and
-// only a letter nearly as likely (kSignsNear) is a doubt: the "ü250" of windows-1252 for IBM866's
-// "№250". A price is what texts set before numbers most of all (IsCurrencySignBeforeAmounts): no
-// such letter is its rival, be it nearly as likely, as windows-1252's "Û99" for Mac Roman's "€99".
+// only a letter nearly as likely (kSignsNear) is a doubt, where the letter's encoding is not the
+// commoner (the guess weighs the commoner's letter as before any sign). A price is what texts set
+// before numbers most of all (IsCurrencySignBeforeAmounts): no such letter is its rival, be it
+// nearly as likely, as windows-1252's "Û99" for Mac Roman's "€99".
 std::optional<int64_t> LetterForSignBeforeNumber(std::u16string_view own,
                                                  std::u16string_view other);
 
