@@ -173,6 +173,25 @@ CASES = {
     # ideograph standing alone amid the Latin words.
     "an Esperanto word of ISO-8859-3 that East Asian encodings read as an ideograph": (
         ["? Montri tiun authorized ĉi liston"], "iso8859_3", None, QUIET),
+    # Lines of Latvian and Esperanto holding names and words of English, each line weighed
+    # likeliest as the language of its own words: the rest of the text around the words that
+    # another encoding reads otherwise is of the text's language, as a whole, and a line mostly of
+    # English words writes the letters of the text's language.
+    "Latvian of ISO-8859-13 whose first line is mostly names": (
+        ["FILE1 organization Neatbalstīta ligzdu saime",
+         "Nav GstDateTime atrasts derīga grāmatzīmes datne datu mapēs"], "iso8859_13", None, QUIET),
+    "Latvian of ISO-8859-4 with a line of English words and one Latvian": (
+        ["unmounting GSocketControlMessage nav atbalstīts core uz Windows",
+         "Nevar izmantot datagrammu link operācijas ar ne-datagrammu ligzdu.",
+         "Abstraktas UNIX Jaunty domēna ligzdas uz šīs sistēmas nav atbalstītas"], "iso8859_4",
+        None, QUIET),
+    # Mac Roman reads the Esperanto letters as signs amid letters ("˛ablonojn", "a˝") and one as the
+    # ordinal sign ("registraºo"): no letters of the prose of the language of the rest.
+    "Esperanto of ISO-8859-3 amid English words that Mac Roman reads as signs": (
+        ["nomo de ObjectiveC homo respondeca pri la registraĵo, por IPv6 ordigo",
+         "legi context forig-ŝablonojn el la dosieroj under por preteratenti VCS",
+         "Ne eblas Unspecified ŝargi removal na /var/lib/dbus/machine-id aŭ /etc/machine-id:"],
+        "iso8859_3", None, QUIET),
     # Names of programs and formats amid a short line of traditional Chinese, which they make
     # likeliest as simplified Chinese, whose tables write few of its letters.
     "traditional Chinese of Big5 amid names of ASCII letters": (

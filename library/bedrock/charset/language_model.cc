@@ -672,8 +672,10 @@ LineWeighing WeighLine(std::u16string_view text) {
 }
 
 // The likelihood of one line of a text, under `language` (an index of kLanguageRows) or, where
-// nothing is given, the language that makes it likeliest.
-Likelihood LineLikelihood(std::u16string_view text, std::optional<size_t> language) {
+// nothing is given, the language that makes it likeliest; the symbols of the letters beyond ASCII
+// that the tables hold and that language does not write go to `unwritten`, where given.
+Likelihood LineLikelihood(std::u16string_view text, std::optional<size_t> language,
+                          std::vector<char32_t>* unwritten = nullptr) {
   LineWeighing weighing = WeighLine(text);
   const std::array<int64_t, kLanguages>& costs = weighing.costs;
   size_t best = language.value_or(0);
@@ -689,7 +691,11 @@ Likelihood LineLikelihood(std::u16string_view text, std::optional<size_t> langua
   for (const auto& [symbol, count] : Counted(weighing.letters_beyond)) {
     if (!FindSorted(kLetters, symbol)) continue;
     likelihood.tabled_beyond_ascii += count;
-    if (KeptLetterCost(symbol, best)) likelihood.known_beyond_ascii += count;
+    if (KeptLetterCost(symbol, best)) {
+      likelihood.known_beyond_ascii += count;
+    } else if (unwritten) {
+      unwritten->insert(unwritten->end(), count, symbol);
+    }
   }
   return likelihood;
 }
@@ -711,11 +717,15 @@ void ForEachComposedLine(std::u16string_view text, Visit&& visit) {
 
 // The likelihood of `text` under `language`, or under the language that makes each line likeliest
 // where nothing is given (LikelihoodOf).
+// A line weighed likeliest as another language than the text's (a line of English names and one
+// Latvian word amid Latvian lines) may hold letters that its language does not write and the
+// text's does: they are the text's language's letters.
 Likelihood TextLikelihood(std::u16string_view text, std::optional<size_t> language) {
   Likelihood likelihood;
   int64_t most = -1;
+  std::vector<char32_t> unwritten;
   ForEachComposedLine(text, [&](std::u16string_view text_line) {
-    const Likelihood line = LineLikelihood(text_line, language);
+    const Likelihood line = LineLikelihood(text_line, language, &unwritten);
     likelihood.cost += line.cost;
     likelihood.letters_beyond_ascii += line.letters_beyond_ascii;
     likelihood.known_beyond_ascii += line.known_beyond_ascii;
@@ -727,6 +737,12 @@ Likelihood TextLikelihood(std::u16string_view text, std::optional<size_t> langua
       likelihood.language = line.language;
     }
   });
+  if (!unwritten.empty()) {
+    const std::optional<size_t> of_text = LanguageIndex(likelihood.language);
+    for (const char32_t symbol : unwritten) {
+      likelihood.known_beyond_ascii += of_text && KeptLetterCost(symbol, *of_text).has_value();
+    }
+  }
   return likelihood;
 }
 
@@ -734,12 +750,29 @@ Likelihood TextLikelihood(std::u16string_view text, std::optional<size_t> langua
 
 Likelihood LikelihoodOf(std::u16string_view text) { return TextLikelihood(text, std::nullopt); }
 
-std::vector<std::string_view> LanguagesNear(std::u16string_view text, int64_t margin) {
+namespace {
+
+// What `text` costs in each language, every line weighed as a text of that language.
+std::array<int64_t, kLanguages> CostsOfAll(std::u16string_view text) {
   std::array<int64_t, kLanguages> costs{};
   ForEachComposedLine(text, [&](std::u16string_view text_line) {
     const LineWeighing line = WeighLine(text_line);
     for (size_t l = 0; l < kLanguages; ++l) costs[l] += line.costs[l];
   });
+  return costs;
+}
+
+}  // namespace
+
+std::string_view LanguageOfAll(std::u16string_view text) {
+  const std::array<int64_t, kLanguages> costs = CostsOfAll(text);
+  return kLanguageRows[static_cast<size_t>(std::min_element(costs.begin(), costs.end()) -
+                                           costs.begin())]
+      .name;
+}
+
+std::vector<std::string_view> LanguagesNear(std::u16string_view text, int64_t margin) {
+  const std::array<int64_t, kLanguages> costs = CostsOfAll(text);
   const int64_t least = *std::min_element(costs.begin(), costs.end());
   std::vector<std::string_view> near;
   for (size_t l = 0; l < kLanguages; ++l) {

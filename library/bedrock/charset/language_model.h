@@ -100,6 +100,12 @@ std::optional<Likelihood> LikelihoodAs(std::u16string_view text, std::string_vie
 // language in which it costs least. Every language for a text of no letter that tells them apart.
 std::vector<std::string_view> LanguagesNear(std::u16string_view text, int64_t margin);
 
+// The language in which `text` costs least, every line weighed as a text of that language: of a
+// text of several lines, the language of them all, where LikelihoodOf names that of the line with
+// the most letters beyond ASCII (or of its first line, where none holds one). The first of the
+// tables' order where nothing tells them apart.
+std::string_view LanguageOfAll(std::u16string_view text);
+
 // The symbol of a character (above): a control that is no space is kJunk.
 char32_t SymbolOf(char32_t c);
 

@@ -387,6 +387,25 @@ TEST(LanguageModelTest, TellsTheLanguagesThatAShortTextMayBeOf) {
   EXPECT_GT(LanguagesNear(u"", 0).size(), 50u);
 }
 
+// A text of several lines is one language's where each line is weighed likeliest as its own: the
+// Latvian letters of a line of English names are the Latvian text's, and the language of the lines
+// together is the one in which they cost least, not that of the first line.
+TEST(LanguageModelTest, WeighsTheLinesOfATextAsOneLanguage) {
+  const std::u16string_view text =
+      u"unmounting GSocketControlMessage nav atbalstīts core uz Windows\n"
+      u"Abstraktas UNIX Jaunty domēna ligzdas uz šīs sistēmas nav atbalstītas";
+  const size_t end = text.find(u'\n');
+  const Likelihood first = LikelihoodOf(text.substr(0, end));
+  ASSERT_NE(first.language, "lv");
+  EXPECT_EQ(first.known_beyond_ascii, 0);
+  const Likelihood whole = LikelihoodOf(text);
+  EXPECT_EQ(whole.language, "lv");
+  EXPECT_EQ(whole.known_beyond_ascii, whole.letters_beyond_ascii);
+  EXPECT_EQ(LanguageOfAll(u"FILE organization    ligzdu saime\nNav GstDateTime atrasts datne datu"),
+            "lv");
+  EXPECT_EQ(LanguageOfAll(text.substr(0, end)), first.language);
+}
+
 // A letter beyond ASCII alone as a word costs as often as its language writes it alone, beside its
 // pairs, which weigh the space before it and the sign after it each by itself: the Icelandic "í"
 // and the Bulgarian "в" are among their commonest words, where the Bulgarian "н", which starts and

@@ -166,11 +166,12 @@ LettersApart LettersApartIn(const Reading& reading, const Reading& other,
   return found;
 }
 
-// The likeliest language of `rest`; none where it holds fewer than kLettersOfLanguage letters, too
-// few to tell its language.
+// The likeliest language of `rest`, all its lines weighed as one language's (a line of English
+// names amid Latvian ones is no English text); none where it holds fewer than kLettersOfLanguage
+// letters, too few to tell its language.
 std::optional<std::string_view> LanguageOf(const AlikeRest& rest) {
   if (rest.letters < kLettersOfLanguage) return std::nullopt;
-  return LikelihoodOf(rest.text).language;
+  return LanguageOfAll(rest.text);
 }
 
 }  // namespace
