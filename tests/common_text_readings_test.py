@@ -295,7 +295,9 @@ CASES = {
     "a possessive after a short word under its declaration": (["Dag’s!"], "cp1252",
                                                               "windows-1252", QUIET),
     "a Spanish line of Mac Roman": (["La línea de comandos"], "mac_roman", None, QUIET),
-    "a copyright line": (["© 2024 Acme Ltd"], "cp1252", None, RIGHT),
+    # A page's readings are judged by the text that it shows, as a text's are: the names of its
+    # tags ("head", "title", "body") are no words around ISO-8859-3's "İ 2024".
+    "a copyright line": (["© 2024 Acme Ltd"], "cp1252", None, QUIET),
     # The trademark of windows-1252 is a C1 control of ISO-8859-15 and -2: the declaration is given
     # up with no word, as the same bytes read undeclared with none.
     "a trademark under a declaration of ISO-8859-15": (

@@ -217,7 +217,14 @@ Reading ReadingIn(std::string_view part, bool whole, TextSyntax syntax, std::str
   reading.holds_junk = HoldsJunk(reading.text, encoding == kUtf8);
   reading.decodes = reading.decodes && !reading.holds_junk;
   if (IsWide(encoding)) LeaveOutBeyondFirstPlane(reading.text);
-  reading.likelihood = LikelihoodIn(reading.text, syntax);
+  // A page's reading is judged by what it shows, as it is weighed: the names of its tags, which
+  // read alike in every encoding, are no words of its text.
+  if (syntax == TextSyntax::kHtml) {
+    std::u16string shown;
+    ShownText(reading.text, syntax, shown);
+    reading.text = std::move(shown);
+  }
+  reading.likelihood = LikelihoodOf(reading.text);
   reading.likelihood.cost += strays * kStrayControl;
   // The NULs that pad a text of eight bits a byte cost beside its language's usual cost too: they
   // are counted in a warning of their own, and make no text read less as its language.
