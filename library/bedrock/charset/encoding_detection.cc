@@ -34,6 +34,27 @@ constexpr Mark kMarks[] = {
     {"\xFE\xFF", "UTF-16BE"},
 };
 
+// Step 4, for `text`, well-formed UTF-8 that reads as a text: UTF-8, with the guess's warning where
+// another reading rivals it or it may be bytes of any encoding; under a declaration, the
+// declaration weighed against the form, which is not weighed against the declared reading's
+// likelihood alone, as it may be right (the windows-1252 "È™" is UTF-8 by chance).
+Encoding TakenAsUtf8(std::string_view text, bool whole, TextSyntax syntax, bool beyond_ascii,
+                     const std::optional<Declaration>& declaration) {
+  if (declaration) return declaration->GivenUpForForm(std::string(kUtf8), text, whole, syntax);
+  bool part_whole = whole;
+  const std::string_view part = WeighedPart(text, part_whole);
+  if (const std::string rival = beyond_ascii ? RivalOfUtf8(part, part_whole, syntax) : "";
+      !rival.empty()) {
+    WarnOfGuess(kUtf8, rival);
+  } else if ((whole && OneUtf16Letter(text)) ||
+             (beyond_ascii && Utf8ReadsAsNoLanguage(part, part_whole, syntax))) {
+    // Two bytes alone may as well be one character of UTF-16, and a few well-formed sequences that
+    // read as no language's letters be bytes of any encoding.
+    WarnOfGuess(kUtf8);
+  }
+  return Encoding{std::string(kUtf8)};
+}
+
 }  // namespace
 
 // Reads every byte without a branch, which the compiler widens to many a step: most texts are
@@ -114,21 +135,7 @@ Encoding DetectEncoding(std::string_view head, TextSyntax syntax, bool whole) {
   const bool plain_ascii = !declaration && bytes.size() == text.size() && !beyond_ascii &&
                            !MayBeUtf16OfOneBlock(text, whole);
   if (utf8 && !utf8_no_text && (beyond_ascii || plain_ascii)) {
-    // A form that is not weighed against the declared reading's likelihood alone, as it may be
-    // right (the windows-1252 "È™" is UTF-8 by chance).
-    if (declaration) return declaration->GivenUpForForm(std::string(kUtf8), text, whole, syntax);
-    bool part_whole = whole;
-    const std::string_view part = WeighedPart(text, part_whole);
-    if (const std::string rival = beyond_ascii ? RivalOfUtf8(part, part_whole, syntax) : "";
-        !rival.empty()) {
-      WarnOfGuess(kUtf8, rival);
-    } else if ((whole && OneUtf16Letter(text)) ||
-               (beyond_ascii && Utf8ReadsAsNoLanguage(part, part_whole, syntax))) {
-      // Two bytes alone may as well be one character of UTF-16, and a few well-formed sequences
-      // that read as no language's letters be bytes of any encoding.
-      WarnOfGuess(kUtf8);
-    }
-    return Encoding{std::string(kUtf8)};
+    return TakenAsUtf8(text, whole, syntax, beyond_ascii, declaration);
   }
   // The readings are weighed on the bytes as they stand, as UTF-16 is among them.
   bool part_whole = whole;
