@@ -71,7 +71,8 @@ struct Reading {
 
 // The reading of `part` in `encoding`, without the controls that texts do not hold, and with U+FFFD
 // for each sequence that it does not read; stray bytes of UTF-8 read as their windows-1252
-// characters (which it does not decode). The text of a page is weighed without its tags.
+// characters (which it does not decode). That of a page is what the page shows (ShownText), which
+// is weighed and judged without its tags, scripts, style sheets and title.
 Reading ReadingIn(std::string_view part, bool whole, TextSyntax syntax, std::string encoding);
 
 // The ">" that ends the tag opening at `at` of `text` (OpensTag) and ending at `tag_end`, or, where
