@@ -130,7 +130,9 @@ bool DiffersApartFromLetters(std::u16string_view own, std::u16string_view other)
 // Whether `c` is a sign of East Asian typography: of CJK Symbols and Punctuation, or a full-width
 // or half-width form ("｡", "･", "｣").
 bool IsEastAsianSign(char16_t c) {
-  return (c >= 0x3000 && c <= 0x303F) || (c >= 0xFF00 && c <= 0xFFEF);
+  const UBlockCode block = ublock_getCode(c);
+  return block == UBLOCK_CJK_SYMBOLS_AND_PUNCTUATION ||
+         block == UBLOCK_HALFWIDTH_AND_FULLWIDTH_FORMS;
 }
 
 // Whether `other`, a reading of the bytes that `reading` reads one character a unit too that
