@@ -989,13 +989,15 @@ CASES.update({
 # A letter of windows-1252 against a digit that a rarer encoding reads as a sign that texts set
 # before numbers, the section sign of IBM852 or the numero sign of IBM866, is a doubt as any sign
 # is: the rarer encoding's reading is likelier by the model alone, and the commoner's is a letter.
+# The generic currency sign of IBM855 is such a sign, and no price.
 CASES.update({
     f"a {language} letter before a number that a rarer encoding reads as the sign {sign}": (
         [line], "cp1252", None, RIGHT_OR_WARNED)
     for language, line, sign in [("Dutch", "Het totaal is õ250 en stijgt.", "§"),
                                  ("German", "Die Summe ist õ250 und steigt.", "§"),
                                  ("French", "Le total est de ü250 ce soir.", "№"),
-                                 ("Norwegian", "Prisen blir ü250 neste uke.", "№")]
+                                 ("Norwegian", "Prisen blir ü250 neste uke.", "№"),
+                                 ("French", "Le total est de Ï250 ce soir.", "¤")]
 })
 
 # The rows that the guess still misreads.

@@ -162,6 +162,10 @@ LIBREOFFICE_UI_LANGUAGES = ["da", "de", "es", "fr", "it", "nl", "pt", "sv"]
 # it after its amounts, or where those texts set it right after a number, with spaces or none
 # between (is_space_beside_number), as often.
 LOCALE_SOURCES = pathlib.Path("/usr/share/i18n/locales")
+# The code of ISO 4217 that a locale of no land's money names (the Special Drawing Rights of the
+# IMF, a unit of account): the Esperanto and Syriac locales, which set the generic currency sign
+# "¤", the sign that stands where a currency's own is not at hand.
+NO_MONEY = "XDR"
 DOCUMENTATION = pathlib.Path("/usr/share/doc")
 SET_BESIDE_NUMBERS = 8
 
@@ -797,7 +801,8 @@ def currency_signs(before=True):
     en_GB, the "€" of nl_NL and it_IT), or, not `before`, after them (p_cs_precedes 0: the "€" of
     de_DE and fr_FR, the "₽" of ru_RU). A sign of the wide forms of East Asian type is the sign
     that texts of one byte a character write for it too (its compatibility form): the "￥" of ja_JP
-    and zh_CN is the "¥" of "¥250"."""
+    and zh_CN is the "¥" of "¥250". A locale whose money is NO_MONEY names no currency of its own,
+    and its sign is none that a price is written with."""
     signs = set()
     for path in sorted(LOCALE_SOURCES.glob("*")):
         try:
@@ -809,6 +814,9 @@ def currency_signs(before=True):
             continue
         symbol = re.search(r'^currency_symbol\s+"([^"]*)"', monetary.group(1), re.M)
         precedes = re.search(r"^p_cs_precedes\s+(\d)", monetary.group(1), re.M)
+        money = re.search(r'^int_curr_symbol\s+"([^"]*)"', monetary.group(1), re.M)
+        if money and money.group(1).strip() == NO_MONEY:
+            continue
         if symbol and precedes and precedes.group(1) == ("1" if before else "0"):
             sign = re.sub(r"<U([0-9A-Fa-f]+)>", lambda m: chr(int(m.group(1), 16)),
                           symbol.group(1))

@@ -235,7 +235,8 @@ std::optional<int64_t> LetterBeforeNumberCost(char32_t letter, std::string_view 
 // where they do not write it so.
 std::optional<int64_t> SignBeforeNumberCost(char32_t sign);
 // Whether `sign`, beyond ASCII, is the sign of a currency that some locale sets before its amounts
-// ("£5", "€5"; tools/language_model.py).
+// ("£5", "€5"; tools/language_model.py). Not the generic currency sign "¤", which only locales of
+// no land's money set as theirs.
 bool IsCurrencySignBeforeAmounts(char32_t sign);
 // Whether `sign`, beyond ASCII, stands before numbers as measures, years and numbering do ("±5",
 // "© 2005", "№ 5", "§ 12"): whether texts set it alone before a number often among the times they

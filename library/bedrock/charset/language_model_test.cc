@@ -432,9 +432,10 @@ TEST(LanguageModelTest, KnowsTheLettersAndSignsWrittenAloneBeforeANumber) {
 // sign stands after them and the division sign between them; a letter stands so in no language.
 TEST(LanguageModelTest, KnowsTheSignsThatStandBeforeNumbers) {
   // The yen's sign, which the locales write in its wide form ("￥"), as texts of one byte a
-  // character write it.
+  // character write it. The generic currency sign, which only the locales of no land's money set
+  // as theirs, is a sign before numbers and no price.
   for (const char32_t price : {U'£', U'€', U'¥'}) EXPECT_TRUE(IsCurrencySignBeforeAmounts(price));
-  for (const char32_t sign : {U'±', U'©', U'≤'}) {
+  for (const char32_t sign : {U'±', U'©', U'≤', U'¤'}) {
     EXPECT_TRUE(IsSignSetBeforeNumbers(sign));
     EXPECT_FALSE(IsCurrencySignBeforeAmounts(sign));
   }
