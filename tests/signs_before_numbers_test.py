@@ -40,9 +40,11 @@ LINES = {
 }
 # The signs that stand before prices and years, which must read right and quietly in windows-1252.
 EVERYDAY = "£€¥©"
-# The signs that texts set before numbers, as prices, measures, years and numbering: where a reading
-# reads one of them for a letter that no language sets before a number, it reads the likelier text.
-SET_BEFORE_NUMBERS = "£€¤¥©§±№≤≥−"
+# The signs of prices, which texts set before numbers most of all: where a reading reads one of them
+# for a letter that no language sets before a number, it reads the likelier text. Another sign read
+# for the letter with no word is a misread, be it one that texts set before numbers too ("§", "№",
+# "¤"): every other encoding is rarer than windows-1252, and its sign is likelier by the model alone.
+PRICES = "£€¥"
 # The letters that are still read as a sign with no word, in the line of a language: the German
 # line makes the reading of "œ" and "ù", letters that German does not write, far less likely than
 # KOI8-R's "°" and IBM866's "∙".
@@ -134,7 +136,7 @@ class SignsBeforeNumbersTest(unittest.TestCase):
                 if not right and not was_warned and is_latin_letter(c) and taken:
                     if unicodedata.category(taken).startswith("L"):
                         figure["letters read as other letters with no word"] += 1
-                    elif taken not in SET_BEFORE_NUMBERS and (language, c) not in PENDING:
+                    elif taken not in PRICES and (language, c) not in PENDING:
                         failures.append(f"{name}: its letter read as a sign with no warning as "
                                         f"{texts}")
                 if (language, c) in PENDING and (right or was_warned):
