@@ -117,10 +117,17 @@ BREVANE_MERGED_TYPES(BREVANE_DEFINE_HOLDS)
 
 }  // namespace
 
-void DropRunCompanions(model::CTRPrWml* properties) {
-  // Run properties hold no companion but in a patch: most go without a walk by reflection.
-  if (HoldsCompanions(*properties)) protoutil::DropCompanions(properties);
-}
+// Property values hold no companion but in a patch: most go without a walk by reflection.
+#define BREVANE_DEFINE_DROP(Type)                                  \
+  void DropValueCompanions(model::Type* value) {                   \
+    if (HoldsCompanions(*value)) protoutil::DropCompanions(value); \
+  }
+BREVANE_DEFINE_DROP(CTRPrWml)
+BREVANE_DEFINE_DROP(CTPPr)
+BREVANE_DEFINE_DROP(CTTbl)
+BREVANE_DEFINE_DROP(CTTrPr)
+BREVANE_DEFINE_DROP(CTTcPr)
+#undef BREVANE_DEFINE_DROP
 
 ErrorRef MergePatch(model::CTRPrWml* target, const model::CTRPrWml& patch) {
   return MergeChild(target, patch);

@@ -12,9 +12,6 @@ namespace brevane::docs::core::doc::propertylist {
 // whether they are equal. Several times faster than comparing the bytes.
 bool SameRunProperties(const model::CTRPrWml& a, const model::CTRPrWml& b);
 
-// protoutil::DropCompanions of run properties, settled for most without reflection.
-void DropRunCompanions(model::CTRPrWml* properties);
-
 }  // namespace brevane::docs::core::doc::propertylist
 
 // Calls T(type) for each message type that has a merge of its own, the parts before the wholes.

@@ -169,6 +169,35 @@ TEST(PropertyMergeTest, MergesAsReflection) {
   ExpectMergesAsReflection<model::CTTcPr>(6);
 }
 
+// Dropping the companions of the types that settle it by their fields drops what the walk by
+// reflection drops, from values that hold none, as most do, and from patches at every depth.
+template <typename T>
+void ExpectDropsAsReflection(uint32_t seed) {
+  std::mt19937 random(seed);
+  int unchanged = 0;
+  for (int round = 0; round < 600; ++round) {
+    T value;
+    Fill(value, random, 4, round % 3 == 0 ? 25 : round % 3 == 1 ? 6 : 2);
+    T by_reflection = value;
+    T by_type = value;
+    protoutil::DropCompanions(&by_reflection);
+    DropValueCompanions(&by_type);
+    ASSERT_EQ(by_type.SerializeAsString(), by_reflection.SerializeAsString())
+        << value.ShortDebugString();
+    unchanged += by_reflection.SerializeAsString() == value.SerializeAsString();
+  }
+  EXPECT_GT(unchanged, 60);
+  EXPECT_LT(unchanged, 540);
+}
+
+TEST(PropertyMergeTest, DropsCompanionsAsReflection) {
+  ExpectDropsAsReflection<model::CTRPrWml>(7);
+  ExpectDropsAsReflection<model::CTPPr>(8);
+  ExpectDropsAsReflection<model::CTTbl>(9);
+  ExpectDropsAsReflection<model::CTTrPr>(10);
+  ExpectDropsAsReflection<model::CTTcPr>(11);
+}
+
 // Gives `message`, or the run's bold, a field that its type does not know, as a newer peer may.
 void AddUnknownField(model::CTRPrWml& message, std::mt19937& random) {
   Message& holder = random() % 2 == 0 ? static_cast<Message&>(message) : *message.mutable_b();

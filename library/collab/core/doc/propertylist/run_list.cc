@@ -49,15 +49,15 @@ const CTRPrWml& ValueOf(const std::unique_ptr<CTRPrWml>& properties) { return *p
 // clears nothing and which keeps none, as a patch merged into no properties gives.
 CTRPrWml AsFirstValue(const CTRPrWml& properties) {
   CTRPrWml value = properties;
-  DropRunCompanions(&value);
+  DropValueCompanions(&value);
   return value;
 }
 CTRPrWml AsFirstValue(CTRPrWml&& properties) {
-  DropRunCompanions(&properties);
+  DropValueCompanions(&properties);
   return std::move(properties);
 }
 std::unique_ptr<CTRPrWml> AsFirstValue(std::unique_ptr<CTRPrWml>&& properties) {
-  DropRunCompanions(properties.get());
+  DropValueCompanions(properties.get());
   return std::move(properties);
 }
 
@@ -192,7 +192,7 @@ CTRPrWml KeepingElement(const CTRPrWml& run, const CTRPrWml& cover) {
 void Run::CoverRange(int64_t start, int64_t end, const CTRPrWml& given) {
   // What takes the place of the runs is a value, not a patch: its companions say nothing there.
   CTRPrWml properties = given;
-  DropRunCompanions(&properties);
+  DropValueCompanions(&properties);
   const auto cover_run = [&](Iterator run) {
     CTRPrWml cover =
         SaysElement(run.value(), properties) ? KeepingElement(run.value(), properties) : properties;

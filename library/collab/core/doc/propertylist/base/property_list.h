@@ -31,6 +31,18 @@ ErrorRef MergePatch(model::CTTbl* target, const model::CTTbl& patch);
 ErrorRef MergePatch(model::CTTrPr* target, const model::CTTrPr& patch);
 ErrorRef MergePatch(model::CTTcPr* target, const model::CTTcPr& patch);
 
+// protoutil::DropCompanions, and for the same messages the same settled by their own fields first:
+// a value that holds no companion, as most do, needs no walk by reflection.
+template <typename T>
+void DropValueCompanions(T* value) {
+  protoutil::DropCompanions(value);
+}
+void DropValueCompanions(model::CTRPrWml* value);
+void DropValueCompanions(model::CTPPr* value);
+void DropValueCompanions(model::CTTbl* value);
+void DropValueCompanions(model::CTTrPr* value);
+void DropValueCompanions(model::CTTcPr* value);
+
 // Attaches values of type T, as a rule mirror messages, to characters of a document's text.
 // ListBase explains keys, indexes and spans. Every operation is O(log n) for each entry that it
 // touches.
@@ -187,7 +199,7 @@ class PropertyList : public ListBase, protected core::propertylist::PropertyList
       DocChangeDiffRef diff = Reports(key) ? DescribeInsert(key) : nullptr;
       // The first value of its place: a tag there clears nothing, and the value holds none.
       T value(std::forward<Change>(change));
-      protoutil::DropCompanions(&value);
+      DropValueCompanions(&value);
       AddBetween(around, key, std::move(value));
       return Report(std::move(diff));
     }
