@@ -370,6 +370,15 @@ CASES = {
         ["Sent’s please 99 €"], "cp1251", None, RIGHT_OR_WARNED),
     "an Icelandic letter alone after a dash": (["Erum – á dag."], "cp1252", None, QUIET),
     "an Icelandic letter alone in quotation marks": (["Opin’s “á”!"], "cp1252", None, QUIET),
+    # Nor where the model makes windows-1257's text the likelier, the priors aside, as its own
+    # letter chose Lithuanian, a language that the rest ("dag", "takk Erum", "morgun", "Rien
+    # sommes") is not of.
+    **{f"{language} letter alone {where}": ([line], "cp1252", None, QUIET)
+       for language, where, line in [
+           ("an Icelandic", "in guillemets", "«á» ‘dag’."),
+           ("an Icelandic", "after a bullet", "• á «takk» Erum™"),
+           ("an Icelandic capital", "before a price", "Á £12 Á™ “morgun”."),
+           ("a French", "amid numbers", "Rien 5° “à” © 99 sommes")]},
     "an Italian word amid euros and an ellipsis": (["Grazie così 1500 € grazie…?"], "cp1252",
                                                    None, RIGHT_OR_WARNED),
     # IBM866 reads the euro signs of Mac Cyrillic as no-break spaces beside spaces, a text with its

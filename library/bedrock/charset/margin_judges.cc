@@ -27,6 +27,14 @@ bool ReadsWordAndSignOver(std::u16string_view own, std::u16string_view other, Le
          IsWordOfSomeLanguage(run.Of(other));
 }
 
+// Whether `reading` reads likeliest as a language that `rest`, the rest of its text that another
+// reading reads alike, may not be of, where the rest holds words (LanguagesNearRest).
+bool ReadsLanguageOfNoneOfItsRest(const Reading& reading, const AlikeRest& rest) {
+  const std::vector<std::string_view> near = LanguagesNearRest(rest);
+  return !near.empty() &&
+         std::find(near.begin(), near.end(), reading.likelihood.language) == near.end();
+}
+
 }  // namespace
 
 bool MarginTellsNoMoreThanWordsOverSigns(std::u16string_view own, std::u16string_view other) {
@@ -114,8 +122,14 @@ bool ReadsWordsThatTheMarginDoesNotTell(const Reading& best, const Reading& riva
   // Where the rest is too short to tell a language, the likeliest's letters tell no more than the
   // rival's where the model makes the rival's text the likelier, the priors aside: only the prior
   // of the rival's encoding lost it the choice ("ê", a word of Kurdish, for the Icelandic "Í" of
-  // Mac Roman amid "dag £250 dag").
-  if (words && (rest.letters >= kLettersOfLanguage || margin >= 0)) return false;
+  // Mac Roman amid "dag £250 dag", whose reading reads likeliest as German, a language that the
+  // rest may be of). They tell it still where the rival's text reads likeliest as a language that
+  // the rest may not be of, as its own letters chose it: the "į" of windows-1257, Lithuanian's, for
+  // the Icelandic "á" amid "dag" or "takk Erum".
+  if (words && (rest.letters >= kLettersOfLanguage || margin >= 0 ||
+                ReadsLanguageOfNoneOfItsRest(rival, rest))) {
+    return false;
+  }
   return std::min(margin, margin + signs) < kSignsNear &&
          WordsOfNoLanguage(rival.text, best.text, rival.likelihood.language, Judged::kRival,
                            WordsJudged::kInAnyLanguage) == 0;
