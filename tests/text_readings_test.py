@@ -277,6 +277,12 @@ RIGHT_DECLARATIONS = {
         "page.html", paragraphs(ICELANDIC, "iso-8859-10").encode("iso8859_10"), ICELANDIC, None),
     "iso-8859-6 Arabic with commas": (
         "page.html", paragraphs(ARABIC, "iso-8859-6").encode("iso8859_6"), ARABIC, None),
+    # KOI8-R's "ки rien", a Cyrillic word amid French, raises the doubt; the warning names the
+    # reading that a reader would take, Mac Roman's "À… rien".
+    "mac roman French under a declaration of windows-1252, that koi8-r doubts": (
+        "page.html", page("À… rien et rien!", "windows-1252").encode("mac_roman"),
+        ["ËÉ rien et rien!"],
+        "the text declares windows-1252, and its bytes read as well as macintosh"),
     "windows-1252 Spanish that the detector reads as iso-8859-10": (
         "page.html", page("El niño juega.", "windows-1252").encode("cp1252"), ["El niño juega."],
         "the text declares windows-1252, and its bytes read as well as iso-8859-10"),

@@ -40,6 +40,37 @@ bool DiffersAtUnreadAlone(std::u16string_view own, std::u16string_view other) {
   return true;
 }
 
+// Whether `reading` reads, where it reads otherwise than `own`, letters of `script` alone, and
+// reads as its language's text.
+bool ReadsAsLanguageInScript(const Reading& reading, const Reading& own, UScriptCode script) {
+  if (reading.text == own.text || reading.text.size() != own.text.size()) return false;
+  for (size_t i = 0; i < own.text.size(); ++i) {
+    if (reading.text[i] != own.text[i] && IsLetter(reading.text[i]) &&
+        ScriptOf(reading.text.substr(i, 1)) != script) {
+      return false;
+    }
+  }
+  return ReadsAsLanguage(reading);
+}
+
+// The rival that the warning of a doubt of `own`, the declared reading, names: `doubting`, the
+// rival that raised it, where it reads, where it differs, letters of the script of most of
+// `own`'s and as its language's text; else the likeliest of `readings` that reads so and is as
+// likely as `doubting` within kSignsNear, the priors aside, as a reader would take it; else
+// `doubting`. KOI8-R's "ки rien" doubts the "ËÉ rien" of a declared windows-1252, but the Mac
+// Roman "À… rien" is the rival that a reader takes.
+const Reading& NamedRival(const Reading& own, const Reading& doubting,
+                          const std::vector<Reading>& readings) {
+  const UScriptCode script = ScriptOfMostLetters(own.text);
+  if (ReadsAsLanguageInScript(doubting, own, script)) return doubting;
+  const auto named = std::find_if(readings.begin(), readings.end(), [&](const Reading& reading) {
+    return reading.likelihood.cost - reading.prior <=
+               doubting.likelihood.cost - doubting.prior + kSignsNear &&
+           ReadsAsLanguageInScript(reading, own, script);
+  });
+  return named == readings.end() ? doubting : *named;
+}
+
 }  // namespace
 
 Encoding Declaration::GivenUp(std::string taken, bool sure) const {
@@ -131,7 +162,8 @@ Encoding Declaration::Weighed(std::string_view part, bool whole, TextSyntax synt
       (reads_as_language || ReadsAsWordsOfLanguageNear(own, syntax))) {
     return Followed();
   }
-  return FollowedInDoubt(likelier == readings.end() ? rival->encoding : likelier->encoding);
+  return FollowedInDoubt(
+      likelier == readings.end() ? rival->encoding : NamedRival(own, *likelier, readings).encoding);
 }
 
 Encoding Declaration::FollowedInDoubt(std::string_view rival) const {
