@@ -141,16 +141,12 @@ Encoding Declaration::Weighed(std::string_view part, bool whole, TextSyntax synt
   const bool reads_other_prose =
       !WritesAccentApart(rival->text) && ReadsLettersOfOtherProse(*rival, own);
   // Nor for a reading of the letters of another script where the declared reading reads as its
-  // language's text: the model weighs the two scripts' texts by tables learnt apart, and the
-  // declaration tells which script the bytes are written in. The Hebrew of a declared
-  // windows-1255, stored in the visual order that the tables never learnt ("ןהו" for "והן"), was
-  // read as the Cyrillic capitals of KOI8-R with no word.
-  const bool reads_as_language = ReadsAsLanguage(own);
-  const bool reads_other_script =
-      reads_as_language && ReadsLettersOfAnotherScript(own.text, rival->text);
+  // language's text in a script other than Latin (DeclarationTellsScript): the Hebrew of a
+  // declared windows-1255, stored in the visual order that the tables never learnt ("ןהו" for
+  // "והן"), was read as the Cyrillic capitals of KOI8-R with no word.
   if (rival->likelihood.cost + kFarLessLikely < own.likelihood.cost &&
       !ReadsOtherwiseThanDeclared(own.text, rival->text) && !reads_other_prose &&
-      !reads_other_script) {
+      !DeclarationTellsScript(own, *rival)) {
     return GivenUpFor(*rival, readings, syntax, in_doubt);
   }
   // In doubt where the declared reading does not read as a language's text, or where another
@@ -159,7 +155,7 @@ Encoding Declaration::Weighed(std::string_view part, bool whole, TextSyntax synt
     return PutsDeclarationInDoubt(own, reading);
   });
   if (likelier == readings.end() &&
-      (reads_as_language || ReadsAsWordsOfLanguageNear(own, syntax))) {
+      (ReadsAsLanguage(own) || ReadsAsWordsOfLanguageNear(own, syntax))) {
     return Followed();
   }
   return FollowedInDoubt(

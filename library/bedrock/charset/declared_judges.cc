@@ -400,16 +400,9 @@ bool ReadsLatinWhereOtherDiffers(const Reading& own, const Reading& other) {
 }
 
 // Nor is one that reads letters of another script where the declared reading reads as its
-// language's text (ReadsLettersOfAnotherScript) in letters of a script other than Latin: the
-// declaration tells the script, and the model weighs the two scripts by tables learnt apart. Latin
-// letters tell no such thing: many encodings hold them, each at other bytes, so that the Mac Roman
-// "À… rien" under a declaration of windows-1252 reads the Latin "ËÉ rien", letters that French
-// writes, and the rest of the judges weigh such a rival.
+// language's text in letters of a script other than Latin (DeclarationTellsScript).
 RivalVerdict ReadsOtherScriptThanItsLanguage(const Reading& own, const Reading& other) {
-  if (ReadsLettersOfAnotherScript(own.text, other.text) &&
-      !ReadsLatinWhereOtherDiffers(own, other) && ReadsAsLanguage(own)) {
-    return false;
-  }
+  if (DeclarationTellsScript(own, other)) return false;
   return std::nullopt;
 }
 
@@ -492,6 +485,11 @@ bool ReadsLettersOfAnotherScript(std::u16string_view own, std::u16string_view ot
     found = true;
   }
   return found;
+}
+
+bool DeclarationTellsScript(const Reading& own, const Reading& other) {
+  return ReadsLettersOfAnotherScript(own.text, other.text) &&
+         !ReadsLatinWhereOtherDiffers(own, other) && ReadsAsLanguage(own);
 }
 
 bool PutsDeclarationInDoubt(const Reading& own, const Reading& rival) {

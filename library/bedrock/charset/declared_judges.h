@@ -49,6 +49,16 @@ bool ReadsSignForWordsEnd(const Reading& own, const Reading& other);
 // Cyrillic capitals that KOI8-R reads for the Hebrew letters of windows-1255 ("ОДЕ" for "והן").
 bool ReadsLettersOfAnotherScript(std::u16string_view own, std::u16string_view other);
 
+// Whether `own`, the declared reading, reads as its language's text (ReadsAsLanguage) and
+// `other`, another reading of its bytes, reads letters of another script where it reads letters
+// of a script other than Latin (ReadsLettersOfAnotherScript): the declaration tells the script, and
+// the model weighs the two scripts by tables learnt apart, so that `other` is no rival of it (the
+// Hebrew of a declared windows-1255, stored in the visual order that the tables never learnt,
+// against KOI8-R's Cyrillic capitals). Latin letters tell no such thing: many encodings hold them,
+// each at other bytes, so that the Mac Roman "À… rien" under a declaration of windows-1252 reads
+// the Latin "ËÉ rien", letters that French writes, and such a rival is weighed as any other.
+bool DeclarationTellsScript(const Reading& own, const Reading& other);
+
 // Whether `rival`, another reading of the bytes that `own`, the declared reading, reads, puts the
 // declaration in doubt: as the first of the judges of a declared reading's rivals that tells says
 // (a rival that reads no words of its own is none, nor is one that differs only in Romanian letters
