@@ -612,6 +612,10 @@ CASES = {
                                                               "windows-1252", RIGHT_OR_WARNED),
     "a Spanish word of Mac Roman under a declaration of windows-1252": (
         ["Una línea"], "mac_roman", "windows-1252", RIGHT_OR_WARNED),
+    # Mac Roman's "ó" is windows-1252's long dash: "pas" is a common word of French, not of the
+    # Spanish that the line is, so that "pas—" follows no whole word of its language.
+    "a Spanish word of Mac Roman before a dash under a declaration of windows-1252": (
+        ["Ya pasó el tren de la tarde."], "mac_roman", "windows-1252", RIGHT_OR_WARNED),
     # Names and syllables that tell no language around a word of none either way: the model alone
     # makes the Turkish "eğitmeni" 6 bits likelier than the declared "eðitmeni".
     "a Turkish word amid names under a declaration of windows-1252": (

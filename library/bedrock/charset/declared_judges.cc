@@ -265,12 +265,19 @@ RivalVerdict DiffersInLettersAloneAndSignsApart(const Reading& own, const Readin
 // à?" for "1500 €?", "Dag · morgun" for "Dag á morgun"); and for a word of some language over a
 // whole word and a sign that typography sets after it (the Macedonian "ЌЕ" of Mac Cyrillic for
 // "Í…", the Turkish "IŞ" of windows-1250 for "I™"). A rival is a doubt as well, however likely,
-// where the declared reading reads a sign for its letter (ReadsSignForLetter).
+// where the declared reading reads a sign for its letter (ReadsSignForLetter), a dash after a
+// common word of another language than its own among them ("pas—" amid Spanish).
 RivalVerdict IsLikelierThanTheWordsTell(const Reading& own, const Reading& other) {
-  if ((other.likelihood.cost - other.prior + kSignsNear <= own.likelihood.cost &&
-       !MarginTellsNoMoreThanWords(own.text, other.text) &&
-       !MarginTellsNoMoreThanWordsOverSigns(own.text, other.text)) ||
-      ReadsSignForLetter(own.text, other.text, own.likelihood.language)) {
+  if (other.likelihood.cost - other.prior + kSignsNear <= own.likelihood.cost &&
+      !MarginTellsNoMoreThanWords(own.text, other.text) &&
+      !MarginTellsNoMoreThanWordsOverSigns(own.text, other.text)) {
+    return true;
+  }
+  // Where the rest holds words beside those that the rival reads otherwise, they tell the language
+  // of which a word before a dash is a whole word; a rest of none tells none ("La—.").
+  const bool rest_words = !AlikeRestOf(other, own).words.empty();
+  if (ReadsSignForLetter(own.text, other.text, own.likelihood.language,
+                         rest_words ? own.likelihood.language : std::string_view{})) {
     return true;
   }
   return std::nullopt;

@@ -189,14 +189,15 @@ bool IsSetAfterWord(char16_t c) {
   return u_charType(c) == U_DASH_PUNCTUATION || c == u'\u2026' || IsMarkOfName(c);
 }
 
-bool FollowsWholeWord(std::u16string_view text, size_t at) {
+bool FollowsWholeWord(std::u16string_view text, size_t at, std::string_view language) {
   if (!IsSetAfterWord(text[at]) || at == 0 || !IsLetter(text[at - 1]) ||
       (at + 1 < text.size() && IsLetter(text[at + 1]))) {
     return false;
   }
   if (IsMarkOfName(text[at])) return true;
   const std::u16string_view word = LetterRunAt(text, at - 1).Of(text);
-  return HoldsBeyondAscii(word) ? IsWordOfSomeLanguage(word) : IsCommonWordOfAscii(word);
+  if (HoldsBeyondAscii(word)) return IsWordOfSomeLanguage(word);
+  return language.empty() ? IsCommonWordOfAscii(word) : IsCommonWordOfAscii(word, language);
 }
 
 bool SetAsNoLanguage(std::u16string_view text, size_t at, std::string_view language,
@@ -382,11 +383,12 @@ int64_t WordsOfNoLanguage(std::u16string_view text, std::u16string_view other,
 }
 
 bool ReadsSignForLetter(std::u16string_view own, std::u16string_view other,
-                        std::string_view language) {
+                        std::string_view language, std::string_view words_language) {
   for (size_t i = 0; i < own.size(); ++i) {
     if (IsLetter(own[i]) || !IsLetter(other[i])) continue;
     const LettersBeside beside(own, i);
-    if (!beside.Any() || SetByTypography(own, i, beside, language) || FollowsWholeWord(own, i)) {
+    if (!beside.Any() || SetByTypography(own, i, beside, language) ||
+        FollowsWholeWord(own, i, words_language)) {
       continue;
     }
     return true;

@@ -116,9 +116,11 @@ bool IsSetAfterWord(char16_t c);
 // Whether the sign at `at` of `text`, right after a letter and before none, follows a whole word
 // as typography sets it: a mark of names after a name ("Vi™"), or a dash or an ellipsis after a
 // word of some language, beyond ASCII or one of the commonest of ASCII letters ("Í…", "La—",
-// "Report—"). After other letters of ASCII a dash may stand for the last letter of a word ("habl—"
-// of windows-1252 for the "habló" of Mac Roman).
-bool FollowsWholeWord(std::u16string_view text, size_t at);
+// "Report—"), of `language` where one is given (a name that Likelihood gives). After other letters
+// of ASCII a dash may stand for the last letter of a word ("habl—" of windows-1252 for the "habló"
+// of Mac Roman), and so it may after a common word of another language than the text's ("pas—",
+// French's, amid Spanish, for "pasó").
+bool FollowsWholeWord(std::u16string_view text, size_t at, std::string_view language = {});
 
 // Whether `word` writes an accent of the Latin letters (a combining diacritical mark) apart from
 // the letter before it, as the tone marks of windows-1258 are written.
@@ -179,10 +181,11 @@ int64_t WordsOfNoLanguage(std::u16string_view text, std::u16string_view other,
 // reads a letter, beside a letter of its own, as the bytes of a letter read in another encoding do
 // ("fa³szywego", "¾ádný", "anular‡"), but for a sign that typography sets there: the apostrophe
 // that joins a clitic of `language`, that of `own` ("John’s"), the trademark after a name
-// ("Vi™"), and a dash or an ellipsis after a whole word (FollowsWholeWord: the "Í…?" of
-// windows-1252, where Mac Cyrillic reads "ЌЕ?"; "La—.", where Mac Roman reads "Laó.").
+// ("Vi™"), and a dash or an ellipsis after a whole word, of `words_language` where one is given
+// (FollowsWholeWord: the "Í…?" of windows-1252, where Mac Cyrillic reads "ЌЕ?"; "La—.", where Mac
+// Roman reads "Laó.").
 bool ReadsSignForLetter(std::u16string_view own, std::u16string_view other,
-                        std::string_view language);
+                        std::string_view language, std::string_view words_language = {});
 
 // Whether `text` sets its signs and capitals as the languages write them: no signs among letters
 // as none sets them, no capital beyond ASCII within a word, no stray sign, and a mate for each
