@@ -306,6 +306,12 @@ CASES = {
         ["Thunderbird™ est prêt."], "cp1252", "iso-8859-2", QUIET),
     # A line whose near rivals read other signs alone, in rarer encodings, reads without a word.
     "guillemets of windows-1252": (["«wait»?"], "cp1252", None, QUIET),
+    # German writers mix the low marks of German typography with its guillemets: a quotation that
+    # opens low and closes with a guillemet is set as written.
+    **{f"a German quotation that closes with a guillemet, {codec}": (
+        ["Die Option „-R« bedingt die Option »-n«.",
+         "Die Option ‚readonly‘ kann durch „:set noro« gelöscht werden."], codec, None, QUIET)
+       for codec in ("cp1252", "mac_roman")},
     "a Norwegian line with dashes and a bullet": (["Har – morgen er • i prisen—."], "cp1252",
                                                   None, QUIET),
     # Lines whose near rivals read other signs alone, each of which the texts of the Latin script

@@ -133,16 +133,18 @@ constexpr bool IsMarkOfName(char16_t c) {
 }
 
 // The quotation marks of typography and those that close what each opens, as languages write them:
-// "“…”" and "„…“" or "„…”", "«…»" and "»…«", "”…”" and "»…»" in Swedish and Finnish.
+// "“…”" and "„…“" or "„…”", "«…»" and "»…«", "”…”" and "»…»" in Swedish and Finnish, and "„…«",
+// which German writers set where they mix the low marks of German typography with its guillemets
+// ("„:set noro«").
 struct QuotationMates {
   char16_t mark;
   std::u16string_view mates;
 };
 constexpr QuotationMates kQuotationMates[] = {
-    {u'\u201C', u"\u201D\u201E"}, {u'\u201D', u"\u201C\u201D\u201E"},
-    {u'\u201E', u"\u201C\u201D"}, {u'\u2018', u"\u2019\u201A"},
-    {u'\u201A', u"\u2018\u2019"}, {u'\u00AB', u"\u00BB"},
-    {u'\u00BB', u"\u00AB\u00BB"}, {u'\u2039', u"\u203A"},
+    {u'\u201C', u"\u201D\u201E"},       {u'\u201D', u"\u201C\u201D\u201E"},
+    {u'\u201E', u"\u201C\u201D\u00AB"}, {u'\u2018', u"\u2019\u201A"},
+    {u'\u201A', u"\u2018\u2019"},       {u'\u00AB', u"\u00BB\u201E"},
+    {u'\u00BB', u"\u00AB\u00BB"},       {u'\u2039', u"\u203A"},
     {u'\u203A', u"\u2039\u203A"},
 };
 
