@@ -10,9 +10,6 @@ them that reads right fails the test until it is taken out, so that the list say
 Every letter alone reads right on every road."""
 
 import collections
-import csv
-import io
-import json
 import os
 import pathlib
 import random
@@ -22,11 +19,9 @@ import tempfile
 import unicodedata
 import unittest
 
-import program
 from catalog_texts_test import page
 from western_lines_test import declared_name
-from legacy_texts import (READ_PARAGRAPHS, WARNINGS, charset_warnings, decoded, encoded,
-                          imported_in_batches)
+from legacy_texts import WARNINGS, charset_warnings, csv_fields, decoded, encoded, read_back
 
 # What a row must read as: its text, its text with a warning that a declaration was not followed
 # or that the encoding was a guess, or else its text or such a warning. A warning of a declaration
@@ -40,14 +35,6 @@ RIGHT, SAID, RIGHT_OR_WARNED = "right", "right and said", "right or warned"
 QUIET, WARNED = "right with no word of a doubt", "warned"
 QUIET_AS_DECLARED = "right with no word of a doubt as declared"
 UNDECLARED = {QUIET: RIGHT, QUIET_AS_DECLARED: RIGHT_OR_WARNED}
-
-# The cells of each workbook named on the command line, as openpyxl reads them.
-READ_CELLS = """
-import json, openpyxl, sys
-print(json.dumps([[str(c.value) for row in openpyxl.load_workbook(path).active.iter_rows()
-                   for c in row if c.value is not None] for path in sys.argv[1:]]))
-"""
-
 
 def plane_1_of_cns(text):
     """`text`, all of whose characters beyond ASCII are of plane 1 of CNS 11643, in ISO-2022-CN as
@@ -1047,13 +1034,6 @@ def roads(lines, codec, declared):
     yield "csv", "table.csv", bytes_of("\n".join(lines) + "\n", codec)
 
 
-def csv_fields(lines):
-    """The fields of `lines` read as a CSV file parted as they are, by semicolons or commas."""
-    text = "\n".join(lines)
-    delimiter = ";" if text.count(";") > text.count(",") else ","
-    return [field for row in csv.reader(io.StringIO(text), delimiter=delimiter) for field in row]
-
-
 def page_with(line):
     """A page of one paragraph of `line`, which stands in it as it is, markup and references."""
     return f"<html><head><title>t</title></head><body><p>{line}</p></body></html>\n"
@@ -1061,21 +1041,6 @@ def page_with(line):
 
 def normal(text):
     return unicodedata.normalize("NFC", text)
-
-
-def read_back(folder, sources):
-    """(log, texts or None where the import or export failed) of each (file name, bytes) of
-    `sources` through the program, in their order: the paragraphs of a text, Markdown file or page,
-    exported as a document, and the cells of a CSV file, exported as a workbook."""
-    read = {}
-    for sheet, script in [(False, READ_PARAGRAPHS), (True, READ_CELLS)]:
-        indices = [i for i, (name, _) in enumerate(sources) if name.endswith(".csv") == sheet]
-        trips = imported_in_batches(folder / str(sheet), [sources[i] for i in indices],
-                                    sheet=sheet)
-        found = iter(json.loads(program.judge(script, *[p for _, p in trips if p])))
-        read.update({i: (log, next(found) if path else None)
-                     for i, (log, path) in zip(indices, trips)})
-    return [read[i] for i in range(len(sources))]
 
 
 # A line of a language of each listed encoding of one byte a character (but VISCII, which defines

@@ -5,7 +5,9 @@ roads.
 No listed encoding reads most of them as their writer meant, so each must read right (where a
 listed encoding's letters are the same, as IBM852's are for many of the German letters) or be read
 with the guess's warning: none may be misread with no word. The figures of the program, uchardet
-and chardet are printed beside each other (DOS_LINES_VERBOSE=1 names each line and its reading)."""
+and chardet are printed beside each other, with the share of right readings warned of: as no
+listed encoding is theirs, the guess's warning may stand on a right reading too
+(DOS_LINES_VERBOSE=1 names each line and its reading)."""
 
 import collections
 import os
@@ -17,8 +19,7 @@ import unittest
 import chardet
 
 from catalog_texts_test import page
-from common_text_readings_test import csv_fields, read_back
-from legacy_texts import Detector, charset_warnings, warned
+from legacy_texts import Detector, charset_warnings, csv_fields, read_back, warned, warned_share
 from western_lines_test import detected_right, normal
 
 CODE_PAGES = ["cp437", "cp850", "cp858", "cp860", "cp861", "cp863", "cp865"]
@@ -84,6 +85,7 @@ class DosWesternLinesTest(unittest.TestCase):
         detector = Detector()
         verbose = os.environ.get("DOS_LINES_VERBOSE") == "1"
         figures = collections.defaultdict(collections.Counter)
+        readings = collections.defaultdict(list)  # code page: (right, warned) of each reading
         failures = []
         for (language, code_page, line, road, _, data), (log, texts) in zip(table, read):
             texts = [normal(text) for text in texts or []]
@@ -95,6 +97,7 @@ class DosWesternLinesTest(unittest.TestCase):
             counts["right"] += right
             counts["warned"] += not right and said
             counts["right, warned"] += right and said
+            readings[code_page].append((right, said))
             name = f"{language} {code_page} {road} {line!r}"
             if not right and not said:
                 counts["silent"] += 1
@@ -111,7 +114,10 @@ class DosWesternLinesTest(unittest.TestCase):
         for code_page, counts in figures.items():
             print(f"  {code_page}: {counts['right']}, {counts['warned']}, "
                   f"{counts['right, warned']}, {counts['silent']}, of {counts['of']}; "
-                  f"{counts['uchardet']}, {counts['chardet']}, of {counts['text road']}")
+                  f"{counts['uchardet']}, {counts['chardet']}, of {counts['text road']}; "
+                  + warned_share(readings[code_page]))
+        print("  " + warned_share([reading for code_page in readings
+                                   for reading in readings[code_page]]))
         self.assertEqual(failures[:40], [], f"{len(failures)} failures")
 
 

@@ -3,8 +3,11 @@ iconv write, the charset detector that the program links (uchardet), its reading
 text through the program's import and export."""
 
 import concurrent.futures
+import csv
 import ctypes
 import ctypes.util
+import io
+import json
 import os
 import pathlib
 import subprocess
@@ -59,6 +62,21 @@ READ_PARAGRAPHS = """
 import json, sys, docx
 print(json.dumps([[p.text for p in docx.Document(path).paragraphs] for path in sys.argv[1:]]))
 """
+
+
+# The cells of each workbook named on the command line, as openpyxl reads them.
+READ_CELLS = """
+import json, openpyxl, sys
+print(json.dumps([[str(c.value) for row in openpyxl.load_workbook(path).active.iter_rows()
+                   for c in row if c.value is not None] for path in sys.argv[1:]]))
+"""
+
+
+def csv_fields(lines):
+    """The fields of `lines` read as a CSV file parted as they are, by semicolons or commas."""
+    text = "\n".join(lines)
+    delimiter = ";" if text.count(";") > text.count(",") else ","
+    return [field for row in csv.reader(io.StringIO(text), delimiter=delimiter) for field in row]
 
 
 def encoded(text, encoding):
@@ -167,6 +185,21 @@ def imported_in_batches(folder, sources, sheet=False):
                for start in range(0, len(sources), size)]
     with concurrent.futures.ThreadPoolExecutor(min(8, os.cpu_count() or 2)) as jobs:
         return [trip for trips in jobs.map(batch, batches) for trip in trips]
+
+
+def read_back(folder, sources):
+    """(log, texts or None where the import or export failed) of each (file name, bytes) of
+    `sources` through the program, in their order: the paragraphs of a text, Markdown file or page,
+    exported as a document, and the cells of a CSV file, exported as a workbook."""
+    read = {}
+    for sheet, script in [(False, READ_PARAGRAPHS), (True, READ_CELLS)]:
+        indices = [i for i, (name, _) in enumerate(sources) if name.endswith(".csv") == sheet]
+        trips = imported_in_batches(folder / str(sheet), [sources[i] for i in indices],
+                                    sheet=sheet)
+        found = iter(json.loads(program.judge(script, *[p for _, p in trips if p])))
+        read.update({i: (log, next(found) if path else None)
+                     for i, (log, path) in zip(indices, trips)})
+    return [read[i] for i in range(len(sources))]
 
 
 def left_out(count):

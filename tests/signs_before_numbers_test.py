@@ -1,6 +1,7 @@
 """A sign or a letter before a number: each byte of 0x80-0xFF right before the number of a short
-ASCII line of each Western language ("The total is X250 and rising."), undeclared, through the text
-and CSV roads, compared with what the byte means in each single-byte encoding that the README lists.
+ASCII line of each Western language ("The total is X250 and rising."), undeclared, through two of
+the text, Markdown, HTML and CSV roads in turn, compared with what the byte means in each
+single-byte encoding that the README lists.
 
 The bytes are the same in every encoding, and but one byte tells it, so that what the program
 must hold is a rule, not a count: where windows-1252, the encoding of most such texts, reads a
@@ -8,11 +9,11 @@ letter of the Latin script there, no reading takes the letter for a sign or a sp
 warning; the signs of prices and measures that stand before numbers in everyday texts ("£", "€",
 "¥", "$" with "©") read right with no warning. The test prints, for windows-1252 and for the
 other encodings, how many readings are right, how many warned, and how many wrong with no word,
-and uchardet's right readings of windows-1252 beside them. SIGNS_BEFORE_NUMBERS_VERBOSE=1 names
+the share of the right readings warned of, and uchardet's right readings of windows-1252 beside
+them. SIGNS_BEFORE_NUMBERS_VERBOSE=1 names
 each reading that is not right."""
 
 import collections
-import json
 import os
 import pathlib
 import shutil
@@ -20,9 +21,8 @@ import tempfile
 import unicodedata
 import unittest
 
-import program
-from legacy_texts import READ_PARAGRAPHS, Detector, imported_in_batches, warned
-from western_lines_test import ENCODINGS, detected_right
+from legacy_texts import Detector, read_back, warned, warned_share
+from western_lines_test import ENCODINGS, detected_right, page
 
 # A short line of each language, ASCII but for the character X before its number.
 LINES = {
@@ -50,12 +50,11 @@ PRICES = "£€¥"
 # KOI8-R's "°" and IBM866's "∙".
 PENDING = {("German", "œ"), ("German", "ù")}
 
-# The cells of each workbook named on the command line, as openpyxl reads them.
-READ_CELLS = """
-import json, openpyxl, sys
-print(json.dumps([[str(c.value) for row in openpyxl.load_workbook(path).active.iter_rows()
-                   for c in row if c.value is not None] for path in sys.argv[1:]]))
-"""
+# road: file name, and the file's text of a line
+ROADS = {"text": ("line.txt", lambda line: line + "\n"),
+         "markdown": ("line.md", lambda line: line + "\n"),
+         "page": ("page.html", page),
+         "csv": ("line.csv", lambda line: line + "\n")}
 
 
 def meant(byte, codec):
@@ -90,27 +89,24 @@ class SignsBeforeNumbersTest(unittest.TestCase):
         self.folder = pathlib.Path(tempfile.mkdtemp())
         self.addCleanup(shutil.rmtree, self.folder)
 
-    def read(self, sources, sheet):
-        trips = imported_in_batches(self.folder / str(sheet), sources, sheet=sheet)
-        found = iter(json.loads(program.judge(READ_CELLS if sheet else READ_PARAGRAPHS,
-                                              *[path for _, path in trips if path])))
-        return [(log, [normal(text) for text in next(found)] if path else [])
-                for log, path in trips]
-
     def test_a_byte_before_a_number_reads_as_the_encodings_mean_it_or_is_warned(self):
-        table = [(language, road, byte) for language in LINES for byte in range(0x80, 0x100)
-                 for road in ("text", "csv")]
-        sources = {road: [(f"line.{'txt' if road == 'text' else 'csv'}",
-                           LINES[language].encode().replace(b"X", bytes([byte])) + b"\n")
-                          for language, of_road, byte in table if of_road == road]
-                   for road in ("text", "csv")}
-        read = {road: iter(self.read(sources[road], road == "csv")) for road in sources}
+        lines = [(language, byte) for language in LINES for byte in range(0x80, 0x100)]
+        # Each line takes two roads, the next pair of roads for the next line.
+        table_roads = {line: (list(ROADS) * 2)[turn % len(ROADS):][:2]
+                       for turn, line in enumerate(lines)}
+        table = [(language, road, byte) for language, byte in lines
+                 for road in table_roads[language, byte]]
+        read = iter(read_back(self.folder, [
+            (ROADS[road][0], ROADS[road][1](LINES[language]).encode().replace(
+                b"X", bytes([byte]))) for language, road, byte in table]))
         detector = Detector()
         verbose = os.environ.get("SIGNS_BEFORE_NUMBERS_VERBOSE") == "1"
         counts = collections.defaultdict(collections.Counter)
+        readings = collections.defaultdict(list)  # encodings: (right, warned) of each reading
         failures = []
         for language, road, byte in table:
-            log, texts = next(read[road])
+            log, texts = next(read)
+            texts = [normal(text) for text in texts or []]
             data = LINES[language].encode().replace(b"X", bytes([byte]))
             was_warned = warned(log)
             for codec in ENCODINGS:
@@ -119,7 +115,9 @@ class SignsBeforeNumbersTest(unittest.TestCase):
                     continue
                 line = LINES[language].replace("X", c)
                 right = normal(line) in texts
-                figure = counts["windows-1252" if codec == "cp1252" else "others"]
+                encodings = "windows-1252" if codec == "cp1252" else "others"
+                figure = counts[encodings]
+                readings[encodings].append((right, was_warned))
                 figure["readings"] += 1
                 figure["right"] += right
                 figure["right and warned"] += right and was_warned
@@ -127,7 +125,7 @@ class SignsBeforeNumbersTest(unittest.TestCase):
                 figure["wrong with no word"] += not right and not was_warned
                 if codec != "cp1252":
                     continue
-                if road == "text":
+                if road == table_roads[language, byte][0]:  # once a line
                     figure["uchardet right"] += detected_right(detector.name(data), data, line)
                 name = f"{language}, {road}: {line!r}"
                 if not right and verbose:
@@ -145,7 +143,8 @@ class SignsBeforeNumbersTest(unittest.TestCase):
                     failures.append(f"{name}: read as {texts}"
                                     f"{', warned' if was_warned else ''}")
         for encodings, figure in counts.items():
-            print(f"\n{encodings}: " + ", ".join(f"{key} {n}" for key, n in figure.items()))
+            print(f"\n{encodings}: " + ", ".join(f"{key} {n}" for key, n in figure.items())
+                  + "; " + warned_share(readings[encodings]))
         if verbose:
             print("\n".join(failures))
         self.assertEqual(failures, [], f"{len(failures)} failures")

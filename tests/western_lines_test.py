@@ -4,12 +4,14 @@ to three signs of typography that windows-1252 writes in 0x80-0x9F or Latin-1 ab
 apostrophes, dashes, an ellipsis, the euro, pound, trademark, copyright and degree signs, a
 bullet), in every single-byte encoding that the README lists and that holds the line.
 
-Undeclared, through the text road, the program must read as many of each language right as each
-of two independent charset detectors (uchardet, which the program links, and chardet) does, and
-misread none without a warning; under its page's own declaration every line must read right with
-no warning. Of the right readings at most MOST_WARNED are warned. The lines are drawn with a fixed
-seed; WESTERN_LINES_SEED draws others, WESTERN_LINES_VERBOSE=1 names each line misread and each
-right reading warned of, with its warnings.
+Undeclared, the program must read as many of each language right as each of two independent
+charset detectors (uchardet, which the program links, and chardet) does, and misread none without
+a warning; under its page's own declaration every line must read right with no warning. Of the
+right readings at most MOST_WARNED are warned. The undeclared readings take the text, Markdown, HTML
+and CSV roads in turn, so that each road reads a quarter of the draw; WESTERN_LINES_EVERY_ROAD=1
+reads each on every road and fails where a line reads otherwise on one road than on another. The
+lines are drawn with a fixed seed; WESTERN_LINES_SEED draws others, WESTERN_LINES_VERBOSE=1 names
+each line misread and each right reading warned of, with its warnings.
 
 What the guess does not hold yet on the fixed seed is named in PENDING_BELOW_DETECTORS and
 PENDING_WARNINGS: a pending rule that holds fails the test until it is taken out, so that they
@@ -17,7 +19,6 @@ say what is left."""
 
 import collections
 import html
-import json
 import os
 import pathlib
 import random
@@ -28,9 +29,8 @@ import unittest
 
 import chardet
 
-import program
-from legacy_texts import (MOST_WARNED, READ_PARAGRAPHS, Detector, charset_warnings, decoded,
-                          imported_in_batches, warned, warned_share)
+from legacy_texts import (MOST_WARNED, Detector, charset_warnings, csv_fields, decoded, read_back,
+                          warned, warned_share)
 
 SEED = int(os.environ.get("WESTERN_LINES_SEED", "136"))
 LINES_PER_LANGUAGE = 40
@@ -128,23 +128,37 @@ def lines(seed):
             yield language, signed(rng, rng.choices(words, k=rng.randint(1, 12)))
 
 
-def page(line, charset):
-    return (f'<html><head><meta charset="{charset}"><title>t</title></head><body>'
+def page(line, charset=None):
+    head = f'<meta charset="{charset}">' if charset else ""
+    return (f"<html><head>{head}<title>t</title></head><body>"
             f"<p>{html.escape(line, quote=False)}</p>\n</body></html>\n")
 
 
-def cases(seed):
-    """(language, codec, line, road, file name, bytes) of each line in each encoding that holds it,
-    undeclared as a text and declared as a page."""
+# road: file name, and the file's text of a line
+ROADS = {"text": ("text.txt", lambda line: line + "\n"),
+         "markdown": ("text.md", lambda line: line + "\n"),
+         "page": ("page.html", page),
+         "csv": ("table.csv", lambda line: line + "\n")}
+
+
+def cases(seed, every_road=False):
+    """(language, codec, line, road, file name, bytes, draw) of each line in each encoding that
+    holds it, undeclared on one road in turn (or on each, where `every_road`) and declared as a
+    page; `draw` counts the lines in their encodings."""
+    turn = 0
     for language, line in lines(seed):
         for codec in ENCODINGS:
             try:
-                data = line.encode(codec)
+                line.encode(codec)
             except UnicodeEncodeError:
                 continue
-            yield language, codec, line, "text", "text.txt", data + b"\n"
+            roads = list(ROADS) if every_road else [list(ROADS)[turn % len(ROADS)]]
+            for road in roads:
+                file_name, make = ROADS[road]
+                yield language, codec, line, road, file_name, make(line).encode(codec), turn
             yield (language, codec, line, "declared page", "page.html",
-                   page(line, declared_name(codec)).encode(codec))
+                   page(line, declared_name(codec)).encode(codec), turn)
+            turn += 1
 
 
 def normal(text):
@@ -163,9 +177,9 @@ class WesternLinesTest(unittest.TestCase):
         self.addCleanup(shutil.rmtree, self.folder)
 
     def test_short_western_lines_read_at_least_as_well_as_the_detectors_and_quietly(self):
-        table = list(cases(SEED))
-        trips = imported_in_batches(self.folder, [(case[4], case[5]) for case in table])
-        found = iter(json.loads(program.judge(READ_PARAGRAPHS, *[p for _, p in trips if p])))
+        every_road = os.environ.get("WESTERN_LINES_EVERY_ROAD") == "1"
+        table = list(cases(SEED, every_road))
+        read = read_back(self.folder, [(case[4], case[5]) for case in table])
         detector = Detector()
         verbose = os.environ.get("WESTERN_LINES_VERBOSE") == "1"
         right = collections.Counter()
@@ -175,9 +189,12 @@ class WesternLinesTest(unittest.TestCase):
         failures = []
         right_readings = warned_right = declared_warned = 0
         undeclared_readings = []  # (right, warned) of each
-        for (language, codec, line, road, _, data), (log, path) in zip(table, trips):
-            paragraphs = [normal(p) for p in next(found)] if path else []
-            read_right = normal(line) in paragraphs
+        by_road = collections.defaultdict(list)  # road: (right, warned) of each undeclared reading
+        on_roads = collections.defaultdict(dict)  # draw: road: its reading and its warning
+        for (language, codec, line, road, *_, draw), (log, texts) in zip(table, read):
+            paragraphs = [normal(text) for text in texts or []]
+            wanted = csv_fields([line]) if road == "csv" else [line]
+            read_right = all(normal(field) in paragraphs for field in wanted)
             was_warned = warned(log)
             right_readings += read_right
             warned_right += read_right and was_warned
@@ -189,19 +206,23 @@ class WesternLinesTest(unittest.TestCase):
                 if was_warned and verbose:
                     print(f"{name}: warned: {' | '.join(charset_warnings(log))}")
                 continue
-            undeclared[language] += 1
-            right[language] += read_right
             undeclared_readings.append((read_right, was_warned))
-            text = data.rstrip(b"\n")
-            uchardet_right[language] += detected_right(detector.name(text), text, line)
-            chardet_right[language] += detected_right(chardet.detect(text)["encoding"], text,
-                                                      line)
+            by_road[road].append((read_right, was_warned))
             if not read_right and not was_warned:
                 failures.append(f"{name}: misread without a warning as {paragraphs}")
             elif not read_right and verbose:
                 print(f"{name}: misread as {paragraphs}")
             elif was_warned and verbose:
                 print(f"{name}: warned: {' | '.join(charset_warnings(log))}")
+            on_roads[draw][road] = (read_right or tuple(paragraphs), was_warned)
+            if len(on_roads[draw]) > 1:
+                continue  # the languages' figures and the detectors' count each line once
+            undeclared[language] += 1
+            right[language] += read_right
+            text = line.encode(codec)
+            uchardet_right[language] += detected_right(detector.name(text), text, line)
+            chardet_right[language] += detected_right(chardet.detect(text)["encoding"], text,
+                                                      line)
         print(f"\nseed {SEED}: right undeclared readings of each language "
               "(program, uchardet, chardet, of)")
         below = set()
@@ -213,6 +234,16 @@ class WesternLinesTest(unittest.TestCase):
         print(f"  right readings warned: {warned_right} of {right_readings}, "
               f"right declarations warned: {declared_warned}; "
               + warned_share(undeclared_readings, "undeclared right readings warned"))
+        print("  by road: " + ", ".join(warned_share(by_road[road], road) for road in ROADS))
+        # Every road reads a line alike, and those that read the line's bytes alone warn alike: a
+        # page's markup is more of its bytes, which may tell its encoding where the line alone does
+        # not ("‘i’", four bytes, is as well two characters of UTF-16).
+        for (language, codec, line, *_, draw) in table:
+            readings = on_roads[draw]
+            if (len({text for text, _ in readings.values()}) > 1 or
+                    len({said for road, (_, said) in readings.items() if road != "page"}) > 1):
+                failures.append(f"{language} {codec} {line!r} reads otherwise on one road than on "
+                                f"another: {on_roads.pop(draw)}")
         fixed = os.environ.get("WESTERN_LINES_SEED") is None
         pending = PENDING_BELOW_DETECTORS if fixed else set()
         failures += [f"{language} reads fewer right than a detector" for language in below - pending]
