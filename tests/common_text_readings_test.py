@@ -197,6 +197,35 @@ CASES = {
     "Japanese of EUC-JP quoting Czech, Polish and French words": (
         ["--quoting-style Povinnéオプションzrozumiećに対する有効な引数:",
          "シンボリックリンクを NULL にしないGstDateTimeでcrééeください"], "euc_jp", None, QUIET),
+    # Words of another script glued between two ideographs, which are no part of the run of Han
+    # around them, and ideographs that the catalogs of the text's language never write, which
+    # are no misread letter: Han parts no words by spaces, and its runs are no words.
+    "Japanese of EUC-JP with Ukrainian words glued between ideographs": (
+        ["無効равенстваな差分形式です。最後の行が不完розпізнано全です"], "euc_jp", None, QUIET),
+    "Chinese of GBK with Russian and Bulgarian words glued between ideographs": (
+        ["文件名службы中所使用的字符етикети匹配模式",
+         "服务模式（从 D-Bus 服VeraCrypt务文件中调用）"], "gbk", None, QUIET),
+    "Chinese of Big5 of Hong Kong twice setting an ideograph that Taiwan's catalogs do not": (
+        ["未預期的內容FILE1缺乏嘗試讀取行", "未預期的內容缺乏嘗試（安全的）讀FILE2取行"], "big5",
+        None, QUIET),
+    # A quotation mark right after a word or a number of ASCII in a text of Han or kana, whose
+    # writers glue those to the marks as to their own letters: it opens a quotation.
+    "Chinese of GBK with a word of ASCII glued to a quotation": (
+        ["SOCKSv5 Archive与UTF8代理不支持finish“connect”命令。"], "gbk", None, QUIET),
+    "Japanese of Shift_JIS with a name glued to a quotation": (
+        ["mount はlocatingRules“unmount”を実装していません"], "shift_jis", None, QUIET),
+    "Chinese of GB18030 with a version's number glued to a quotation": (
+        ["--selinux 只能into用于 POSIX 归档中certain", "Ubuntu 8.04‘Hardy Heron’removal"],
+        "gb18030", None, QUIET),
+    # Thai amid words of ASCII, where ISO-8859-5 reads Cyrillic words of no language in mixed
+    # case ("ЭйКб"): the letters of Thai, which parts no words by spaces, are what Thai writes
+    # there, as a word is.
+    "Thai of windows-874 against Cyrillic words of no language": (
+        ["อูบั Richard นตู 4.10 'Warty Warthog'"], "cp874", None, QUIET),
+    "Thai of TIS-620 against Cyrillic words of no language": (
+        ["KEY คี FILE2 Compression ย์ใน schema"], "tis_620", None, RIGHT),
+    "Thai of windows-874 in three parts against Cyrillic words of no language": (
+        ["อู Resource บั fully นตู 5.04 'Hoary Hedgehog'"], "cp874", None, RIGHT),
     # A rival that reads the byte of a letter as a sign glued to the word's letters, and nothing
     # else, where the model makes the letter's reading the likelier.
     "Polish of Mac Central European against a diaeresis glued to a word": (

@@ -223,12 +223,40 @@ UScriptCode ScriptOfItsLanguage(std::u16string_view text, std::string_view langu
       ->first;
 }
 
+// Whether `c` is a syllable of Hangul, of which texts write a few thousand of eleven thousand, so
+// that one that a language's catalogs never write is a rare syllable, not another encoding's
+// letter: its letters proper, its jamo, every Korean text writes.
+bool IsHangulSyllable(char16_t c) {
+  return u_getIntPropertyValue(c, UCHAR_HANGUL_SYLLABLE_TYPE) != U_HST_NOT_APPLICABLE;
+}
+
+// Calls `visit` with each word of the run of letters `run` of `text`: the run, or, where it glues
+// letters of a script that parts no words by spaces (PartsNoWords) to letters of others, as
+// writers glue a word of another script to those ("無効равенстваな"), each part of the one kind or
+// the other. A mark stays with the letter before it.
+template <typename Visit>
+void ForEachWordOfRun(std::u16string_view text, LetterRun run, Visit&& visit) {
+  size_t start = run.start;
+  bool unparted = PartsNoWords(text[start]);
+  for (size_t i = run.start + 1; i < run.end; ++i) {
+    if ((U_GET_GC_MASK(text[i]) & U_GC_M_MASK) != 0 || PartsNoWords(text[i]) == unparted) {
+      continue;
+    }
+    visit(text.substr(start, i - start));
+    start = i;
+    unparted = !unparted;
+  }
+  visit(text.substr(start, run.end - start));
+}
+
 // Whether `reading` sets a letter that its language does not write in kWordsOfOneLetter words or
 // more that are words of no language, of the script of the letters that its language writes: the
 // "і" of Ukrainian in CP1125 (0xF6) read as the "ў" of IBM866 ("Зустрўч", "сьогоднў"). The words
 // of another script that a text quotes are written by another language than the text's: the
 // Ukrainian "виділити" and the Polish "zrozumieć" amid Japanese tell nothing of the bytes of its
-// letters.
+// letters, glued between two ideographs or apart. Runs of the letters of a script that parts no
+// words by spaces (PartsNoWords) are no words, and a syllable of Hangul that the catalogs never
+// write is a rare one (IsHangulSyllable: the "홑" of "홑따옴표").
 bool MisreadsALetter(const Reading& reading) {
   const std::u16string_view text = reading.text;
   const std::string_view language = reading.likelihood.language;
@@ -236,17 +264,18 @@ bool MisreadsALetter(const Reading& reading) {
   std::vector<std::pair<char16_t, int>> counts;
   bool found = false;
   ForEachLetterRun(text, [&](LetterRun run) {
-    const std::u16string_view word = run.Of(text);
-    if (found || word.size() < 2 || ScriptOf(word) != script) return;
-    const auto unwritten = std::find_if(word.begin(), word.end(), [&](char16_t c) {
-      return c >= 0x80 && !WritesLetter(u_tolower(c), language);
+    ForEachWordOfRun(text, run, [&](std::u16string_view word) {
+      if (found || word.size() < 2 || ScriptOf(word) != script || PartsNoWords(word[0])) return;
+      const auto unwritten = std::find_if(word.begin(), word.end(), [&](char16_t c) {
+        return c >= 0x80 && !IsHangulSyllable(c) && !WritesLetter(u_tolower(c), language);
+      });
+      if (unwritten == word.end() || IsWordOfSomeLanguage(word)) return;
+      const char16_t letter = static_cast<char16_t>(u_tolower(*unwritten));
+      auto count = std::find_if(counts.begin(), counts.end(),
+                                [&](const auto& entry) { return entry.first == letter; });
+      if (count == counts.end()) count = counts.insert(counts.end(), {letter, 0});
+      found = ++count->second >= kWordsOfOneLetter;
     });
-    if (unwritten == word.end() || IsWordOfSomeLanguage(word)) return;
-    const char16_t letter = static_cast<char16_t>(u_tolower(*unwritten));
-    auto count = std::find_if(counts.begin(), counts.end(),
-                              [&](const auto& entry) { return entry.first == letter; });
-    if (count == counts.end()) count = counts.insert(counts.end(), {letter, 0});
-    found = ++count->second >= kWordsOfOneLetter;
   });
   return found;
 }
@@ -275,15 +304,6 @@ bool ReadsSignsForWordsOfOtherLength(const std::vector<Reading>& readings, const
 // letters by chance: the messages of the catalogs cost 3 bits a symbol more than their language's
 // usual at most.
 constexpr int64_t kMostBeyondUsual = 3 * kCostScale;
-
-// Whether `c` is a letter of a script that parts no words by spaces, as the rules of line breaking
-// tell: an ideograph or a letter of kana, or one of Thai, Lao, Khmer or Myanmar, whose breaks need
-// a dictionary.
-bool PartsNoWords(char16_t c) {
-  const auto line_break = static_cast<ULineBreak>(u_getIntPropertyValue(c, UCHAR_LINE_BREAK));
-  return line_break == U_LB_IDEOGRAPHIC || line_break == U_LB_COMPLEX_CONTEXT ||
-         line_break == U_LB_CONDITIONAL_JAPANESE_STARTER;
-}
 
 // Whether `reading`, which reads as its language's text (ReadsAsLanguage), reads so by chance, as
 // random bytes do: its text, its words judged and its encoding's prior aside, costs more than

@@ -311,6 +311,12 @@ bool ReadsWordOverApostropheAt(std::u16string_view text, std::u16string_view oth
          IsKnownWordOfAny(word.Of(other), language, also);
 }
 
+bool PartsNoWords(char16_t c) {
+  const auto line_break = static_cast<ULineBreak>(u_getIntPropertyValue(c, UCHAR_LINE_BREAK));
+  return line_break == U_LB_IDEOGRAPHIC || line_break == U_LB_COMPLEX_CONTEXT ||
+         line_break == U_LB_CONDITIONAL_JAPANESE_STARTER;
+}
+
 bool IsSpaceBesideNumber(char16_t c) {
   if (!IsSpace(c)) return false;
   const auto line_break = static_cast<ULineBreak>(u_getIntPropertyValue(c, UCHAR_LINE_BREAK));
@@ -408,13 +414,21 @@ bool OpensNumber(std::u16string_view text, size_t at) {
   return at + 1 < text.size() && IsAsciiDigit(text[at + 1]) && (at == 0 || IsSpace(text[at - 1]));
 }
 
+// Whether `text` holds a letter of a script that parts no words by spaces (PartsNoWords).
+bool HoldsLetterPartingNoWords(std::u16string_view text) {
+  return std::any_of(text.begin(), text.end(),
+                     [](char16_t c) { return IsLetter(c) && PartsNoWords(c); });
+}
+
 // Whether `text` holds a quotation mark of typography whose mate it does not hold, as the bytes of
 // a letter read in another encoding do ("„окумент" for "Документ", the "„ara" of ISO-8859-16 for
 // the "ċara" of ISO-8859-14). A mark that is its own mate ("”") needs another of itself, and a mark
 // first set right after a letter or a digit closes a quotation, which a mate before it opened
 // ("1500” o 1500”" of ISO-8859-13 for the degrees "1500° o 1500°" of Mac Roman), but after a
 // letter of a script that sets no space between its words (Han, kana, Thai), where a quotation
-// opens right after one as well ("多个“s”命令").
+// opens right after one as well ("多个“s”命令"), and, in a text of such a script, after a word or
+// a number of another, which its writers glue to the mark as to their own letters ("Ubuntu
+// 8.04‘Hardy Heron’", "不支持finish“connect”命令").
 bool HoldsLoneQuotationMark(std::u16string_view text, bool numbers_open) {
   return std::any_of(
       std::begin(kQuotationMates), std::end(kQuotationMates),
@@ -424,11 +438,12 @@ bool HoldsLoneQuotationMark(std::u16string_view text, bool numbers_open) {
           return false;
         }
         const bool after_letter = at > 0 && IsLetter(text[at - 1]);
+        const bool after_word = after_letter || (at > 0 && IsAsciiDigit(text[at - 1]));
         const bool may_open =
-            after_letter && uscript_breaksBetweenLetters(ScriptOf(text.substr(at - 1, 1)));
-        if (!may_open && (after_letter || (at > 0 && IsAsciiDigit(text[at - 1])))) {
-          return !OpenedBefore(text, at);
-        }
+            after_word &&
+            ((after_letter && uscript_breaksBetweenLetters(ScriptOf(text.substr(at - 1, 1)))) ||
+             HoldsLetterPartingNoWords(text));
+        if (!may_open && after_word) return !OpenedBefore(text, at);
         if (may_open && OpenedBefore(text, at)) return false;
         for (const char16_t mate : quotation.mates) {
           if (mate != quotation.mark ? text.find(mate, 0) != std::u16string_view::npos

@@ -68,6 +68,11 @@ UScriptCode ScriptOf(std::u16string_view word);
 // holds none.
 UScriptCode ScriptOfMostLetters(std::u16string_view text);
 
+// Whether `c` is a letter of a script that parts no words by spaces, as the rules of line breaking
+// tell: an ideograph or a letter of kana, or one of Thai, Lao, Khmer or Myanmar, whose breaks need
+// a dictionary.
+bool PartsNoWords(char16_t c);
+
 // Whether `c` is a space that stands between a number and a sign or letter beside it: a space of
 // the table of classes but a line end, after which a character stands with the line that it
 // starts, not with the number that ends the line before.

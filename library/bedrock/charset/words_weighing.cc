@@ -126,12 +126,24 @@ bool ReadsLoneWordOfItsLanguageAt(std::u16string_view text, size_t start, size_t
 }
 
 // A reading weighed against the others by its words (WeighedByWords), with the script of most of
-// its letters.
+// its letters and whether it reads as its language's text (ReadsAsLanguage).
 struct WordsOfReading {
   std::u16string_view text;
   std::string_view language;
   UScriptCode script;
+  bool reads_as_language;
 };
+
+// Whether `reading` reads over [start, end) letters of a script that parts no words by spaces
+// alone (PartsNoWords), and reads as its language's text: the tables keep no words of those
+// scripts, so that such letters are what their language writes there, as a word is (the Thai
+// "อูบั" of windows-874, where ISO-8859-5 reads the "ЭйКб" of no language).
+bool ReadsLettersPartingNoWordsOver(const WordsOfReading& reading, size_t start, size_t end) {
+  return reading.reads_as_language &&
+         std::all_of(reading.text.begin() + static_cast<ptrdiff_t>(start),
+                     reading.text.begin() + static_cast<ptrdiff_t>(end),
+                     [](char16_t c) { return IsLetter(c) && PartsNoWords(c); });
+}
 
 // What `run`, a word of no language of `text`, costs a reading (WordOfNoLanguageCost): by its
 // length where it stands apart from numbers, its letters and marks counted, a pair of surrogates
@@ -162,11 +174,13 @@ bool AnotherReads(std::u16string_view text, const std::vector<WordsOfReading>& n
 // `near`, readings of the same bytes, reads a word over the same bytes (ReadsWordOver), a word of
 // the language of the rest of its line (ReadsWordOfItsLanguageAt) or of its other words
 // (ReadsWordOfItsWordsLanguageAt), or the line's lone word of its language
-// (ReadsLoneWordOfItsLanguageAt); and, each as a word of no language of any length, its signs that
-// stand beside a letter where one of them reads a letter of a word (ReadsSignInWordOf: the "citt‡"
-// of Mac Roman for "città", the "Stra§e" of windows-1252 for the "Straße" of Mac Roman), or, of its
-// apostrophes between letters, where one of them reads a word of its language over the letters that
-// they join (ReadsWordOverApostropheAt: the "l’nea" of windows-1252 for Mac Roman's "línea").
+// (ReadsLoneWordOfItsLanguageAt), or letters of a script that parts no words as its language's
+// text (ReadsLettersPartingNoWordsOver); and, each as a word of no language of any length, its
+// signs that stand beside a letter where one of them reads a letter of a word (ReadsSignInWordOf:
+// the "citt‡" of Mac Roman for "città", the "Stra§e" of windows-1252 for the "Straße" of Mac
+// Roman), or, of its apostrophes between letters, where one of them reads a word of its language
+// over the letters that they join (ReadsWordOverApostropheAt: the "l’nea" of windows-1252 for Mac
+// Roman's "línea").
 int64_t WordsReadOtherwiseCost(const WordsOfReading& reading,
                                const std::vector<WordsOfReading>& near, TextSyntax syntax) {
   const std::u16string_view text = reading.text;
@@ -182,7 +196,8 @@ int64_t WordsReadOtherwiseCost(const WordsOfReading& reading,
                       ReadsWordOfItsLanguageAt(other.text, run.start, run.end, syntax) ||
                       ReadsWordOfItsWordsLanguageAt(other.text, run.start, run.end) ||
                       ReadsLoneWordOfItsLanguageAt(other.text, run.start, run.end, other.language,
-                                                   syntax));
+                                                   syntax) ||
+                      ReadsLettersPartingNoWordsOver(other, run.start, run.end));
             })) {
           cost += CostOfNoWord(text, run);
         }
@@ -227,7 +242,8 @@ std::vector<Reading> WeighedByWords(std::vector<Reading> readings, TextSyntax sy
     if (reading.likelihood.cost - least >= kFarLessLikely + word_cost) break;
     if (reading.text.size() != readings.front().text.size()) continue;
     near.push_back(k);
-    words.push_back({reading.text, reading.likelihood.language, ScriptOfMostLetters(reading.text)});
+    words.push_back({reading.text, reading.likelihood.language, ScriptOfMostLetters(reading.text),
+                     ReadsAsLanguage(reading)});
   }
   if (near.size() < 2) return readings;
   std::vector<int64_t> added(near.size());
