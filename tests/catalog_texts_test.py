@@ -3,8 +3,9 @@ system's packages install (of the packages that the language tables never learn 
 tools/language_model.py holds them out), in each legacy encoding that the README lists and
 languages that it writes, as texts of one to three lines: on the text road, as a page without a
 declaration, under its own declaration and under a wrong one of windows-1252, and as Markdown
-(where a message that starts as a list item does, with "- " or "3. ", reads as one), each held to
-the charset detector (uchardet) on the same bytes. On every row (language and encoding) the
+(where a message that starts as a list item does, with "- " or "3. ", reads as one), and one text
+in CSV_TURN as a CSV file, read as its cells, each held to the charset detector (uchardet) on the
+same bytes. On every row (language and encoding) the
 program must read at least as many right as the detector does without a declaration, read right
 every text under its own declaration, and say of every text that it misreads that its encoding
 was a guess or that the page's declaration was not followed or may misread it; of the right
@@ -16,10 +17,8 @@ right reading that is warned of, with its warnings. The share of right readings 
 printed for each road."""
 
 import collections
-import concurrent.futures
 import gettext
 import html
-import json
 import os
 import pathlib
 import random
@@ -31,9 +30,8 @@ import unicodedata
 import sys
 import unittest
 
-import program
-from legacy_texts import (MOST_WARNED, READ_PARAGRAPHS, Detector, charset_warnings, decoded,
-                          encoded, import_and_export, judged, warned, warned_share)
+from legacy_texts import (MOST_WARNED, Detector, charset_warnings, csv_fields, decoded, encoded,
+                          judged, read_back, warned, warned_share)
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent.parent / "tools"))
 import language_model  # noqa: E402
@@ -235,7 +233,10 @@ ROADS = {
     "declared page": ("page.html", lambda lines, declared: page(lines, declared)),
     "wrongly declared page": ("page.html", lambda lines, declared: page(lines, WRONG)),
     "markdown": ("text.md", lambda lines, declared: "\n\n".join(lines) + "\n"),
+    "csv": ("table.csv", lambda lines, declared: "\n".join(lines) + "\n"),
 }
+# The CSV road reads one text in CSV_TURN, its fields as cells.
+CSV_TURN = 4
 
 
 # The marker of a list item that starts a paragraph of Markdown ("- ", "+ ", "3. ", "2) "): the
@@ -253,11 +254,14 @@ def as_markdown(line):
 
 def cases(rng):
     """(row, road, file name, bytes, lines as the road reads them) of each text on each road."""
-    for row, encoding, declared, lines in texts(rng):
+    for turn, (row, encoding, declared, lines) in enumerate(texts(rng)):
         for road, (file_name, make) in ROADS.items():
             if road == "wrongly declared page" and declared in ("windows-1252", "iso-8859-1"):
                 continue
-            read = [as_markdown(line) for line in lines] if road == "markdown" else lines
+            if road == "csv" and turn % CSV_TURN:
+                continue
+            read = ([as_markdown(line) for line in lines] if road == "markdown" else
+                    csv_fields(lines) if road == "csv" else lines)
             yield row, road, file_name, encoded(make(lines, declared), encoding), read
 
 
@@ -270,19 +274,12 @@ class CatalogTextsTest(unittest.TestCase):
         self.folder = pathlib.Path(tempfile.mkdtemp())
         self.addCleanup(shutil.rmtree, self.folder)
 
-    def imported(self, index, file_name, data):
-        """The exported document of `data` and the import's log."""
-        return import_and_export(self.folder / str(index), file_name, data)
-
     def test_each_row_reads_as_many_right_as_the_detector_and_warns_of_each_misreading(self):
         self.assertTrue(list(LOCALES.glob("*/LC_MESSAGES/*.mo")), "no message catalogs")
         table = list(cases(random.Random(SEED)))
         rows = {row for row, *_ in table}
         self.assertGreater(len(rows), 60, "too few languages have catalogs")
-        with concurrent.futures.ThreadPoolExecutor(min(8, os.cpu_count() or 2)) as jobs:
-            trips = list(jobs.map(lambda i: self.imported(i, table[i][2], table[i][3]),
-                                  range(len(table))))
-        found = json.loads(program.judge(READ_PARAGRAPHS, *[path for path, _ in trips]))
+        read = read_back(self.folder, [(file_name, data) for _, _, file_name, data, _ in table])
         detector = Detector()
         # row: [texts, read right by the program, by the detector, misread without a warning]
         figures = collections.defaultdict(lambda: [0, 0, 0, 0])
@@ -291,13 +288,20 @@ class CatalogTextsTest(unittest.TestCase):
         readings = []
         by_road = collections.defaultdict(list)
         by_row = collections.defaultdict(list)
-        for (row, road, _, data, lines), paragraphs, (_, log) in zip(table, found, trips):
-            paragraphs = {normal(paragraph) for paragraph in paragraphs}
+        on_text_road = {}  # bytes: (right, warned) of the text road's reading, which the CSV's match
+        for (row, road, _, data, lines), (log, texts) in zip(table, read):
+            paragraphs = {normal(text) for text in texts or []}
             right, silent, found_failures = judged(f"{row} {road}: {lines!r}", lines, paragraphs,
                                                    log, road == "declared page")
             failures += found_failures
             for reading in readings, by_road[road], by_row[row]:
                 reading.append((right, warned(log)))
+            if road == "text":
+                on_text_road[data] = (right, warned(log))
+            elif road == "csv" and on_text_road.get(data) != (right, warned(log)):
+                failures.append(f"{row} csv: {lines!r} read as {sorted(paragraphs)}, "
+                                f"{charset_warnings(log)}; as a text right and warned "
+                                f"{on_text_road.get(data)}")
             if VERBOSE and right and warned(log):
                 print(f"{row} {road}: {lines!r} warned: {charset_warnings(log)}")
             figures[row][3] += silent

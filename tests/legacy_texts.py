@@ -73,10 +73,12 @@ print(json.dumps([[str(c.value) for row in openpyxl.load_workbook(path).active.i
 
 
 def csv_fields(lines):
-    """The fields of `lines` read as a CSV file parted as they are, by semicolons or commas."""
+    """The fields of `lines` read as a CSV file parted as they are, by semicolons or commas, but
+    the empty ones, which are no cells."""
     text = "\n".join(lines)
     delimiter = ";" if text.count(";") > text.count(",") else ","
-    return [field for row in csv.reader(io.StringIO(text), delimiter=delimiter) for field in row]
+    return [field for row in csv.reader(io.StringIO(text), delimiter=delimiter) for field in row
+            if field]
 
 
 def encoded(text, encoding):
