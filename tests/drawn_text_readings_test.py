@@ -4,7 +4,7 @@ never learn from), through the program, for what real texts and pages hold: stra
 HTML roads, and sources that are mostly no text; East Asian, Thai and other texts holding words of
 another script (drawn from other catalogs: common words, names of products and formats, accented
 words) under their own declaration by any of the names that pages give it, under a wrong one and
-without one; short UTF-16 without a byte order mark holding characters beyond the first plane,
+without one (on the text, Markdown and HTML roads, and one in CSV_TURN as a CSV file too); short UTF-16 without a byte order mark holding characters beyond the first plane,
 UTF-16 as the tools of Windows write it, and UTF-32 with its mark. The cases are drawn, not
 chosen, so that they reach what no table of cases names. Of the right readings of each test, at
 most MOST_WARNED may be warned of a doubt (a guess, or a declaration followed that may misread); a
@@ -30,7 +30,7 @@ import program
 from catalog_texts_test import (ENCODINGS, LOCALES, MESSAGE, as_markdown, catalog_entries,
                                 catalog_messages, held_out_catalogs, writes)
 from legacy_texts import (DOUBT, MOST_WARNED, READ_PARAGRAPHS, WARNINGS, Detector, charset_warnings,
-                          decoded, doubted, encoded, left_out, warned_share)
+                          csv_fields, decoded, doubted, encoded, left_out, read_back, warned_share)
 from legacy_texts import warned as warned_of_doubt
 from program import EXPORT, IMPORT, JSON, WORD
 
@@ -120,6 +120,10 @@ def page(lines, declaration=None):
 ROADS = {"text": ("text.txt", lambda lines: "\n".join(lines) + "\n"),
          "markdown": ("text.md", lambda lines: "\n\n".join(lines) + "\n"),
          "page": ("page.html", page)}
+
+
+# The CSV road reads one undeclared text of a row in CSV_TURN, its fields as cells.
+CSV_TURN = 4
 
 
 def read_as(road, lines):
@@ -374,6 +378,10 @@ def undeclared(rng, catalogs, per_row):
                 table[f"{language} {encoding} {road}: {lines!r}"] = (
                     file_name, encoded(make(lines), encoding),
                     ("row", f"{language} {encoding}", read_as(road, lines)))
+            if drawn % CSV_TURN == 1:
+                table[f"{language} {encoding} csv: {lines!r}"] = (
+                    "table.csv", encoded("\n".join(lines) + "\n", encoding),
+                    ("row", f"{language} {encoding}", csv_fields(lines)))
     return table
 
 
@@ -463,13 +471,23 @@ class DrawnTextReadingsTest(unittest.TestCase):
         return 0, imported["retMsg"], folder / "out.docx"
 
     def read(self, sources):
-        """(code, log, paragraphs or None) of each (file name, bytes) of `sources`."""
+        """(code, log, paragraphs or None) of each (file name, bytes) of `sources`; of a CSV file,
+        (0 or None where it is refused, log, cells or None)."""
+        tables = [i for i, (file_name, _) in enumerate(sources) if file_name.endswith(".csv")]
+        cells = dict(zip(tables, read_back(self.folder / "tables", [sources[i] for i in tables])))
         with concurrent.futures.ThreadPoolExecutor(min(8, os.cpu_count() or 2)) as jobs:
-            trips = list(jobs.map(lambda i: self.trip(i, *sources[i]), range(len(sources))))
-        paths = [path for _, _, path in trips if path]
+            trips = dict(zip(
+                [i for i in range(len(sources)) if i not in cells],
+                jobs.map(lambda i: self.trip(i, *sources[i]),
+                         [i for i in range(len(sources)) if i not in cells])))
+        paths = [path for _, _, path in trips.values() if path]
         found = iter(json.loads(program.judge(READ_PARAGRAPHS, *paths)) if paths else [])
-        return [(code, log, [normal(p) for p in next(found)] if path else None)
-                for code, log, path in trips]
+        read = {i: (code, log, [normal(p) for p in next(found)] if path else None)
+                for i, (code, log, path) in trips.items()}
+        read.update({i: (None if texts is None else 0, log,
+                         None if texts is None else [normal(text) for text in texts])
+                     for i, (log, texts) in cells.items()})
+        return [read[i] for i in range(len(sources))]
 
     def check(self, table):
         """The failures of the cases of `table`, and prints the item's figures."""
@@ -486,6 +504,7 @@ class DrawnTextReadingsTest(unittest.TestCase):
         rows = collections.defaultdict(lambda: [0, 0, 0])
         doubts = []
         doubted_right = 0
+        as_text = {}  # bytes: (right, warned) of their reading as a text
         for name, (code, log, paragraphs) in zip(names, results):
             kind, *expected = table[name][2]
             warned = any(warning in log for warning in SAID)
@@ -526,7 +545,13 @@ class DrawnTextReadingsTest(unittest.TestCase):
             elif not right and not warned:
                 failures.append(f"{name}: misread without a warning as {paragraphs}")
             if kind == "row":
-                data = table[name][1]
+                file_name, data, _ = table[name]
+                # A CSV file reads as the same bytes do as a text, and is warned alike.
+                if file_name == "text.txt":
+                    as_text[data] = (right, warned)
+                elif file_name == "table.csv" and as_text.get(data) != (right, warned):
+                    failures.append(f"{name}: read as {paragraphs}, {charset_warnings(log)}; as "
+                                    f"a text right and warned {as_text.get(data)}")
                 detected = detector.name(data)
                 reading = decoded(data, detected) if detected else None
                 row = rows[expected[0]]
