@@ -473,7 +473,7 @@ CASES = {
                                                                       None, RIGHT),
     "an Icelandic capital alone before degrees": (["Á 1500°."], "cp1252", None, RIGHT),
     "an Icelandic capital alone before a dash and a word": (["Í – opin!"], "cp1252", None, RIGHT),
-    "an Icelandic letter alone in quotation marks": (["‘á’?"], "cp1252", None, RIGHT),
+    "an Icelandic letter alone in single quotation marks": (["‘á’?"], "cp1252", None, RIGHT),
     # Icelandic lines whose signs of typography its tables, learnt from few catalogs, made dearer
     # than those of the languages of other encodings' readings: the bullet and the ellipsis beside
     # a space cost Icelandic some 5 bits more than Russian, so that windows-1251's "• н", Mac
