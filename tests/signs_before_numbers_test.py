@@ -1,7 +1,7 @@
 """A sign or a letter before a number: each byte of 0x80-0xFF right before the number of a short
 ASCII line of each Western language ("The total is X250 and rising."), undeclared, through two of
 the text, Markdown, HTML and CSV roads in turn, compared with what the byte means in each
-single-byte encoding that the README lists.
+single-byte encoding that the README lists; each line reads alike on its two roads.
 
 The bytes are the same in every encoding, and but one byte tells it, so that what the program
 must hold is a rule, not a count: where windows-1252, the encoding of most such texts, reads a
@@ -104,11 +104,23 @@ class SignsBeforeNumbersTest(unittest.TestCase):
         counts = collections.defaultdict(collections.Counter)
         readings = collections.defaultdict(list)  # encodings: (right, warned) of each reading
         failures = []
+        # The first road's reading of each line, and its warning: the second reads it alike, and
+        # warns alike where both read the line's bytes alone (a page's markup is more of its bytes).
+        first = {}
         for language, road, byte in table:
             log, texts = next(read)
             texts = [normal(text) for text in texts or []]
             data = LINES[language].encode().replace(b"X", bytes([byte]))
             was_warned = warned(log)
+            if (language, byte) not in first:
+                first[language, byte] = (road, texts, was_warned)
+            else:
+                other, other_texts, other_warned = first[language, byte]
+                if other_texts != texts or (other_warned != was_warned and "page" not in (
+                        road, other)):
+                    failures.append(f"{language} {byte:#x}: read as {other_texts} on the {other} "
+                                    f"road{', warned' if other_warned else ''}, as {texts} on the "
+                                    f"{road} road{', warned' if was_warned else ''}")
             for codec in ENCODINGS:
                 c = meant(byte, codec)
                 if c is None:
