@@ -4,7 +4,8 @@ roads.
 
 No listed encoding reads most of them as their writer meant, so each must read right (where a
 listed encoding's letters are the same, as IBM852's are for many of the German letters) or be read
-with the guess's warning: none may be misread with no word. The figures of the program, uchardet
+with the guess's warning: none may be misread with no word, and each road reads a line right or not
+as the text road does. The figures of the program, uchardet
 and chardet are printed beside each other, with the share of right readings warned of: as no
 listed encoding is theirs, the guess's warning may stand on a right reading too
 (DOS_LINES_VERBOSE=1 names each line and its reading)."""
@@ -87,11 +88,21 @@ class DosWesternLinesTest(unittest.TestCase):
         figures = collections.defaultdict(collections.Counter)
         readings = collections.defaultdict(list)  # code page: (right, warned) of each reading
         failures = []
+        # The text road's reading of each line and its warning: every road reads it alike, and
+        # those that read the line's bytes alone warn alike (a page's markup is more of its bytes).
+        as_text = {}
         for (language, code_page, line, road, _, data), (log, texts) in zip(table, read):
             texts = [normal(text) for text in texts or []]
             wanted = csv_fields([line]) if road == "csv" else [line]
             right = all(normal(field) in texts for field in wanted)
             said = warned(log)
+            if road == "text":
+                as_text[code_page, line] = (right, said)
+            elif (as_text[code_page, line][0] != right or
+                  road != "page" and as_text[code_page, line][1] != said):
+                failures.append(f"{language} {code_page} {road} {line!r}: read as {texts}"
+                                f"{', warned' if said else ''}; as a text right and warned "
+                                f"{as_text[code_page, line]}")
             counts = figures[code_page]
             counts["of"] += 1
             counts["right"] += right
