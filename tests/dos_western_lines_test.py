@@ -5,10 +5,9 @@ roads.
 No listed encoding reads most of them as their writer meant, so each must read right (where a
 listed encoding's letters are the same, as IBM852's are for many of the German letters) or be read
 with the guess's warning: none may be misread with no word, and each road reads a line right or not
-as the text road does. The figures of the program, uchardet
-and chardet are printed beside each other, with the share of right readings warned of: as no
-listed encoding is theirs, the guess's warning may stand on a right reading too
-(DOS_LINES_VERBOSE=1 names each line and its reading)."""
+as the text road does. The figures of the program, uchardet and chardet are printed beside each
+other, with the share of right readings warned of: as no listed encoding is theirs, the guess's
+warning may stand on a right reading too (DOS_LINES_VERBOSE=1 names each line and its reading)."""
 
 import collections
 import os
