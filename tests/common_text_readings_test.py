@@ -278,6 +278,32 @@ CASES = {
     # script tells nothing of which, and the misread is said.
     "Mac Roman under a declaration of windows-1252": (
         ["À… rien et rien!"], "mac_roman", "windows-1252", RIGHT_OR_WARNED),
+    # A dash, the trademark or an apostrophe of windows-1252 read as a letter of Mac Roman or Mac
+    # Central European glued to a word, where the word that it makes is no language's; a sign set
+    # after a number read as a letter against it.
+    "a dash after an English word under a declaration of Mac Roman": (
+        ["Account—!"], "cp1252", "macintosh", RIGHT_OR_WARNED),
+    "a trademark under a declaration of Mac Roman": (["Wait™"], "cp1252", "macintosh",
+                                                     RIGHT_OR_WARNED),
+    "an apostrophe of a clitic under a declaration of Mac Roman": (
+        ["Sent wait £5 team’s!"], "cp1252", "macintosh", RIGHT_OR_WARNED),
+    "degrees of windows-1250 under a declaration of Mac Central European": (
+        ["Meeting John 99° total?"], "cp1250", "x-mac-ce", RIGHT_OR_WARNED),
+    # A dash that opens a word of no language where Mac Roman reads a Spanish word; two quotation
+    # marks of windows-1252 that each open a word, and none that closes; Mac Central European bytes
+    # that are UTF-8 by chance; a byte that windows-1252 leaves undefined at a word's start.
+    "a Spanish word of Mac Roman under a declaration of windows-1252": (
+        ["0 Se han encontrado las órdenes definidas, y son ejecutables."], "mac_roman",
+        "windows-1252", RIGHT_OR_WARNED),
+    "Swedish of CP852 under a declaration of windows-1250": (
+        ["postrm disappear överskrivande-paket överskrivande-version"], "cp852", "windows-1250",
+        RIGHT_OR_WARNED),
+    "Czech of Mac Central European under a declaration of windows-1250": (
+        ["Příkaz nologin se objevil v BSD 4.4."], "mac_latin2", "windows-1250", RIGHT_OR_WARNED),
+    "Portuguese of Mac Roman under a declaration of windows-1252": (
+        ["Depois que o arquivo de destino for fechado com êxito, o arquivo de origem será "
+         "removido, a menos que --keep tenha sido especificado."], "mac_roman", "windows-1252",
+        RIGHT_OR_WARNED),
     # Short UTF-16 without a mark reads right or is warned of, and a NUL inside a character loses
     # no character.
     "two characters of UTF-16LE without a mark": (["世界"], "utf-16-le", None, RIGHT_OR_WARNED),

@@ -106,10 +106,18 @@ Encoding Declaration::GivenUpForForm(std::string taken, std::string_view text, b
   // or where UTF-8 reads a letter that the declared reading's language does not write (the "ə"
   // of "Aqui ə", the UTF-8 of the windows-1252 "Aqui É™", is Azerbaijani's); where it writes
   // them ("Ã©" for a lone "é"), the two read as its text alike.
+  // The declared reading is then weighed against the readings of one byte a character as any
+  // declared reading is: the Mac Central European "Příkaz" under a declared windows-1250 reads
+  // "PŢ’kaz", whose "Ţ’" is well-formed UTF-8.
   if (taken == kUtf8 && own_reads &&
       (!ReadsAsLanguage(reading) || own.likelihood.cost <= reading.likelihood.cost ||
        !WritesEveryLetterOf(reading.text, syntax, own.likelihood.language))) {
-    return Followed();
+    const std::vector<Reading> readings = WeighedReadings(part, whole, weighed_as);
+    const auto doubt = std::find_if(readings.begin(), readings.end(), [&](const Reading& other) {
+      return other.encoding != kUtf8 && other.text != own.text &&
+             PutsDeclarationInDoubt(own, other);
+    });
+    return doubt == readings.end() ? Followed() : FollowedInDoubt(doubt->encoding);
   }
   const bool sure = !own_reads && (taken == kUtf8 ? RivalOfUtf8(part, whole, syntax).empty()
                                                   : ReadsAsLanguage(reading));

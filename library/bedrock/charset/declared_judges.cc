@@ -38,16 +38,30 @@ bool ReadsOtherwiseThanDeclared(std::u16string_view own, std::u16string_view oth
 
 namespace {
 
+// Whether the unit at `at` of `own` stands within a word where `other`, a reading of the same bytes
+// one character a unit too, reads a letter there: between two letters ("ge\uFFFDpload"), or
+// beside the letters of a word that is no language's where `other` reads one that some language
+// writes (the "\uFFFDxito" of windows-1252 for the Portuguese "êxito" of Mac Roman). After a whole
+// word ("alt\uFFFD.") it stands as a damaged byte does.
+bool InWord(std::u16string_view own, std::u16string_view other, size_t at) {
+  const bool before = at > 0 && IsLetter(own[at - 1]);
+  const bool after = at + 1 < own.size() && IsLetter(own[at + 1]);
+  if (before && after) return true;
+  if (!before && !after) return false;
+  const std::u16string_view beside = LetterRunAt(own, before ? at - 1 : at + 1).Of(own);
+  return !IsWordOfSomeLanguage(beside) && !IsCommonWordOfAscii(beside) &&
+         IsWordOfSomeLanguage(LetterRunAt(other, at).Of(other));
+}
+
 // Whether `other`, of as many units as `own`, reads a letter where `own` reads a unit beyond ASCII
-// that `unread` tells; where `within_word`, one that `own` reads between two letters.
+// that `unread` tells; where `in_word`, one that `own` reads within a word (InWord).
 template <typename Unread>
-bool ReadsLetterWhere(std::u16string_view own, std::u16string_view other, bool within_word,
+bool ReadsLetterWhere(std::u16string_view own, std::u16string_view other, bool in_word,
                       Unread unread) {
   if (own.size() != other.size()) return false;
   for (size_t i = 0; i < own.size(); ++i) {
     if (own[i] >= 0x80 && unread(own[i]) && IsLetter(other[i]) &&
-        (!within_word ||
-         (i > 0 && i + 1 < own.size() && IsLetter(own[i - 1]) && IsLetter(own[i + 1])))) {
+        (!in_word || InWord(own, other, i))) {
       return true;
     }
   }
@@ -56,8 +70,8 @@ bool ReadsLetterWhere(std::u16string_view own, std::u16string_view other, bool w
 
 }  // namespace
 
-bool ReadsLetterForUnread(std::u16string_view own, std::u16string_view other, bool within_word) {
-  return ReadsLetterWhere(own, other, within_word, [](char16_t c) { return IsJunk(c); });
+bool ReadsLetterForUnread(std::u16string_view own, std::u16string_view other, bool in_word) {
+  return ReadsLetterWhere(own, other, in_word, [](char16_t c) { return IsJunk(c); });
 }
 
 bool ReadsLetterForPrivateUse(std::u16string_view own, std::u16string_view other) {
@@ -449,6 +463,78 @@ RivalVerdict DeclaredReadsSignForWordsEnd(const Reading& own, const Reading& oth
   return std::nullopt;
 }
 
+// So it is where the declared reading reads a word of no language's (IsWordOfSomeLanguage) over a
+// letter for which the rival reads a sign that typography sets there: a dash or an ellipsis after
+// a whole word, the trademark after a name (FollowsWholeWord), an apostrophe between two letters
+// that joins a clitic as the languages join one (SetAsNoLanguage tells it). The bytes of a
+// windows-1252 "Account—", "Wait™" and "John’s" read "Accountó", "Waitô" and "Johnís" in Mac
+// Roman, letters that the model weighs as a language's, in words that no language writes; a word
+// that some language writes ("habló", where windows-1252 reads "habl—") is no doubt.
+RivalVerdict DeclaredReadsLetterForSignSetBesideWord(const Reading& own, const Reading& other) {
+  for (size_t i = 0; i < own.text.size(); ++i) {
+    if (own.text[i] == other.text[i] || !IsLetter(own.text[i]) || IsLetter(other.text[i]) ||
+        other.text[i] < 0x80) {
+      continue;
+    }
+    const bool set_by_typography =
+        FollowsWholeWord(other.text, i) ||
+        (ClassOf(other.text[i]) == SymbolClass::kApostrophe &&
+         !SetAsNoLanguage(other.text, i, other.likelihood.language, /*for_letter=*/true));
+    if (set_by_typography && !IsWordOfSomeLanguage(LetterRunAt(own.text, i).Of(own.text))) {
+      return true;
+    }
+  }
+  return std::nullopt;
+}
+
+// So it is where the declared reading reads a sign beyond ASCII that opens a word, after a space
+// or at the start and before letters that make no word of any language, where the rival reads a
+// letter there and, with those letters, a word of some language: the "—rdenes" of windows-1252 for
+// the Spanish "órdenes" of Mac Roman. A dash opens the lines of a dialogue ("—Hola"), but before
+// letters that make a word.
+RivalVerdict DeclaredReadsSignForWordsStart(const Reading& own, const Reading& other) {
+  const std::u16string_view text = own.text;
+  for (size_t i = 0; i + 1 < text.size(); ++i) {
+    if (text[i] < 0x80 || text[i] == other.text[i] || IsLetter(text[i]) ||
+        !IsLetter(other.text[i]) || !IsLetter(text[i + 1]) || (i > 0 && !IsSpace(text[i - 1]))) {
+      continue;
+    }
+    const std::u16string_view rest = LetterRunAt(text, i + 1).Of(text);
+    if (!IsWordOfSomeLanguage(rest) && !IsCommonWordOfAscii(rest) &&
+        IsWordOfSomeLanguage(LetterRunAt(other.text, i).Of(other.text))) {
+      return true;
+    }
+  }
+  return std::nullopt;
+}
+
+// Whether `text` reads at `at` a letter right against a digit, with no letter on its other side,
+// as no word is written: the "į" of "99į". A unit after its number's digits ("20µm") is a word.
+bool ReadsLetterAgainstDigit(std::u16string_view text, size_t at) {
+  const bool digit_before = at > 0 && IsAsciiDigit(text[at - 1]);
+  const bool digit_after = at + 1 < text.size() && IsAsciiDigit(text[at + 1]);
+  const bool letter_before = at > 0 && IsLetter(text[at - 1]);
+  const bool letter_after = at + 1 < text.size() && IsLetter(text[at + 1]);
+  return IsLetter(text[at]) && ((digit_before && !letter_after) || (digit_after && !letter_before));
+}
+
+// So it is where the declared reading reads a letter where the rival reads a sign beside a number
+// as texts set it there (ReadsLetterForSignSetBesideNumber), and reads, where the two differ, a
+// word of no language or a letter right against a digit: the Mac Central European "99į" and the
+// Mac Roman "5 Ä" for the "99°" and "5 €" of windows-1250 and windows-1252. "į" is a word of
+// Lithuanian, but none is written against a number.
+RivalVerdict DeclaredReadsLetterForSignBesideNumber(const Reading& own, const Reading& other) {
+  if (!ReadsLetterForSignSetBesideNumber(other.text, own.text)) return std::nullopt;
+  for (size_t i = 0; i < own.text.size(); ++i) {
+    if (own.text[i] != other.text[i] && ReadsLetterAgainstDigit(own.text, i)) return true;
+  }
+  if (WordsOfNoLanguage(own.text, other.text, own.likelihood.language, Judged::kLikeliest,
+                        WordsJudged::kInAnyLanguage) > 0) {
+    return true;
+  }
+  return std::nullopt;
+}
+
 // So it is where the declared reading reads a sign that starts no list where the rival reads a
 // list's bullet (ReadsBulletOtherwise).
 RivalVerdict DeclaredReadsBulletOtherwise(const Reading& own, const Reading& other) {
@@ -474,6 +560,9 @@ constexpr DoubtJudge kDeclaredRivalJudges[] = {
     IsFarLessLikelyOrOfOtherLength,
     DeclaredReadsLettersOfOtherProse,
     DeclaredReadsSignForWordsEnd,
+    DeclaredReadsLetterForSignSetBesideWord,
+    DeclaredReadsSignForWordsStart,
+    DeclaredReadsLetterForSignBesideNumber,
     DeclaredReadsBulletOtherwise,
     DeclaredReadsCapitalForDash,
 };

@@ -18,10 +18,11 @@ namespace brevane::docs::charset {
 bool ReadsOtherwiseThanDeclared(std::u16string_view own, std::u16string_view other);
 
 // Whether `other`, a reading of the bytes that `own` reads one character a byte too, reads a letter
-// for a byte that `own` does not read (a character that no text holds); where `within_word`, one
-// that `own` reads between two letters, within a word ("ge\uFFFDpload").
-bool ReadsLetterForUnread(std::u16string_view own, std::u16string_view other,
-                          bool within_word = false);
+// for a byte that `own` does not read (a character that no text holds); where `in_word`, one that
+// `own` reads within a word: between two letters ("ge\uFFFDpload"), or beside letters that make
+// no language's word where `other` reads one of some language (the "\uFFFDxito" of windows-1252
+// for the Portuguese "êxito" of Mac Roman; not "alt\uFFFD.").
+bool ReadsLetterForUnread(std::u16string_view own, std::u16string_view other, bool in_word = false);
 
 // Whether `other`, a reading of the same bytes as `own` of as many units, reads a letter where
 // `own` reads a code point for private use: a character of two bytes in a range that the encoding

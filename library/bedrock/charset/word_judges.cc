@@ -420,15 +420,28 @@ bool HoldsLetterPartingNoWords(std::u16string_view text) {
                      [](char16_t c) { return IsLetter(c) && PartsNoWords(c); });
 }
 
+// Whether `text` holds after `at` the quotation mark `mark`, one that is its own mate ("”"), where
+// it may close the quotation that the one at `at` opens: not where it stands as one that opens, at
+// the start of a word after a space. The CP852 "överskrivande-paket överskrivande-version" reads
+// "”verskrivande-paket ”verskrivande-version" in windows-1252: two marks that open, none that
+// closes.
+bool ClosesAfter(std::u16string_view text, char16_t mark, size_t at) {
+  for (size_t i = text.find(mark, at + 1); i != std::u16string_view::npos;
+       i = text.find(mark, i + 1)) {
+    if (!IsSpace(text[i - 1]) || i + 1 == text.size() || !IsLetter(text[i + 1])) return true;
+  }
+  return false;
+}
+
 // Whether `text` holds a quotation mark of typography whose mate it does not hold, as the bytes of
 // a letter read in another encoding do ("„окумент" for "Документ", the "„ara" of ISO-8859-16 for
-// the "ċara" of ISO-8859-14). A mark that is its own mate ("”") needs another of itself, and a mark
-// first set right after a letter or a digit closes a quotation, which a mate before it opened
-// ("1500” o 1500”" of ISO-8859-13 for the degrees "1500° o 1500°" of Mac Roman), but after a
-// letter of a script that sets no space between its words (Han, kana, Thai), where a quotation
-// opens right after one as well ("多个“s”命令"), and, in a text of such a script, after a word or
-// a number of another, which its writers glue to the mark as to their own letters ("Ubuntu
-// 8.04‘Hardy Heron’", "不支持finish“connect”命令").
+// the "ċara" of ISO-8859-14). A mark that is its own mate ("”") needs another of itself that may
+// close it (ClosesAfter), and a mark first set right after a letter or a digit closes a quotation,
+// which a mate before it opened ("1500” o 1500”" of ISO-8859-13 for the degrees "1500° o 1500°" of
+// Mac Roman), but after a letter of a script that sets no space between its words (Han, kana,
+// Thai), where a quotation opens right after one as well ("多个“s”命令"), and, in a text of such a
+// script, after a word or a number of another, which its writers glue to the mark as to their own
+// letters ("Ubuntu 8.04‘Hardy Heron’", "不支持finish“connect”命令").
 bool HoldsLoneQuotationMark(std::u16string_view text, bool numbers_open) {
   return std::any_of(
       std::begin(kQuotationMates), std::end(kQuotationMates),
@@ -447,7 +460,7 @@ bool HoldsLoneQuotationMark(std::u16string_view text, bool numbers_open) {
         if (may_open && OpenedBefore(text, at)) return false;
         for (const char16_t mate : quotation.mates) {
           if (mate != quotation.mark ? text.find(mate, 0) != std::u16string_view::npos
-                                     : text.find(mate, at + 1) != std::u16string_view::npos) {
+                                     : ClosesAfter(text, mate, at)) {
             return false;
           }
         }
