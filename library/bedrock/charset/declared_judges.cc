@@ -487,20 +487,29 @@ RivalVerdict DeclaredReadsLetterForSignSetBesideWord(const Reading& own, const R
   return std::nullopt;
 }
 
-// So it is where the declared reading reads a sign beyond ASCII that opens a word, after a space
-// or at the start and before letters that make no word of any language, where the rival reads a
-// letter there and, with those letters, a word of some language: the "—rdenes" of windows-1252 for
-// the Spanish "órdenes" of Mac Roman. A dash opens the lines of a dialogue ("—Hola"), but before
-// letters that make a word.
-RivalVerdict DeclaredReadsSignForWordsStart(const Reading& own, const Reading& other) {
+// So it is where the declared reading reads a sign beyond ASCII beside letters that make no word of
+// any language, where the rival reads a letter there and, with those letters, a word of some
+// language: a sign that opens a word, after a space or at the start ("—rdenes" of windows-1252 for
+// the Spanish "órdenes" of Mac Roman; a dash opens the lines of a dialogue, "—Hola", but before
+// letters that make a word), or a symbol or punctuation that ends one, but those that typography
+// sets after a word (IsSetAfterWord): the "Sar‡" of windows-1252 for the Italian "Sarà", where
+// the rest of the text tells no language for ReadsSignForWordsEnd to ask.
+RivalVerdict DeclaredReadsSignBesideWordOfNoLanguage(const Reading& own, const Reading& other) {
   const std::u16string_view text = own.text;
-  for (size_t i = 0; i + 1 < text.size(); ++i) {
+  for (size_t i = 0; i < text.size(); ++i) {
     if (text[i] < 0x80 || text[i] == other.text[i] || IsLetter(text[i]) ||
-        !IsLetter(other.text[i]) || !IsLetter(text[i + 1]) || (i > 0 && !IsSpace(text[i - 1]))) {
+        !IsLetter(other.text[i])) {
       continue;
     }
-    const std::u16string_view rest = LetterRunAt(text, i + 1).Of(text);
-    if (!IsWordOfSomeLanguage(rest) && !IsCommonWordOfAscii(rest) &&
+    const bool before = i > 0 && IsLetter(text[i - 1]);
+    const bool after = i + 1 < text.size() && IsLetter(text[i + 1]);
+    const std::optional<SymbolClass> sign = ClassOf(text[i]);
+    const bool opens = after && (i == 0 || IsSpace(text[i - 1]));
+    const bool ends = before && !after && !IsSetAfterWord(text[i]) &&
+                      (sign == SymbolClass::kSymbol || sign == SymbolClass::kPunctuation);
+    if (!opens && !ends) continue;
+    const std::u16string_view letters = LetterRunAt(text, opens ? i + 1 : i - 1).Of(text);
+    if (!IsWordOfSomeLanguage(letters) && !IsCommonWordOfAscii(letters) &&
         IsWordOfSomeLanguage(LetterRunAt(other.text, i).Of(other.text))) {
       return true;
     }
@@ -561,7 +570,7 @@ constexpr DoubtJudge kDeclaredRivalJudges[] = {
     DeclaredReadsLettersOfOtherProse,
     DeclaredReadsSignForWordsEnd,
     DeclaredReadsLetterForSignSetBesideWord,
-    DeclaredReadsSignForWordsStart,
+    DeclaredReadsSignBesideWordOfNoLanguage,
     DeclaredReadsLetterForSignBesideNumber,
     DeclaredReadsBulletOtherwise,
     DeclaredReadsCapitalForDash,

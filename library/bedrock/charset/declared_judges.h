@@ -67,8 +67,11 @@ bool DeclarationTellsScript(const Reading& own, const Reading& other);
 // where the declared reading reads as its language's text; one as likely as the declared reading or
 // likelier, the priors aside, that reads words better is a doubt; of the rest, one far less likely
 // or of another length is none, and one is a doubt where the declared reading reads, where the
-// rival reads otherwise, a letter of other prose, a sign at a word's end, a sign for a list's
-// bullet or a capital for a dash), and none where none tells.
+// rival reads otherwise, a letter of other prose, a sign at a word's end, a letter that makes a
+// word of no language where the rival reads a sign that typography sets beside the word, a sign
+// beside letters of no word where the rival reads a word, a letter against a number where the
+// rival reads a sign set beside it, a sign for a list's bullet or a capital for a dash), and none
+// where none tells.
 bool PutsDeclarationInDoubt(const Reading& own, const Reading& rival);
 
 }  // namespace brevane::docs::charset

@@ -61,9 +61,13 @@
 //     where the declared reading holds a word of no language; or one not far less likely, however
 //     likely the model makes the declared reading, where that reads a letter that the language of
 //     the rest never writes where the other reads letters that it writes, a sign after a word where
-//     the other reads a letter that the language writes there, a sign that starts no list where
-//     the other reads a list's bullet, or a capital alone where the other reads a dash between
-//     words;
+//     the other reads a letter that the language writes there, a word of no language over a letter
+//     where the other reads a dash, an ellipsis or a mark of a name after a whole word or an
+//     apostrophe that joins a clitic, a sign that opens or ends letters of no word where the other
+//     reads a letter and a word of some language, a letter against a number or of no word where the
+//     other reads a sign set beside that number, a sign that starts no list where the other reads a
+//     list's bullet, or a capital alone where the other reads a dash between words (so too where
+//     the declared reading is kept against UTF-8 that the bytes are by chance);
 //   - at step 6, that the encoding is a guess, where the likeliest reading does not read as a
 //     language's text (nor as one that quotes words of another script), reads as one only by
 //     chance, as random bytes do, reads signs alone where a reading of another length reads words,
