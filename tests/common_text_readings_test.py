@@ -507,6 +507,15 @@ CASES = {
     "an Icelandic letter alone after a bullet": (["• í"], "cp1252", None, RIGHT),
     "an Icelandic capital before an ellipsis": (["Í…"], "cp1252", None, RIGHT),
     "Icelandic words before dashes": (["Er— dag—?"], "cp1252", None, RIGHT),
+    # Icelandic lines with a number, which cost Icelandic, whose few catalogs write a character of
+    # no letter after another seldom, a bit a digit more than Turkish or Croatian: windows-1254 read
+    # "veğur" and "skırslan", windows-1250 "veđur", windows-1251 "Н" for the capital "Í".
+    "an Icelandic word after a copyright and a year": (["© 1500 veður."], "cp1252", None, QUIET),
+    "an Icelandic line with degrees": (["Dag opin skýrslan er opin 1500° dag!"], "cp1252", None,
+                                       QUIET),
+    "an Icelandic word between numbers": (["© 5 morgun veður 1500°!"], "cp1252", None, QUIET),
+    "an Icelandic capital alone before a number of degrees": (["Í 1500°."], "cp1252", None,
+                                                              RIGHT),
     # A box drawing that KOI8-R or IBM866 reads for a sign of windows-1252 is no sign that the texts
     # of any script write: the Portuguese "É 20°?" is no "и 20╟?" of KOI8-R.
     "a Portuguese capital alone before a degree sign": (["É 20°?"], "cp1252", None, RIGHT),

@@ -279,6 +279,13 @@ BETWEEN_LETTERS = WITHIN_WORDS + (FORMAT,)
 # The cases of characters, as language_model.h numbers them: no letter, lowercase, a capital, a
 # letter or mark without case.
 NO_LETTER, LOWER, UPPER, UNCASED = range(4)
+# The pairs of characters of a number of ASCII digits, its digits and the spaces around it, whose
+# cases cost nothing: neither is a letter, and how often a digit follows a space or a digit the
+# pairs of symbols tell already. A text writes numbers as what it tells asks (prices, dates,
+# versions), whatever its language, where the catalogs of a language of short messages ("is",
+# "en_GB") write a character of no letter after another half as often as most do: every digit of
+# " 1500 " cost Icelandic a bit more than Turkish, so that a number told the two apart.
+NUMBER_PAIRS = ((SPACE, DIGIT), (DIGIT, DIGIT), (DIGIT, SPACE))
 # The spaces and line ends of ASCII. NEL (U+0085) is none: a text holds it only where bytes of
 # windows-1252 ("…") are read in an encoding whose 0x85 is that C1 control; nor are the separators
 # U+001C-U+001F, stray controls that a reader leaves out.
@@ -1044,7 +1051,7 @@ def model(texts, signs_of_script=None, sign_pairs_of_script=None):
     pair (a, b) not kept costs its second symbol's cost and the backoff of the kinds of a and b; a
     kept one costs that and its delta, so that it costs -log2 P(b | a) in all. Each character's case
     costs beside, after the case of the one before it (a capital after a lowercase letter is
-    rare)."""
+    rare), but within a number (NUMBER_PAIRS)."""
     singles = collections.Counter()
     pairs = collections.Counter()
     cases = collections.Counter()
@@ -1061,8 +1068,11 @@ def model(texts, signs_of_script=None, sign_pairs_of_script=None):
                       if b in BETWEEN_LETTERS and a > JUNK and c > JUNK)
         singles.update(row[1:])
         pairs.update(zip(row, row[1:]))
-        row = [NO_LETTER] + [case(c) for c in " ".join(text.split())] + [NO_LETTER]
-        cases.update(zip(row, row[1:]))
+        spaced = " " + " ".join(text.split()) + " "
+        row = [case(c) for c in spaced]
+        cases.update((row[i], row[i + 1]) for i in range(len(row) - 1)
+                     if (character_class(spaced[i]), character_class(spaced[i + 1]))
+                     not in NUMBER_PAIRS)
     total = sum(singles.values())
     kept = sorted((s for s, n in singles.items() if n >= MIN_COUNT and s > JUNK),
                   key=lambda s: (-singles[s], s))[:MAX_LETTERS]

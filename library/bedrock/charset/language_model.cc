@@ -528,6 +528,17 @@ struct LineSymbols {
   std::array<int64_t, kScripts> unwritten_signs{};
 };
 
+// Whether `first` and `second`, symbols, are two characters of a number of ASCII digits, its digits
+// and the spaces around it, whose cases cost nothing (tools/language_model.py, NUMBER_PAIRS): how
+// often a digit follows a space or a digit the pairs of symbols tell, and a text writes numbers
+// as what it tells asks, whatever its language.
+bool IsNumberPair(char32_t first, char32_t second) {
+  const char32_t space = Class(SymbolClass::kSpace);
+  const char32_t digit = Class(SymbolClass::kDigit);
+  return (first == space || first == digit) &&
+         (second == digit || (first == digit && second == space));
+}
+
 LineSymbols SymbolsOfLine(std::u16string_view text) {
   LineSymbols line;
   line.symbols.reserve(text.size() + 1);
@@ -546,7 +557,7 @@ LineSymbols SymbolsOfLine(std::u16string_view text) {
     before_last = last;
     line.symbols.push_back(symbol);
     line.pairs.push_back((uint64_t{last} << 21) | symbol);
-    ++line.case_pairs[last_case * kCases + letter_case];
+    if (!IsNumberPair(last, symbol)) ++line.case_pairs[last_case * kCases + letter_case];
     ++line.kind_pairs[KindOf(last) * kKinds + KindOf(symbol)];
     last = symbol;
     last_case = letter_case;

@@ -120,13 +120,15 @@ bool ReadsWordsThatTheMarginDoesNotTell(const Reading& best, const Reading& riva
   });
   const int64_t margin = rival.likelihood.cost - rival.prior - (best.likelihood.cost - best.prior);
   // Where the rest is too short to tell a language, the likeliest's letters tell no more than the
-  // rival's where the model makes the rival's text the likelier, the priors aside: only the prior
-  // of the rival's encoding lost it the choice ("ê", a word of Kurdish, for the Icelandic "Í" of
-  // Mac Roman amid "dag £250 dag", whose reading reads likeliest as German, a language that the
-  // rest may be of). They tell it still where the rival's text reads likeliest as a language that
-  // the rest may not be of, as its own letters chose it: the "į" of windows-1257, Lithuanian's, for
-  // the Icelandic "á" amid "dag" or "takk Erum".
-  if (words && (rest.letters >= kLettersOfLanguage || margin >= 0 ||
+  // rival's where the model makes the rival's text less likely by less than words of any language
+  // need to tell two readings apart (kWordsAloneNear), the priors aside: both read words, and the
+  // letter that chose the likeliest's language vouches for itself, so that but for the prior of
+  // the rival's encoding the two are alike ("ê", a word of Kurdish, for the Icelandic "Í" of Mac
+  // Roman amid "dag £250 dag", 1.5 bits apart, whose reading reads likeliest as German, a language
+  // that the rest may be of). They tell it still where the rival's text reads likeliest as a
+  // language that the rest may not be of, as its own letters chose it: the "į" of windows-1257,
+  // Lithuanian's, for the Icelandic "á" amid "dag" or "takk Erum".
+  if (words && (rest.letters >= kLettersOfLanguage || margin >= kWordsAloneNear ||
                 ReadsLanguageOfNoneOfItsRest(rival, rest))) {
     return false;
   }

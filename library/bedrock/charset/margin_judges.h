@@ -34,10 +34,10 @@ bool MarginTellsNoMoreThanWords(std::u16string_view own, std::u16string_view oth
 // there is plain against a letter alone ("5 € team" against Mac Roman's "5 à team"). The
 // likeliest's own letters there tell the text where they are words of its language or of one that
 // the rest may be of; but, where the rest is too short to tell a language, not where the model
-// makes the rival's text the likelier, the priors aside ("ê", a word of Kurdish, against the
-// Icelandic "Í" of Mac Roman amid "dag £250 dag"), unless the rival's text reads likeliest as a
-// language that the rest may not be of (windows-1257's Lithuanian "į" for the Icelandic "á" amid
-// "takk Erum").
+// makes the rival's text less likely by less than kWordsAloneNear, the priors aside ("ê", a word of
+// Kurdish, against the Icelandic "Í" of Mac Roman amid "dag £250 dag"), unless the rival's text
+// reads likeliest as a language that the rest may not be of (windows-1257's Lithuanian "į" for the
+// Icelandic "á" amid "takk Erum").
 bool ReadsWordsThatTheMarginDoesNotTell(const Reading& best, const Reading& rival);
 
 // Whether the model's margin between `own`, the declared reading, and `other`, a reading of the
