@@ -227,7 +227,9 @@ UScriptCode ScriptOfItsLanguage(std::u16string_view text, std::string_view langu
 // that one that a language's catalogs never write is a rare syllable, not another encoding's
 // letter: its letters proper, its jamo, every Korean text writes.
 bool IsHangulSyllable(char16_t c) {
-  return u_getIntPropertyValue(c, UCHAR_HANGUL_SYLLABLE_TYPE) != U_HST_NOT_APPLICABLE;
+  const auto type =
+      static_cast<UHangulSyllableType>(u_getIntPropertyValue(c, UCHAR_HANGUL_SYLLABLE_TYPE));
+  return type == U_HST_LV_SYLLABLE || type == U_HST_LVT_SYLLABLE;
 }
 
 // Calls `visit` with each word of the run of letters `run` of `text`: the run, or, where it glues
@@ -239,7 +241,7 @@ void ForEachWordOfRun(std::u16string_view text, LetterRun run, Visit&& visit) {
   size_t start = run.start;
   bool unparted = PartsNoWords(text[start]);
   for (size_t i = run.start + 1; i < run.end; ++i) {
-    if ((U_GET_GC_MASK(text[i]) & U_GC_M_MASK) != 0 || PartsNoWords(text[i]) == unparted) {
+    if (IsMark(text[i]) || PartsNoWords(text[i]) == unparted) {
       continue;
     }
     visit(text.substr(start, i - start));

@@ -353,6 +353,8 @@ bool IsKnownWord(std::u16string_view word, std::string_view language) {
 
 bool IsWordOfSomeLanguage(std::u16string_view word) { return !WordLanguages(word).empty(); }
 
+bool IsMark(char32_t c) { return (U_GET_GC_MASK(c) & U_GC_M_MASK) != 0; }
+
 bool IsCommonWordOfAscii(std::u16string_view word) { return !AsciiWordRows(word).empty(); }
 
 bool IsCommonWordOfAscii(std::u16string_view word, std::string_view language) {

@@ -156,6 +156,10 @@ inline bool IsLeftOutControlByte(unsigned char byte, bool shifts_kept) {
 // Whether a character is a letter or a mark, of no class.
 inline bool IsLetter(char32_t c) { return !ClassOf(c).has_value(); }
 
+// Whether `c`, a letter or a mark of the table of classes, is a mark, which ICU tells: a mark
+// belongs to the letter that it bears on.
+bool IsMark(char32_t c);
+
 // Whether a character is a space, of ASCII or beyond it.
 inline bool IsSpace(char32_t c) {
   const std::optional<SymbolClass> sign = ClassOf(c);

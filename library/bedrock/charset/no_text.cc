@@ -70,9 +70,6 @@ constexpr Signature kPictureSignatures[] = {
     {std::string_view("\x01\0\0\0", 4), " EMF", 40},  // an enhanced metafile
 };
 
-// Whether `c`, a letter or a mark of the table of classes, is a mark, which ICU tells.
-bool IsMark(char32_t c) { return (U_GET_GC_MASK(c) & U_GC_M_MASK) != 0; }
-
 // Whether the letters beyond ASCII of `text` are nearly all (kCoherentShare) of one script, as
 // those of a language that the language model does not know are (Adlam). A mark is part of the
 // letter that it bears on, of whose script it is.
