@@ -42,10 +42,12 @@ BREVANE_MERGED_TYPES(BREVANE_DECLARE_MERGE)
 #define BREVANE_CHECK_ENUM(name)
 #define BREVANE_CHECK_FIELD(kind, name) BREVANE_CHECK_##kind(name)
 #define BREVANE_MERGE_FIELD(kind, name) BREVANE_MERGE_##kind(name)
-#define BREVANE_DEFINE_MERGE(Type)                                     \
-  ErrorRef MergeChild(model::Type* target, const model::Type& patch) { \
-    BREVANE_FIELDS_##Type(BREVANE_CHECK_FIELD)                         \
-        BREVANE_FIELDS_##Type(BREVANE_MERGE_FIELD) return {};          \
+// A type whose values are a list's elements, which reflection merges, is listed for the check of
+// its companions alone, and its merge is unused.
+#define BREVANE_DEFINE_MERGE(Type)                                                      \
+  [[maybe_unused]] ErrorRef MergeChild(model::Type* target, const model::Type& patch) { \
+    BREVANE_FIELDS_##Type(BREVANE_CHECK_FIELD)                                          \
+        BREVANE_FIELDS_##Type(BREVANE_MERGE_FIELD) return {};                           \
   }
 BREVANE_MERGED_TYPES(BREVANE_DEFINE_MERGE)
 #undef BREVANE_DEFINE_MERGE

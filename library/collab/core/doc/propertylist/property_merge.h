@@ -14,7 +14,9 @@ bool SameRunProperties(const model::CTRPrWml& a, const model::CTRPrWml& b);
 
 }  // namespace brevane::docs::core::doc::propertylist
 
-// Calls T(type) for each message type that has a merge of its own, the parts before the wholes.
+// Calls T(type) for each message type that has a merge and a check of its companions of its own,
+// the parts before the wholes. A part of a type not listed is walked by reflection for its
+// companions wherever a value sets it, a cost for each first value of a place.
 #define BREVANE_MERGED_TYPES(T) \
   T(CTOnOffWml)                 \
   T(CTStringWml)                \
@@ -33,18 +35,28 @@ bool SameRunProperties(const model::CTRPrWml& a, const model::CTRPrWml& b);
   T(CTBorderWml)                \
   T(CTSpacing)                  \
   T(CTInd)                      \
+  T(CTIdString)                 \
   T(CTNumPr)                    \
   T(CTParaRPr)                  \
   T(CTRPrWml)                   \
+  T(CTPBdr)                     \
   T(CTPPr)                      \
   T(CTTblWidth)                 \
   T(CTTblLayoutType)            \
   T(CTVMerge)                   \
   T(CTHMerge)                   \
+  T(CTTblBorders)               \
+  T(CTTblCellMar)               \
+  T(CTTblLook)                  \
+  T(CTJcTable)                  \
   T(CTTblPr)                    \
+  T(CTTblGridCol)               \
   T(CTTblGrid)                  \
   T(CTTbl)                      \
   T(CTTrPr)                     \
+  T(CTTcBorders)                \
+  T(CTTcMar)                    \
+  T(CTVerticalJc)               \
   T(CTTcPr)
 
 // For each type, BREVANE_FIELDS_type(X) calls X(kind, field) for each field that a merge handles,
@@ -185,6 +197,8 @@ bool SameRunProperties(const model::CTRPrWml& a, const model::CTRPrWml& b);
   X(MESSAGE, first_line)        \
   X(MESSAGE, first_line_chars)
 
+#define BREVANE_FIELDS_CTIdString(X) X(MESSAGE, val)
+
 #define BREVANE_FIELDS_CTNumPr(X) \
   X(MESSAGE, ilvl)                \
   X(MESSAGE, num_id)              \
@@ -207,6 +221,50 @@ bool SameRunProperties(const model::CTRPrWml& a, const model::CTRPrWml& b);
   X(MESSAGE, m_r_pr)               \
   X(MESSAGE, eg_r_pr_text_effects) \
   X(MESSAGE, eg_r_pr_open_type)
+
+#define BREVANE_FIELDS_CTPBdr(X) \
+  X(MESSAGE, top)                \
+  X(MESSAGE, left)               \
+  X(MESSAGE, bottom)             \
+  X(MESSAGE, right)              \
+  X(MESSAGE, between)            \
+  X(MESSAGE, bar)
+
+// The sides of a table's or a cell's margins and borders, in their fields' order.
+#define BREVANE_SIDE_FIELDS(X) \
+  X(MESSAGE, top)              \
+  X(MESSAGE, start)            \
+  X(MESSAGE, left)             \
+  X(MESSAGE, bottom)           \
+  X(MESSAGE, end)              \
+  X(MESSAGE, right)
+
+#define BREVANE_FIELDS_CTTblBorders(X) \
+  BREVANE_SIDE_FIELDS(X)               \
+  X(MESSAGE, inside_h)                 \
+  X(MESSAGE, inside_v)
+
+#define BREVANE_FIELDS_CTTblCellMar(X) BREVANE_SIDE_FIELDS(X)
+
+#define BREVANE_FIELDS_CTTcBorders(X) \
+  BREVANE_FIELDS_CTTblBorders(X) X(MESSAGE, tl2br) X(MESSAGE, tr2bl)
+
+#define BREVANE_FIELDS_CTTcMar(X) BREVANE_SIDE_FIELDS(X)
+
+#define BREVANE_FIELDS_CTTblLook(X) \
+  X(MESSAGE, first_row)             \
+  X(MESSAGE, last_row)              \
+  X(MESSAGE, first_column)          \
+  X(MESSAGE, last_column)           \
+  X(MESSAGE, no_h_band)             \
+  X(MESSAGE, no_v_band)             \
+  X(MESSAGE, val)
+
+#define BREVANE_FIELDS_CTJcTable(X) X(ENUM, val)
+
+#define BREVANE_FIELDS_CTVerticalJc(X) X(ENUM, val)
+
+#define BREVANE_FIELDS_CTTblGridCol(X) X(MESSAGE, w)
 
 #define BREVANE_FIELDS_CTPPr(X)     \
   X(MESSAGE, p_style)               \
