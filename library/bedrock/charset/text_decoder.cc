@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -172,10 +173,18 @@ size_t StraySizeAt(std::string_view text, size_t at) {
 // `from` on; returns how many it erased.
 template <typename Text>
 int64_t EraseStrays(Text& text, size_t from) {
+  using Unit = std::make_unsigned_t<typename Text::value_type>;
+  // A unit below the first of a non-character and of a sequence of more than one (a lead byte
+  // or a surrogate) that is no control starts no stray: most units of most texts.
+  const char32_t first_rare = std::min<char32_t>(FirstOfClass(SymbolClass::kNonCharacter),
+                                                 sizeof(Unit) == 1 ? 0x80 : 0xD800);
   size_t kept = std::min(from, text.size());
   int64_t erased = 0;
   for (size_t at = kept; at < text.size();) {
-    if (const size_t size = StraySizeAt(text, at); size > 0) {
+    if (const auto unit = static_cast<Unit>(text[at]);
+        unit < first_rare && !IsLeftOutControl(unit)) {
+      text[kept++] = text[at++];
+    } else if (const size_t size = StraySizeAt(text, at); size > 0) {
       at += size;
       ++erased;
     } else {

@@ -68,6 +68,13 @@ void Encode(char32_t value, Char*& out) {
   }
 }
 
+// Whether `unit` is a character of ASCII, which is the same unit in every form. Most units of
+// most texts are, also of those that hold other characters, and need no decoding.
+template <typename Char>
+constexpr bool IsAsciiUnit(Char unit) {
+  return static_cast<std::make_unsigned_t<Char>>(unit) < 0x80;
+}
+
 // Most text is ASCII. This loop has no branch, so the compiler vectorises it.
 template <typename Char>
 bool IsAscii(std::basic_string_view<Char> text) {
@@ -81,6 +88,11 @@ template <typename To, typename From>
 std::optional<size_t> Measure(std::basic_string_view<From> text) {
   size_t length = 0;
   for (const From* in = text.data(), *end = in + text.size(); in != end;) {
+    if (IsAsciiUnit(*in)) {
+      ++length;
+      ++in;
+      continue;
+    }
     const char32_t value = Decode(in, end);
     if (value == kIllFormed) return std::nullopt;
     length += EncodedLength<To>(value);
@@ -97,7 +109,11 @@ std::optional<std::basic_string<To>> Convert(std::basic_string_view<From> text) 
   std::basic_string<To> result(*length, To{});
   To* out = result.data();
   for (const From* in = text.data(), *end = in + text.size(); in != end;) {
-    Encode(Decode(in, end), out);
+    if (IsAsciiUnit(*in)) {
+      *out++ = static_cast<To>(*in++);
+    } else {
+      Encode(Decode(in, end), out);
+    }
   }
   return result;
 }
