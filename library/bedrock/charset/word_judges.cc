@@ -533,7 +533,7 @@ bool SetsCasedLetterAgainstDigitAt(std::u16string_view text, size_t at) {
 
 }  // namespace
 
-bool ReadsAsWords(std::u16string_view text) {
+bool ReadsAsWords(std::u16string_view text, bool glued_apart) {
   if (!SetsSignsAsWritten(text)) return false;
   UScriptCode word_script = USCRIPT_COMMON;
   for (size_t i = 0; i < text.size(); ++i) {
@@ -545,6 +545,10 @@ bool ReadsAsWords(std::u16string_view text) {
     }
     const UScriptCode script = ScriptOf(text.substr(i, 1));
     if (script == USCRIPT_COMMON) continue;
+    if (glued_apart && PartsNoWords(c)) {
+      word_script = USCRIPT_COMMON;
+      continue;
+    }
     if (word_script != USCRIPT_COMMON && script != word_script) return false;
     word_script = script;
   }

@@ -202,8 +202,10 @@ bool SetsSignsAsWritten(std::u16string_view text, bool numbers_open = false);
 
 // Whether `text` reads as words that a reader would take: it sets its signs and capitals as
 // written, no word mixes letters of two scripts ("pleaseб"), and no letter beyond ASCII with a
-// case stands against a digit ("ё20" where windows-1252 reads "£20"; "1º" has no case).
-bool ReadsAsWords(std::u16string_view text);
+// case stands against a digit ("ё20" where windows-1252 reads "£20"; "1º" has no case). Where
+// `glued_apart`, a letter of a script that parts no words by spaces (PartsNoWords) parts the
+// words of other scripts glued to it, as its writers glue them ("逾時move").
+bool ReadsAsWords(std::u16string_view text, bool glued_apart = false);
 
 // Whether a word of `text` mixes letters with a case of two scripts ("Мq", a Cyrillic capital
 // before a Latin letter), as no language writes a word: random bytes read so. The scripts without
