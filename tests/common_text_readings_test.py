@@ -321,6 +321,17 @@ CASES = {
     "French ellipses of windows-1252": (["Il est parti… et puis… rien."], "cp1252", None, QUIET),
     "English ellipses of windows-1252": (["Loading… please wait…"], "cp1252", None, QUIET),
     "ellipses between short words": (["Wait… what… no…"], "cp1252", None, QUIET),
+    # An em dash set closed between two words, as English typography sets it, where Mac Roman reads
+    # an "ó" that glues the words into one of no language ("Yesónoómaybe").
+    "English words that closed em dashes join": (["Yes—no—maybe."], "cp1252", None, QUIET),
+    "more English words that closed em dashes join": (["Stop—now—please."], "cp1252", None,
+                                                      QUIET),
+    "German words that closed em dashes join": (["Ja—nein—vielleicht."], "cp1252", None, QUIET),
+    "French words that closed em dashes join": (["Oui—non—peut-être."], "cp1252", None, QUIET),
+    "a closed em dash before a question": (["Wait—what?"], "cp1252", None, QUIET),
+    "a closed em dash after a short word": (["Call me—now!"], "cp1252", None, QUIET),
+    "a closed em dash under its declaration": (["the end—and then"], "cp1252", "windows-1252",
+                                               QUIET),
     "a Spanish line with an ellipsis": (["Mañana iré a España… quizá."], "cp1252", None, QUIET),
     "a French page with an ellipsis under its declaration": (
         ["Il est parti… et puis… rien."], "cp1252", "windows-1252", QUIET),

@@ -174,12 +174,38 @@ struct LettersBeside {
   bool Any() const { return after || before; }
 };
 
+// Whether the letters of `text` around `at` are a whole word as typography sets one beside a dash:
+// a word of some language where it holds letters beyond ASCII, else one of the commonest words of
+// ASCII letters, of `language` where one is given.
+bool IsWholeWordAt(std::u16string_view text, size_t at, std::string_view language = {}) {
+  const std::u16string_view word = LetterRunAt(text, at).Of(text);
+  if (HoldsBeyondAscii(word)) return IsWordOfSomeLanguage(word);
+  return language.empty() ? IsCommonWordOfAscii(word) : IsCommonWordOfAscii(word, language);
+}
+
+// Whether the em dash at `at` of `text`, between two letters, joins two words as typography sets
+// one closed: words of two letters or more, one a whole word (IsWholeWordAt) and the other too or
+// of ASCII letters that the commonest words may miss ("no—maybe", "now—please"). Beside a letter
+// alone it may stand for a letter of a word (the "ESPA—A" of Mac Roman for the "ESPAÑA" of
+// windows-1252).
+bool JoinsWordsAsDash(std::u16string_view text, size_t at) {
+  const std::u16string_view before = LetterRunAt(text, at - 1).Of(text);
+  const std::u16string_view after = LetterRunAt(text, at + 1).Of(text);
+  if (before.size() < 2 || after.size() < 2) return false;
+  const bool whole_before = IsWholeWordAt(text, at - 1);
+  const bool whole_after = IsWholeWordAt(text, at + 1);
+  return (whole_before && (whole_after || !HoldsBeyondAscii(after))) ||
+         (whole_after && !HoldsBeyondAscii(before));
+}
+
 // Whether the sign at `at` of `text`, beside a letter, stands where typography sets it: an
-// apostrophe between two letters that joins a clitic of `language` ("John’s"), or a mark of a name
-// right after one ("Vi™", "Thunderbird™").
+// apostrophe between two letters that joins a clitic of `language` ("John’s"), an em dash set
+// closed between two words (JoinsWordsAsDash: "Yes—no—maybe", "the end—and then"), or a mark of a
+// name right after one ("Vi™", "Thunderbird™").
 bool SetByTypography(std::u16string_view text, size_t at, LettersBeside beside,
                      std::string_view language) {
   if (beside.Between()) {
+    if (text[at] == u'\u2014') return JoinsWordsAsDash(text, at);
     return ClassOf(text[at]) == SymbolClass::kApostrophe && JoinsAsWritten(text, at, language);
   }
   return beside.after && IsMarkOfName(text[at]);
@@ -196,10 +222,7 @@ bool FollowsWholeWord(std::u16string_view text, size_t at, std::string_view lang
       (at + 1 < text.size() && IsLetter(text[at + 1]))) {
     return false;
   }
-  if (IsMarkOfName(text[at])) return true;
-  const std::u16string_view word = LetterRunAt(text, at - 1).Of(text);
-  if (HoldsBeyondAscii(word)) return IsWordOfSomeLanguage(word);
-  return language.empty() ? IsCommonWordOfAscii(word) : IsCommonWordOfAscii(word, language);
+  return IsMarkOfName(text[at]) || IsWholeWordAt(text, at - 1, language);
 }
 
 bool SetAsNoLanguage(std::u16string_view text, size_t at, std::string_view language,
@@ -211,7 +234,7 @@ bool SetAsNoLanguage(std::u16string_view text, size_t at, std::string_view langu
     if (!for_letter) return false;
     return beside.Between() ? !SetByTypography(text, at, beside, language) : !beside.Any();
   }
-  if (beside.Between()) return true;
+  if (beside.Between()) return !SetByTypography(text, at, beside, language);
   if (!for_letter || SetByTypography(text, at, beside, language)) return false;
   return (beside.Any() && (sign == SymbolClass::kSymbol || sign == SymbolClass::kFormat)) ||
          (beside.before && sign == SymbolClass::kPunctuation) ||

@@ -169,6 +169,37 @@ bool AnotherReads(std::u16string_view text, const std::vector<WordsOfReading>& n
   });
 }
 
+// What the words that one of `near`, readings of the same bytes, reads over `run` of `text` cost
+// as words of no language (CostOfNoWord), where it reads there words that em dashes join, set
+// closed as typography sets them (SetAsNoLanguage tells them): each is a word that `text` misses,
+// so that Mac Roman's "Yesónoómaybe" costs as the three words of windows-1252's "Yes—no—maybe",
+// not as one. Nothing where none so reads it.
+int64_t CostOfWordsDashesJoin(std::u16string_view text, LetterRun run,
+                              const std::vector<WordsOfReading>& near) {
+  int64_t most = 0;
+  for (const WordsOfReading& other : near) {
+    if (other.text.data() == text.data()) continue;
+    int64_t cost = 0;
+    bool joined = false;
+    for (size_t i = run.start; i < run.end;) {
+      if (IsLetter(other.text[i])) {
+        const LetterRun word = LetterRunAt(other.text, i);
+        cost += CostOfNoWord(other.text, {i, std::min(word.end, run.end)});
+        i = word.end;
+      } else if (other.text[i] == u'\u2014' &&
+                 !SetAsNoLanguage(other.text, i, other.language, /*for_letter=*/true)) {
+        joined = true;
+        ++i;
+      } else {
+        cost = 0;
+        break;
+      }
+    }
+    if (joined) most = std::max(most, cost);
+  }
+  return most;
+}
+
 // What the words of `reading` that are no words cost it (CostOfNoWord): those judged so in every
 // language (IsNoWord: "Domanió", the "б" of windows-1251 for an Icelandic "á"), where one of
 // `near`, readings of the same bytes, reads a word over the same bytes (ReadsWordOver), a word of
@@ -199,7 +230,7 @@ int64_t WordsReadOtherwiseCost(const WordsOfReading& reading,
                                                    syntax) ||
                       ReadsLettersPartingNoWordsOver(other, run.start, run.end));
             })) {
-          cost += CostOfNoWord(text, run);
+          cost += std::max(CostOfNoWord(text, run), CostOfWordsDashesJoin(text, run, near));
         }
       },
       [&](size_t at) {
