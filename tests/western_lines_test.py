@@ -1,8 +1,9 @@
 """Short everyday Western lines, the commonest legacy texts: one to twelve words of English, French,
 German, Spanish, Italian, Dutch, Portuguese, Swedish, Danish, Norwegian or Icelandic, each with one
 to three signs of typography that windows-1252 writes in 0x80-0x9F or Latin-1 above it (quotes,
-apostrophes, dashes, an ellipsis, the euro, pound, trademark, copyright and degree signs, a
-bullet), in every single-byte encoding that the README lists and that holds the line.
+apostrophes, dashes, one set closed between two words, an ellipsis, the euro, pound, trademark,
+copyright and degree signs, a bullet), in every single-byte encoding that the README lists and that
+holds the line.
 
 Undeclared, the program must read as many of each language right as each of two independent
 charset detectors (uchardet, which the program links, and chardet) does, and misread none without
@@ -93,13 +94,14 @@ def declared_name(codec):
 def signed(rng, words):
     """`words` with one to three signs of typography set among them as writers set them, each at a
     word of its own."""
-    words = list(words)
+    drawn, words = words, list(words)
     for at in rng.sample(range(len(words)), min(rng.randint(1, 3), len(words))):
         word = words[at]
         sign = rng.choice(["apostrophe", "quotes", "low quotes", "guillemets", "single quotes",
-                           "dash", "long dash", "ellipsis", "euro", "pound", "trademark",
-                           "copyright", "degree", "bullet"])
+                           "dash", "long dash", "closed dash", "ellipsis", "euro", "pound",
+                           "trademark", "copyright", "degree", "bullet"])
         number = str(rng.choice([5, 12, 20, 99, 250, 1500]))
+        other = rng.choice(drawn)
         words[at] = {
             "apostrophe": word + "’s",
             "quotes": f"“{word}”",
@@ -108,6 +110,7 @@ def signed(rng, words):
             "single quotes": f"‘{word}’",
             "dash": word + " –",
             "long dash": word + "—",
+            "closed dash": f"{word}—{other}",
             "ellipsis": word + "…",
             "euro": f"{word} {number} €" if rng.random() < 0.5 else f"{word} €{number}",
             "pound": f"{word} £{number}",

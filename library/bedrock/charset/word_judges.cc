@@ -184,18 +184,16 @@ bool IsWholeWordAt(std::u16string_view text, size_t at, std::string_view languag
 }
 
 // Whether the em dash at `at` of `text`, between two letters, joins two words as typography sets
-// one closed: words of two letters or more, one a whole word (IsWholeWordAt) and the other too or
-// of ASCII letters that the commonest words may miss ("no—maybe", "now—please"). Beside a letter
-// alone it may stand for a letter of a word (the "ESPA—A" of Mac Roman for the "ESPAÑA" of
-// windows-1252).
+// one closed: words of two letters or more, each of ASCII letters (the commonest words miss most
+// words of a language: "Bedankt—bedankt", "Rapporten—rapporten") or a word of some language
+// (IsWholeWordAt). Beside a letter alone it may stand for a letter of a word (the "ESPA—A" of Mac
+// Roman for the "ESPAÑA" of windows-1252).
 bool JoinsWordsAsDash(std::u16string_view text, size_t at) {
-  const std::u16string_view before = LetterRunAt(text, at - 1).Of(text);
-  const std::u16string_view after = LetterRunAt(text, at + 1).Of(text);
-  if (before.size() < 2 || after.size() < 2) return false;
-  const bool whole_before = IsWholeWordAt(text, at - 1);
-  const bool whole_after = IsWholeWordAt(text, at + 1);
-  return (whole_before && (whole_after || !HoldsBeyondAscii(after))) ||
-         (whole_after && !HoldsBeyondAscii(before));
+  const auto word_beside = [&](size_t letter) {
+    const std::u16string_view word = LetterRunAt(text, letter).Of(text);
+    return word.size() > 1 && (!HoldsBeyondAscii(word) || IsWholeWordAt(text, letter));
+  };
+  return word_beside(at - 1) && word_beside(at + 1);
 }
 
 // Whether the sign at `at` of `text`, beside a letter, stands where typography sets it: an
