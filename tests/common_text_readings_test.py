@@ -402,6 +402,14 @@ CASES = {
     "a Danish line of Mac Roman": (
         ["Rapporten rødgrød… øl sø sendt rødgrød øl 250° prisen 250° vi sendt brød"],
         "mac_roman", None, RIGHT_OR_WARNED),
+    # A letter of Mac Roman and Mac Central European at a word's end that windows-1252 reads as a
+    # double dagger, a sign that follows words; where the rest's language writes the letter, the
+    # guess says so. A footnote's dagger after an English word reads as written.
+    "a Czech letter of Mac Roman at a word's end": (["lastlog - prozkoumá soubor lastlog"],
+                                                    "mac_roman", None, RIGHT_OR_WARNED),
+    "a Czech letter of Mac Central European at a word's end": (
+        ["Soubor prozkoumá soubor lastlog."], "mac_latin2", None, RIGHT_OR_WARNED),
+    "a double dagger after an English word": (["See the note‡ below."], "cp1252", None, QUIET),
     # Letters of Mac Roman that windows-1252 reads as apostrophes standing alone.
     "an Icelandic line of Mac Roman": (["© 250 á í í er í?"], "mac_roman", None,
                                        RIGHT_OR_WARNED),

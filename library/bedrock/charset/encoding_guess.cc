@@ -392,6 +392,16 @@ RivalVerdict LeavesOutSignsOfNumbers(const LikeliestWeighed& best, const Reading
   return std::nullopt;
 }
 
+// At any distance, the likeliest is a guess where it sets a sign right after a word's last letter
+// where a rival, one character a byte as it is, reads a letter that the rest's language writes
+// there (ReadsSignForWordsEnd): windows-1252's "prozkoum‡" for the Czech "prozkoumá" of Mac Roman.
+RivalVerdict ReadsSignForLetterAtWordsEnd(const LikeliestWeighed& best, const Reading& rival) {
+  if (rival.text.size() == best.reading.text.size() && ReadsSignForWordsEnd(best.reading, rival)) {
+    return true;
+  }
+  return std::nullopt;
+}
+
 // A rival far less likely is no doubt.
 RivalVerdict IsFarLessLikely(const LikeliestWeighed& best, const Reading& rival) {
   if (rival.likelihood.cost - best.cost >= kFarLessLikely) return false;
@@ -584,6 +594,7 @@ RivalVerdict ReadsSignsAmidLettersForLetters(const LikeliestWeighed& best, const
 // clang-format off: one judge a line, in the order asked
 constexpr RivalJudge kRivalJudges[] = {
     ReadsLettersOfItsProse,
+    ReadsSignForLetterAtWordsEnd,
     LeavesOutSignsOfNumbers,
     IsFarLessLikely,
     ReadsRarerSignSetBeforeNoNumber,
