@@ -179,6 +179,14 @@ CASES = {
          "legi context forig-ŝablonojn el la dosieroj under por preteratenti VCS",
          "Ne eblas Unspecified ŝargi removal na /var/lib/dbus/machine-id aŭ /etc/machine-id:"],
         "iso8859_3", None, QUIET),
+    # The Esperanto "ĉe" of ISO-8859-3 is the Croatian "će" of windows-1250: each a word of its
+    # reading's language, and the rest of the line is Esperanto, not Croatian.
+    "an Esperanto word of ISO-8859-3 that windows-1250 reads as a Croatian one": (
+        ["FILE2 iconv: nekompleta signo ĉe fino de bufro"], "iso8859_3", None, QUIET),
+    # windows-1252 reads the "ó" of Mac Central European, which Mac Roman reads alike, as a dash
+    # amid the letters of a word ("Wyb—r"), which parts no two words.
+    "a Polish word of Mac Central European that windows-1252 parts by a dash": (
+        ["Wybór Filter formatu Java2 archiwum:"], "mac_latin2", None, QUIET),
     # Names of programs and formats amid a short line of traditional Chinese, which they make
     # likeliest as simplified Chinese, whose tables write few of its letters.
     "traditional Chinese of Big5 amid names of ASCII letters": (

@@ -559,6 +559,20 @@ RivalVerdict SetsSignBesideNumberWorse(const LikeliestWeighed& best, const Readi
   return false;
 }
 
+// Whether the sign at `at` of `text`, one that typography sets after a word (IsSetAfterWord), may
+// be set so there: anywhere but between two letters, and there between two whole words
+// (IsWholeWordAt: "yes—no"), not amid the letters of none (the "Wyb—r" of windows-1252 for the
+// Polish "Wybór" of Mac Central European). A mark of a name may stand anywhere.
+bool MayBeSetAfterWordAt(std::u16string_view text, size_t at) {
+  if (!IsSetAfterWord(text[at])) return false;
+  const bool dash_or_ellipsis = u_charType(text[at]) == U_DASH_PUNCTUATION || text[at] == u'\u2026';
+  if (!dash_or_ellipsis || at == 0 || at + 1 >= text.size() || !IsLetter(text[at - 1]) ||
+      !IsLetter(text[at + 1])) {
+    return true;
+  }
+  return IsWholeWordAt(text, at - 1) && IsWholeWordAt(text, at + 1);
+}
+
 // However near in likelihood, a rival that reads, wherever the two differ, a sign set as no
 // language sets it beside a word's letters (SetAsNoLanguage: between two, a symbol after one, a
 // number or punctuation before one) where the likeliest reads a letter reads no other letters but
@@ -567,8 +581,8 @@ RivalVerdict SetsSignBesideNumberWorse(const LikeliestWeighed& best, const Readi
 // "przechowywa¨" of windows-1257 and the "firm´" of Mac Roman for the Polish "przechowywać" and
 // "firmę" of Mac Central European, the "¼okerojn" of windows-1252 for the Esperanto "ĵokerojn" of
 // ISO-8859-3; each side reads one word that the tables do not hold, so that the words alone tell
-// neither. A dash or an ellipsis between letters is set so by typography ("yes—no"), and stays
-// with the later judges.
+// neither. A dash or an ellipsis between two whole words is set so by typography ("yes—no"), and
+// stays with the later judges (MayBeSetAfterWordAt).
 RivalVerdict ReadsSignsAmidLettersForLetters(const LikeliestWeighed& best, const Reading& rival) {
   const std::u16string_view own = best.reading.text;
   const std::u16string_view other = rival.text;
@@ -579,7 +593,7 @@ RivalVerdict ReadsSignsAmidLettersForLetters(const LikeliestWeighed& best, const
   bool found = false;
   for (size_t i = 0; i < own.size(); ++i) {
     if (own[i] == other[i]) continue;
-    if (!IsLetter(own[i]) || IsLetter(other[i]) || IsSetAfterWord(other[i]) ||
+    if (!IsLetter(own[i]) || IsLetter(other[i]) || MayBeSetAfterWordAt(other, i) ||
         !SetAsNoLanguage(other, i, rival.likelihood.language, /*for_letter=*/true)) {
       return std::nullopt;
     }

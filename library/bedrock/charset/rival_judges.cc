@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -357,6 +358,20 @@ bool DiffersInWordWithAccentApart(std::u16string_view text, std::u16string_view 
   return found;
 }
 
+// Whether `text` and `other`, readings of the same bytes one character a unit, read letters alone
+// wherever they differ.
+bool DiffersInLettersAlone(std::u16string_view text, std::u16string_view other) {
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != other[i] && (!IsLetter(text[i]) || !IsLetter(other[i]))) return false;
+  }
+  return true;
+}
+
+// Whether `language` is one of `languages`.
+bool IsAmong(std::span<const std::string_view> languages, std::string_view language) {
+  return std::find(languages.begin(), languages.end(), language) != languages.end();
+}
+
 }  // namespace
 
 bool ReadsAsManyWords(const Reading& reading, const Reading& other) {
@@ -386,6 +401,15 @@ bool ReadsAsManyWords(const Reading& reading, const Reading& other) {
                                            Judged::kRival, judged, near);
   const int64_t own = WordsOfNoLanguage(reading.text, other.text, reading.likelihood.language,
                                         Judged::kLikeliest, judged, near);
+  // Each reads other letters there, words of its own language: the rival's reads no text of its
+  // rest where the rest tells a language, the likeliest's may be of it and the rival's is none that
+  // it may be of (the Croatian "će" of windows-1250 amid Esperanto words, for the Esperanto "ĉe" of
+  // ISO-8859-3).
+  if (own == 0 && others == 0 && rest.letters >= kLettersOfLanguage &&
+      DiffersInLettersAlone(reading.text, other.text) &&
+      IsAmong(near, reading.likelihood.language) && !IsAmong(near, other.likelihood.language)) {
+    return false;
+  }
   if (others != own || own == 0) return others <= own;
   // As many words of no language that the rest may be of: the rival reads more where its are
   // words of some language and the likeliest's words of none (the Icelandic "við" amid words

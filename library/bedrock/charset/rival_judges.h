@@ -105,13 +105,15 @@ constexpr int64_t kLanguagesNear = 8 * kCostScale;
 // where "Amanhã" is a word of Portuguese and the "Amanhć" of windows-1250 none); in any language
 // where the two read no word alike and the rival is not nearly as likely, as a word and signs alone
 // tell no language ("Caffè™" is weighed likeliest as Sardinian, where "Caffè" is Italian and the
-// "Caffč" of windows-1250 a word of none). A reading of another length, whose characters do not
-// stand for the same bytes, is a rival unless `reading` reads each of its words beyond ASCII as a
-// word of the language of its rest (the words of ASCII), no fewer letters beyond ASCII than
-// `other`, and `other` reads one of the script of `reading`'s letters that is a word of no
-// language: the "één" of IBM852 amid Dutch, where Shift_JIS reads the full-width "ｂＯn".
-// A reading that reads an apostrophe between letters where the other reads a word over them
-// (ReadsWordOverApostropheAt) reads fewer.
+// "Caffč" of windows-1250 a word of none); where each reads other letters, words of its own
+// language, the rival reads fewer where the rest tells a language that the likeliest's may be and
+// the rival's may not (the Croatian "će" of windows-1250 amid Esperanto, for the Esperanto "ĉe"). A
+// reading of another length, whose characters do not stand for the same bytes, is a rival unless
+// `reading` reads each of its words beyond ASCII as a word of the language of its rest (the words
+// of ASCII), no fewer letters beyond ASCII than `other`, and `other` reads one of the script of
+// `reading`'s letters that is a word of no language: the "één" of IBM852 amid Dutch, where
+// Shift_JIS reads the full-width "ｂＯn". A reading that reads an apostrophe between letters where
+// the other reads a word over them (ReadsWordOverApostropheAt) reads fewer.
 bool ReadsAsManyWords(const Reading& reading, const Reading& other);
 
 // Whether `reading`, a reading of the bytes that `other` reads one character a unit too, reads,

@@ -174,14 +174,15 @@ struct LettersBeside {
   bool Any() const { return after || before; }
 };
 
-// Whether the letters of `text` around `at` are a whole word as typography sets one beside a dash:
-// a word of some language where it holds letters beyond ASCII, else one of the commonest words of
-// ASCII letters, of `language` where one is given.
-bool IsWholeWordAt(std::u16string_view text, size_t at, std::string_view language = {}) {
+}  // namespace
+
+bool IsWholeWordAt(std::u16string_view text, size_t at, std::string_view language) {
   const std::u16string_view word = LetterRunAt(text, at).Of(text);
   if (HoldsBeyondAscii(word)) return IsWordOfSomeLanguage(word);
   return language.empty() ? IsCommonWordOfAscii(word) : IsCommonWordOfAscii(word, language);
 }
+
+namespace {
 
 // Whether the em dash at `at` of `text`, between two letters, joins two words as typography sets
 // one closed: words of two letters or more, each of ASCII letters (the commonest words miss most

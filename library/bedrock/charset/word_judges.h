@@ -127,6 +127,11 @@ bool IsSetAfterWord(char16_t c);
 // French's, amid Spanish, for "pasó").
 bool FollowsWholeWord(std::u16string_view text, size_t at, std::string_view language = {});
 
+// Whether the letters of `text` around `at` are a whole word as typography sets one beside a dash:
+// a word of some language where it holds letters beyond ASCII, else one of the commonest words of
+// ASCII letters, of `language` where one is given.
+bool IsWholeWordAt(std::u16string_view text, size_t at, std::string_view language = {});
+
 // Whether `word` writes an accent of the Latin letters (a combining diacritical mark) apart from
 // the letter before it, as the tone marks of windows-1258 are written.
 bool WritesAccentApart(std::u16string_view word);
