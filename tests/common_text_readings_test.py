@@ -297,6 +297,10 @@ CASES = {
         ["Sent wait £5 team’s!"], "cp1252", "macintosh", RIGHT_OR_WARNED),
     "degrees of windows-1250 under a declaration of Mac Central European": (
         ["Meeting John 99° total?"], "cp1250", "x-mac-ce", RIGHT_OR_WARNED),
+    # A degree of windows-1252 against a number, where Mac Roman reads the infinity sign that texts
+    # seldom set so.
+    "degrees of windows-1252 under a declaration of Mac Roman": (
+        ["Rien 250°?"], "cp1252", "macintosh", RIGHT_OR_WARNED),
     # A dash that opens a word of no language where Mac Roman reads a Spanish word; two quotation
     # marks of windows-1252 that each open a word, and none that closes; Mac Central European bytes
     # that are UTF-8 by chance; a byte that windows-1252 leaves undefined at a word's start.

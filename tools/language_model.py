@@ -855,8 +855,13 @@ def signs_set_beside_numbers(texts_of, first, help_texts_of):
     space or at the start of a line, with spaces or none and a digit after); after, those of
     currency that some locale sets after its amounts and those that those texts set right after a
     number, with spaces or none between ("20°", "5 ×", "1500 €"); each once in
-    SET_BESIDE_NUMBERS times that they write it or more often, and at least MIN_COUNT times."""
+    SET_BESIDE_NUMBERS times that they write it or more often, and at least MIN_COUNT times. Last,
+    what each sign that those texts set right against a digit MIN_COUNT times or more costs there:
+    -log2 of its share of the signs of those classes beyond ASCII that they set so, which tells
+    the "20°" of a measure from the "20∞" that a text seldom writes, two signs that the model
+    weighs alike by their class."""
     written, before, after = collections.Counter(), collections.Counter(), collections.Counter()
+    against_digit = collections.Counter()
     texts = [t for t, model_of in zip(texts_of, first) if model_of[6] == "LATIN"]
     texts += list(help_texts_of.values())
     for text in itertools.chain(itertools.chain.from_iterable(texts), documentation_texts()):
@@ -865,13 +870,17 @@ def signs_set_beside_numbers(texts_of, first, help_texts_of):
                 continue
             written[c] += 1
             after[c] += number_precedes(text, i)
+            against_digit[c] += i > 0 and "0" <= text[i - 1] <= "9"
             before[c] += (not i or is_space(text[i - 1])) and number_follows(text, i)
 
     def set_so(counts):
         return {c for c, n in counts.items()
                 if n >= MIN_COUNT and n * SET_BESIDE_NUMBERS >= written[c]}
 
-    return sorted(set_so(before)), sorted(set_so(after) | currency_signs(before=False))
+    total_after = sum(against_digit.values())
+    after_costs = {c: cost(n / total_after) for c, n in against_digit.items() if n >= MIN_COUNT}
+    return (sorted(set_so(before)), sorted(set_so(after) | currency_signs(before=False)),
+            after_costs)
 
 
 def prose_letters(texts):
@@ -1233,7 +1242,7 @@ def main():
     typography, symbols_of_script, known_scripts = shares
     sign_pair_shares = sign_pair_shares_of_scripts(texts_of, first)
     help_costs = help_sign_costs(help)
-    set_before, set_after = signs_set_beside_numbers(texts_of, first, help)
+    set_before, set_after, after_number_costs = signs_set_beside_numbers(texts_of, first, help)
     known_signs, (class_costs, unwritten_class_costs) = written_signs(
         known_scripts, texts_of, first, help, set_before)
     # The scripts of the languages, in the order of the bits of kWrittenSignScripts.
@@ -1355,7 +1364,10 @@ def main():
             "constexpr char32_t kSignsSetBeforeNumbers[] = {",
             wrapped(f"0x{ord(c):X}," for c in set_before), "};",
             "constexpr char32_t kSignsSetAfterNumbers[] = {",
-            wrapped(f"0x{ord(c):X}," for c in set_after), "};"]
+            wrapped(f"0x{ord(c):X}," for c in set_after), "};",
+            "constexpr SignCost kSignsAfterNumbers[] = {",
+            wrapped(f"{{0x{ord(c):X}, {n}}}," for c, n in sorted(after_number_costs.items())),
+            "};"]
     out += keyed_table("uint64_t", "kPairs", "kPairStarts", "kPairWeights", by_pair,
                        lambda p: f"0x{(p[0] << 21) | p[1]:X}")
     OUTPUT.write_text("\n".join(out) + "\n", encoding="utf-8")

@@ -189,6 +189,26 @@ bool ReadsOtherLetters(std::u16string_view own, std::u16string_view other) {
 // rival.
 using DoubtJudge = RivalVerdict (*)(const Reading& own, const Reading& other);
 
+// Whether `own`, a reading of the bytes that `other` reads one character a unit too, reads right
+// against a digit a sign beyond ASCII that texts do not set so where `other` reads one that they
+// do (SignAfterNumberCost), at one place at least, and nowhere the reverse: the "99∞" of Mac Roman
+// for the "99°" of windows-1252. The "∞" of "x → ∞" or "1 - ∞" stands apart from the number.
+bool ReadsSignAgainstDigitWorse(std::u16string_view own, std::u16string_view other) {
+  if (own.size() != other.size()) return false;
+  bool found = false;
+  for (size_t i = 1; i < own.size(); ++i) {
+    if (own[i] == other[i] || !IsAsciiDigit(own[i - 1]) || own[i] < 0x80 || other[i] < 0x80 ||
+        !IsSeenSign(own[i]) || !IsSeenSign(other[i])) {
+      continue;
+    }
+    const bool own_set = SignAfterNumberCost(own[i]).has_value();
+    const bool other_set = SignAfterNumberCost(other[i]).has_value();
+    if (own_set && !other_set) return false;
+    found = found || (!own_set && other_set);
+  }
+  return found;
+}
+
 // A rival that reads the same letters, other signs alone (ReadsSameLetters), is a doubt where its
 // text is likelier by kSignsNear at least, each sign that stands against another sign weighed by
 // itself too (SignOfClassCost) in a text of the Latin script, as the guess weighs them and as the
@@ -202,13 +222,16 @@ using DoubtJudge = RivalVerdict (*)(const Reading& own, const Reading& other);
 // after a number a sign that texts do not set there for one that they do
 // (ReadsSignsBesideNumbersWorse: Mac Cyrillic's "5 §" for the "5 €" of ISO-8859-15). Signs of East
 // Asian typography amid letters of another script are no text's: the model makes them likelier than
-// others only as Chinese, which it takes the rest of the line for.
+// others only as Chinese, which it takes the rest of the line for. A rival is a doubt however near
+// in likelihood where the declared reading sets against a digit a sign that texts do not set so
+// and the rival one that they do (ReadsSignAgainstDigitWorse).
 RivalVerdict DoubtsBySigns(const Reading& own, const Reading& other) {
   if (!ReadsSameLetters(own.text, other.text)) return std::nullopt;
   return !ReadsBlankBesideBlankForSigns(own.text, other.text, own.likelihood.language) &&
          !ReadsSignsBesideNumbersWorse(other.text, own.text, /*before=*/false) &&
-         other.likelihood.cost - other.prior + SignsApartCost(other.text, own.text) + kSignsNear <=
-             own.likelihood.cost + SignsApartCost(own.text, other.text) &&
+         (other.likelihood.cost - other.prior + SignsApartCost(other.text, own.text) + kSignsNear <=
+              own.likelihood.cost + SignsApartCost(own.text, other.text) ||
+          ReadsSignAgainstDigitWorse(own.text, other.text)) &&
          !ReadsEastAsianSignsAmidOtherScript(own, other);
 }
 

@@ -468,6 +468,12 @@ std::optional<int64_t> SignBeforeNumberCost(char32_t sign) {
   return found->cost;
 }
 
+std::optional<int64_t> SignAfterNumberCost(char32_t sign) {
+  const SignCost* found = FindSorted(kSignsAfterNumbers, sign, &SignCost::sign);
+  if (!found) return std::nullopt;
+  return found->cost;
+}
+
 bool IsCurrencySignBeforeAmounts(char32_t sign) {
   return std::binary_search(std::begin(kCurrencySignsBeforeAmounts),
                             std::end(kCurrencySignsBeforeAmounts), sign);

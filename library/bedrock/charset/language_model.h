@@ -252,6 +252,10 @@ bool IsSignSetBeforeNumbers(char32_t sign);
 // often among the times they write it ("20°", "3 ×"; tools/language_model.py). Not the "§" or
 // "¤" that they seldom set so.
 bool IsSignSetAfterNumbers(char32_t sign);
+// What `sign`, beyond ASCII, costs right against a digit among the signs that texts set there
+// (-log2 of its share of them, in 1/kCostScale bits; tools/language_model.py): the degree of
+// "20°". None for a sign that texts seldom set so, as the "∞" that Mac Roman reads for its byte.
+std::optional<int64_t> SignAfterNumberCost(char32_t sign);
 // What `sign`, an apostrophe, quotation mark, punctuation or symbol beyond ASCII, costs among the
 // signs of its class, those of ASCII among them, as the texts of the Latin script write them (-log2
 // of its share of them, in 1/kCostScale bits), which the cost of a text, that weighs a sign by its
