@@ -235,7 +235,8 @@ ROADS = {
     "markdown": ("text.md", lambda lines, declared: "\n\n".join(lines) + "\n"),
     "csv": ("table.csv", lambda lines, declared: "\n".join(lines) + "\n"),
 }
-# The CSV road reads one text in CSV_TURN, its fields as cells.
+# The CSV road reads one text in CSV_TURN whose quotes make a well-formed CSV file, its fields as
+# cells.
 CSV_TURN = 4
 
 
@@ -258,7 +259,7 @@ def cases(rng):
         for road, (file_name, make) in ROADS.items():
             if road == "wrongly declared page" and declared in ("windows-1252", "iso-8859-1"):
                 continue
-            if road == "csv" and turn % CSV_TURN:
+            if road == "csv" and (turn % CSV_TURN or csv_fields(lines) is None):
                 continue
             read = ([as_markdown(line) for line in lines] if road == "markdown" else
                     csv_fields(lines) if road == "csv" else lines)

@@ -122,7 +122,8 @@ ROADS = {"text": ("text.txt", lambda lines: "\n".join(lines) + "\n"),
          "page": ("page.html", page)}
 
 
-# The CSV road reads one undeclared text of a row in CSV_TURN, its fields as cells.
+# The CSV road reads one undeclared text of a row in CSV_TURN whose quotes make a well-formed CSV
+# file, its fields as cells.
 CSV_TURN = 4
 
 
@@ -378,7 +379,7 @@ def undeclared(rng, catalogs, per_row):
                 table[f"{language} {encoding} {road}: {lines!r}"] = (
                     file_name, encoded(make(lines), encoding),
                     ("row", f"{language} {encoding}", read_as(road, lines)))
-            if drawn % CSV_TURN == 1:
+            if drawn % CSV_TURN == 1 and csv_fields(lines) is not None:
                 table[f"{language} {encoding} csv: {lines!r}"] = (
                     "table.csv", encoded("\n".join(lines) + "\n", encoding),
                     ("row", f"{language} {encoding}", csv_fields(lines)))

@@ -10,8 +10,10 @@ import io
 import json
 import os
 import pathlib
+import re
 import subprocess
 import unicodedata
+from collections import Counter
 
 import program
 from program import BYTES, EXPORT, IMPORT, JSON, WORD
@@ -72,13 +74,86 @@ print(json.dumps([[str(c.value) for row in openpyxl.load_workbook(path).active.i
 """
 
 
+DIGITS = "0123456789"
+
+
+def csv_separator(text):
+    """The separator that the CSV importer takes for `text`, by its rule: from the first 16 lines
+    that hold anything, outside quotes, a tab where more lines hold one than hold commas that stand
+    between no two digits or semicolons (or where it comes before every such comma and the lines
+    bear it out), a semicolon where more lines hold one than hold such commas (or as many, each
+    line holding as many semicolons and not as many commas), else a comma where some line holds
+    one, a tab for a column of decimal commas; with none, the first tab or comma outside quotes."""
+    lines, first = [Counter()], None
+    quoted, at_start, starts_quoted = False, True, False
+    for i, char in enumerate(text):
+        if len(lines) > 16:
+            break
+        if char == '"' and (at_start or starts_quoted):
+            quoted, starts_quoted = not quoted, True
+        at_start = False
+        if quoted or char == '"':
+            lines[-1]["filled"] = 1
+            continue
+        line = lines[-1]
+        if char not in "\r\n":
+            line["filled"] = 1
+        at_start = char in "\t,;\r\n"
+        if at_start:
+            starts_quoted = False
+        if char == "\t":
+            line["tabs"] += 1
+            first = first or char
+        elif char == ",":
+            line["commas"] += 1
+            if not (0 < i < len(text) - 1 and text[i - 1] in DIGITS and text[i + 1] in DIGITS):
+                line["text_commas"] += 1
+                first = first or char
+        elif char == ";":
+            line["semicolons"] += 1
+        elif char in "\r\n" and line["filled"]:
+            lines.append(Counter())
+    lines = [line for line in lines if line["filled"]]
+    holding = lambda key: sum(1 for line in lines if line[key])
+    even = lambda key: all(line[key] and line[key] == lines[0][key] for line in lines)
+    total = lambda key: sum(line[key] for line in lines)
+    tabs, commas, semicolons = holding("tabs"), holding("text_commas"), holding("semicolons")
+    borne_out = tabs >= commas and (tabs > semicolons or (
+        tabs == semicolons and total("tabs") >= total("semicolons")))
+    if (first == "\t" and borne_out) or (tabs > commas and tabs > semicolons):
+        return "\t"
+    if semicolons > commas or (semicolons and semicolons == commas and even("semicolons")
+                               and not even("commas")):
+        return ";"
+    if commas:
+        return ","
+    if holding("commas"):
+        return "\t" if all(line["commas"] <= 1 for line in lines) and not even("commas") else ","
+    quoted = False
+    for char in text:
+        quoted = quoted != (char == '"')
+        if not quoted and char in "\t,":
+            return char
+    return ","
+
+
+def csv_cell(field):
+    """The text of the cell that a field of a CSV file makes: a plain number is a number."""
+    if re.fullmatch(r"\s*[+-]?\d+(\.\d+)?\s*", field):
+        number = float(field)
+        return str(int(number)) if number.is_integer() and "." not in field else str(number)
+    return field
+
+
 def csv_fields(lines):
-    """The fields of `lines` read as a CSV file parted as they are, by semicolons or commas, but
-    the empty ones, which are no cells."""
+    """The cells of `lines` read as a CSV file, parted as the CSV importer parts them, but the
+    empty ones; None where the quotes of the lines make no well-formed CSV file."""
     text = "\n".join(lines)
-    delimiter = ";" if text.count(";") > text.count(",") else ","
-    return [field for row in csv.reader(io.StringIO(text), delimiter=delimiter) for field in row
-            if field]
+    try:
+        rows = list(csv.reader(io.StringIO(text), delimiter=csv_separator(text), strict=True))
+    except csv.Error:
+        return None
+    return [csv_cell(field) for row in rows for field in row if field]
 
 
 def encoded(text, encoding):
