@@ -344,6 +344,11 @@ CASES = {
     "a closed em dash after a short word": (["Call me—now!"], "cp1252", None, QUIET),
     "a closed em dash under its declaration": (["the end—and then"], "cp1252", "windows-1252",
                                                QUIET),
+    # Names with an "ó" that no table knows, of Mac Roman, whose 0x97 windows-1252 reads as an em
+    # dash: amid short parts that are no words ("Ram—na") it stands inside one word.
+    "Mac Roman names with an acute o": (
+        ["Ramóna canta.", "Simóna vai bem.", "Dona Leónor chegou.", "Teodóra e Ramóna.",
+         "Sie heißt Ramóna."], "mac_roman", None, RIGHT_OR_WARNED),
     "a Spanish line with an ellipsis": (["Mañana iré a España… quizá."], "cp1252", None, QUIET),
     "a French page with an ellipsis under its declaration": (
         ["Il est parti… et puis… rien."], "cp1252", "windows-1252", QUIET),

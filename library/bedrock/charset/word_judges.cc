@@ -185,16 +185,29 @@ bool IsWholeWordAt(std::u16string_view text, size_t at, std::string_view languag
 namespace {
 
 // Whether the em dash at `at` of `text`, between two letters, joins two words as typography sets
-// one closed: words of two letters or more, each of ASCII letters (the commonest words miss most
-// words of a language: "Bedankt—bedankt", "Rapporten—rapporten") or a word of some language
-// (IsWholeWordAt). Beside a letter alone it may stand for a letter of a word (the "ESPA—A" of Mac
-// Roman for the "ESPAÑA" of windows-1252).
+// one closed: a word of some language beyond ASCII (IsWholeWordAt) or a word of ASCII letters on
+// each side. Of ASCII, a word of four letters or more may be any (the commonest words miss most
+// words of a language: "Bedankt—bedankt", "Rapporten—rapporten"); a shorter one must be a common
+// word ("Yes—no", "Ja—nein"), or of three letters beside a common word of three or more
+// ("Oui—non"). A dash beside a shorter part that is no word stands inside one word, as a sign read
+// for its letter: the "Ram—na" of windows-1252 for Mac Roman's "Ramóna". Beside a letter alone it
+// may stand for a letter of a word (the "ESPA—A" of Mac Roman for the "ESPAÑA" of windows-1252).
+constexpr size_t kLettersOfAnyWordBesideDash = 4;
+
 bool JoinsWordsAsDash(std::u16string_view text, size_t at) {
-  const auto word_beside = [&](size_t letter) {
-    const std::u16string_view word = LetterRunAt(text, letter).Of(text);
-    return word.size() > 1 && (!HoldsBeyondAscii(word) || IsWholeWordAt(text, letter));
+  const LetterRun left = LetterRunAt(text, at - 1);
+  const LetterRun right = LetterRunAt(text, at + 1);
+  const auto word_beside = [&](LetterRun run, LetterRun other_run) {
+    const std::u16string_view word = run.Of(text);
+    const std::u16string_view other = other_run.Of(text);
+    if (word.size() < 2) return false;
+    if (HoldsBeyondAscii(word)) return IsWholeWordAt(text, run.start);
+    return word.size() >= kLettersOfAnyWordBesideDash || IsCommonWordOfAscii(word) ||
+           (word.size() + 1 == kLettersOfAnyWordBesideDash &&
+            other.size() + 1 >= kLettersOfAnyWordBesideDash &&
+            IsWholeWordAt(text, other_run.start));
   };
-  return word_beside(at - 1) && word_beside(at + 1);
+  return word_beside(left, right) && word_beside(right, left);
 }
 
 // Whether the sign at `at` of `text`, beside a letter, stands where typography sets it: an
