@@ -366,12 +366,13 @@ using RivalJudge = RivalVerdict (*)(const LikeliestWeighed& best, const Reading&
 // rest where its letters, where `rival` reads others, are none that the language writes in prose
 // and the rival's are, and the rival reads as words and as a language's text: the "cošperatie" of
 // windows-1252, weighed as Latvian, amid Dutch words, for the "coöperatie" of Mac Roman. At any
-// distance. Not where the rival reads elsewhere a sign beside a letter for a letter of the
-// likeliest (ReadsSignForLetter), as bytes of letters read in another encoding do: Mac Roman's
-// "registraºo, ˛ablonojn" amid Esperanto reads no prose of the rest's language, whose "º" it
-// writes.
+// distance. Not where the rival, one character a byte as the likeliest is, reads elsewhere a sign
+// beside a letter for a letter of the likeliest (ReadsSignForLetter), as bytes of letters read in
+// another encoding do: Mac Roman's "registraºo, ˛ablonojn" amid Esperanto reads no prose of the
+// rest's language, whose "º" it writes.
 RivalVerdict ReadsLettersOfItsProse(const LikeliestWeighed& best, const Reading& rival) {
-  if (ReadsSignForLetter(rival.text, best.reading.text, rival.likelihood.language)) {
+  if (rival.text.size() == best.reading.text.size() &&
+      ReadsSignForLetter(rival.text, best.reading.text, rival.likelihood.language)) {
     return std::nullopt;
   }
   if (ReadsLettersOfOtherProse(best.reading, rival) && ReadsAsWords(rival.text) &&
