@@ -7,7 +7,8 @@ listed encoding's letters are the same, as IBM852's are for many of the German l
 with the guess's warning: none may be misread with no word, and each road reads a line right or not
 as the text road does. The figures of the program, uchardet and chardet are printed beside each
 other, with the share of right readings warned of: as no listed encoding is theirs, the guess's
-warning may stand on a right reading too (DOS_LINES_VERBOSE=1 names each line and its reading)."""
+warning stands on a right reading only where a rival reads other letters as well, at most
+MOST_WARNED of them (DOS_LINES_VERBOSE=1 names each line and its reading)."""
 
 import collections
 import os
@@ -19,7 +20,8 @@ import unittest
 import chardet
 
 from catalog_texts_test import page
-from legacy_texts import Detector, charset_warnings, csv_fields, read_back, warned, warned_share
+from legacy_texts import (MOST_WARNED, Detector, charset_warnings, csv_fields, read_back, warned,
+                          warned_share)
 from western_lines_test import detected_right, normal
 
 CODE_PAGES = ["cp437", "cp850", "cp858", "cp860", "cp861", "cp863", "cp865"]
@@ -126,8 +128,11 @@ class DosWesternLinesTest(unittest.TestCase):
                   f"{counts['right, warned']}, {counts['silent']}, of {counts['of']}; "
                   f"{counts['uchardet']}, {counts['chardet']}, of {counts['text road']}; "
                   + warned_share(readings[code_page]))
-        print("  " + warned_share([reading for code_page in readings
-                                   for reading in readings[code_page]]))
+        every = [reading for code_page in readings for reading in readings[code_page]]
+        print("  " + warned_share(every))
+        right = [said for was_right, said in every if was_right]
+        if sum(right) > MOST_WARNED * len(right):
+            failures.append(f"{sum(right)} of {len(right)} right readings warned")
         self.assertEqual(failures[:40], [], f"{len(failures)} failures")
 
 

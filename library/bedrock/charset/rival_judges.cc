@@ -310,25 +310,33 @@ bool ReadsWordOverApostrophe(const Reading& own, const Reading& other, Apostroph
 namespace {
 
 // Whether each run of letters of the text of `reading` that holds a letter beyond ASCII is one of
-// the commonest words of the language as which the rest of the text, its characters of ASCII but
-// a page's tags, reads likeliest (IsWordOfLanguageOf): the Dutch "één" amid Dutch words, not the
-// Slovene "še" of windows-1257 before syllables that read likelier as another language. None
-// where the text holds no such run, or where the rest holds fewer than kLettersOfLanguage
-// letters, too few to tell its language.
+// the commonest words of the language as which the rest of the text, its words of ASCII but a
+// page's tags, reads likeliest (IsWordOfLanguageOf): the Dutch "één" amid Dutch words, not the
+// Slovene "še" of windows-1257 before syllables that read likelier as another language. Where the
+// rest holds fewer than kLettersOfLanguage letters, too few to tell its language, a language that
+// it may be of (within kLanguagesNear of the likeliest) tells it: the "één" of "Dat is één idee.",
+// the "Tür" of "Die Tür ist offen.". None where the text holds no such run, or the rest no letter.
 bool ReadsWordsOfItsRest(const Reading& reading) {
   const std::u16string_view text = reading.text;
-  const std::u16string rest = RestOf(AlikeRestOf(reading, reading).text);
-  if (std::count_if(rest.begin(), rest.end(), [](char16_t c) { return IsAsciiAlpha(c); }) <
-      kLettersOfLanguage) {
-    return false;
-  }
+  const std::u16string shown = AlikeRestOf(reading, reading).text;
+  std::u16string rest = RestOf(shown);
+  // The letters of ASCII of a word beyond it are no word of the rest (the "T r" of "Tür").
+  ForEachLetterRun(shown, [&](LetterRun run) {
+    if (HoldsBeyondAscii(run.Of(shown))) {
+      std::fill(rest.begin() + run.start, rest.begin() + run.end, u' ');
+    }
+  });
+  const int64_t letters =
+      std::count_if(rest.begin(), rest.end(), [](char16_t c) { return IsAsciiAlpha(c); });
+  if (letters == 0) return false;
+  const int64_t near = letters < kLettersOfLanguage ? kLanguagesNear : 0;
   bool any = false;
   bool all = true;
   ForEachLetterRun(text, [&](LetterRun run) {
     const std::u16string_view word = run.Of(text);
     if (!HoldsBeyondAscii(word)) return;
     any = true;
-    all = all && IsWordOfLanguageOf(word, rest, 0);
+    all = all && IsWordOfLanguageOf(word, rest, near);
   });
   return any && all;
 }
@@ -376,9 +384,11 @@ bool IsAmong(std::span<const std::string_view> languages, std::string_view langu
 
 bool ReadsAsManyWords(const Reading& reading, const Reading& other) {
   if (reading.text.size() != other.text.size()) {
-    return other.likelihood.letters_beyond_ascii > reading.likelihood.letters_beyond_ascii ||
-           !ReadsWordsOfItsRest(reading) ||
-           WordsOfNoLanguageIn(other.text, ScriptOfMostLetters(reading.text)) == 0;
+    const int64_t others = other.likelihood.letters_beyond_ascii;
+    const int64_t own = reading.likelihood.letters_beyond_ascii;
+    return others > own || !ReadsWordsOfItsRest(reading) ||
+           (others == own &&
+            WordsOfNoLanguageIn(other.text, ScriptOfMostLetters(reading.text)) == 0);
   }
   // An apostrophe between letters where the other reading reads a word over them is the byte of a
   // letter read as a sign ("l’nea" for "línea"), but one that joins a clitic to a word of the

@@ -110,9 +110,10 @@ constexpr int64_t kLanguagesNear = 8 * kCostScale;
 // the rival's may not (the Croatian "će" of windows-1250 amid Esperanto, for the Esperanto "ĉe"). A
 // reading of another length, whose characters do not stand for the same bytes, is a rival unless
 // `reading` reads each of its words beyond ASCII as a word of the language of its rest (the words
-// of ASCII), no fewer letters beyond ASCII than `other`, and `other` reads one of the script of
+// of ASCII), and `other` fewer letters beyond ASCII, or as many and one of the script of
 // `reading`'s letters that is a word of no language: the "één" of IBM852 amid Dutch, where
-// Shift_JIS reads the full-width "ｂＯn". A reading that reads an apostrophe between letters where
+// Shift_JIS reads the full-width "ｂＯn", or the German "Tür", where it reads the "T〉" of a sign
+// for the letter. A reading that reads an apostrophe between letters where
 // the other reads a word over them (ReadsWordOverApostropheAt) reads fewer.
 bool ReadsAsManyWords(const Reading& reading, const Reading& other);
 

@@ -284,13 +284,19 @@ bool IsKnownWordOfAny(std::u16string_view word, std::string_view language,
   return IsKnownWord(word, language) || IsKnownWordOfAny(word, also);
 }
 
-// Whether `word` sets a capital beyond ASCII after two small letters ("OpinÉ"), which no word
+// Whether `word` sets a capital beyond ASCII after two small letters ("OpinÉ"), or between a
+// capital and a small letter ("TÅr", Mac Roman's reading of the "Tür" of CP850), which no word
 // does: a word is written in small letters, with a capital first or in capitals, and the prefixes
 // of Irish before a capital are of one small letter before a vowel ("hÉireann", "nÓg").
-bool SetsCapitalAfterSmallLetters(std::u16string_view word) {
+bool SetsCapitalAmidSmallLetters(std::u16string_view word) {
   int64_t small = 0;
-  for (const char16_t c : word) {
-    if (c >= 0x80 && u_isupper(c) && small >= 2) return true;
+  for (size_t i = 0; i < word.size(); ++i) {
+    const char16_t c = word[i];
+    if (c >= 0x80 && u_isupper(c) &&
+        (small >= 2 ||
+         (i > 0 && u_isupper(word[i - 1]) && i + 1 < word.size() && u_islower(word[i + 1])))) {
+      return true;
+    }
     small = u_islower(c) ? small + 1 : 0;
   }
   return false;
@@ -308,7 +314,7 @@ bool IsNoWord(std::u16string_view text, size_t start, size_t end, UScriptCode sc
               std::span<const std::string_view> also) {
   const std::u16string_view word = text.substr(start, end - start);
   if (!HoldsBeyondAscii(word)) return false;
-  if (SetsCapitalAfterSmallLetters(word)) return true;
+  if (SetsCapitalAmidSmallLetters(word)) return true;
   if (ScriptOf(word) != script) return word.size() < 2 || !IsWordOfSomeLanguage(word);
   // An accent written apart after a Latin letter (the tone marks of windows-1258) composes with it
   // into whatever letter it meets, so that, like a letter alone, it makes its reading's language
