@@ -38,6 +38,16 @@ bool ReadsOtherwiseThanDeclared(std::u16string_view own, std::u16string_view oth
 
 namespace {
 
+// Whether the letters of `own` about `beside` make a word of no language, and no common word of
+// ASCII, where `other`, a reading of the same bytes one character a unit, reads with its letter at
+// `at` a word that some language writes.
+bool ReadsWordWhereOwnReadsNone(std::u16string_view own, std::u16string_view other, size_t beside,
+                                size_t at) {
+  const std::u16string_view letters = LetterRunAt(own, beside).Of(own);
+  return !IsWordOfSomeLanguage(letters) && !IsCommonWordOfAscii(letters) &&
+         IsWordOfSomeLanguage(LetterRunAt(other, at).Of(other));
+}
+
 // Whether the unit at `at` of `own` stands within a word where `other`, a reading of the same bytes
 // one character a unit too, reads a letter there: between two letters ("ge\uFFFDpload"), or
 // beside the letters of a word that is no language's where `other` reads one that some language
@@ -48,9 +58,7 @@ bool InWord(std::u16string_view own, std::u16string_view other, size_t at) {
   const bool after = at + 1 < own.size() && IsLetter(own[at + 1]);
   if (before && after) return true;
   if (!before && !after) return false;
-  const std::u16string_view beside = LetterRunAt(own, before ? at - 1 : at + 1).Of(own);
-  return !IsWordOfSomeLanguage(beside) && !IsCommonWordOfAscii(beside) &&
-         IsWordOfSomeLanguage(LetterRunAt(other, at).Of(other));
+  return ReadsWordWhereOwnReadsNone(own, other, before ? at - 1 : at + 1, at);
 }
 
 // Whether `other`, of as many units as `own`, reads a letter where `own` reads a unit beyond ASCII
@@ -531,11 +539,7 @@ RivalVerdict DeclaredReadsSignBesideWordOfNoLanguage(const Reading& own, const R
     const bool ends = before && !after && !IsSetAfterWord(text[i]) &&
                       (sign == SymbolClass::kSymbol || sign == SymbolClass::kPunctuation);
     if (!opens && !ends) continue;
-    const std::u16string_view letters = LetterRunAt(text, opens ? i + 1 : i - 1).Of(text);
-    if (!IsWordOfSomeLanguage(letters) && !IsCommonWordOfAscii(letters) &&
-        IsWordOfSomeLanguage(LetterRunAt(other.text, i).Of(other.text))) {
-      return true;
-    }
+    if (ReadsWordWhereOwnReadsNone(text, other.text, opens ? i + 1 : i - 1, i)) return true;
   }
   return std::nullopt;
 }
