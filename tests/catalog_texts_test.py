@@ -18,7 +18,6 @@ printed for each road."""
 
 import collections
 import gettext
-import html
 import os
 import pathlib
 import random
@@ -30,8 +29,9 @@ import unicodedata
 import sys
 import unittest
 
-from legacy_texts import (MOST_WARNED, Detector, charset_warnings, csv_fields, decoded, encoded,
-                          judged, read_back, warned, warned_share)
+from legacy_texts import (CSV_TURN, MOST_WARNED, Detector, OnRoads, charset_warnings, csv_fields,
+                          decoded, encoded, judged, markdown_file, normal, page, read_back,
+                          text_file, warned, warned_share)
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent.parent / "tools"))
 import language_model  # noqa: E402
@@ -219,25 +219,15 @@ def texts(rng):
             count = generator.randint(1, 3)
             yield f"{language} {encoding}", encoding, declared, drawn[3 * index:][:count]
 
-def page(lines, charset=None):
-    head = f'<meta charset="{charset}">' if charset else ""
-    return (f"<html><head>{head}<title>t</title></head><body>"
-            + "".join(f"<p>{html.escape(line, quote=False)}</p>\n" for line in lines)
-            + "</body></html>\n")
-
-
 # road: file name, and the file's text of the lines and the encoding's declared name
 ROADS = {
-    "text": ("text.txt", lambda lines, declared: "\n".join(lines) + "\n"),
+    "text": ("text.txt", lambda lines, declared: text_file(lines)),
     "page": ("page.html", lambda lines, declared: page(lines)),
     "declared page": ("page.html", lambda lines, declared: page(lines, declared)),
     "wrongly declared page": ("page.html", lambda lines, declared: page(lines, WRONG)),
-    "markdown": ("text.md", lambda lines, declared: "\n\n".join(lines) + "\n"),
-    "csv": ("table.csv", lambda lines, declared: "\n".join(lines) + "\n"),
+    "markdown": ("text.md", lambda lines, declared: markdown_file(lines)),
+    "csv": ("table.csv", lambda lines, declared: text_file(lines)),
 }
-# The CSV road reads one text in CSV_TURN whose quotes make a well-formed CSV file, its fields as
-# cells.
-CSV_TURN = 4
 
 
 # The marker of a list item that starts a paragraph of Markdown ("- ", "+ ", "3. ", "2) "): the
@@ -266,10 +256,6 @@ def cases(rng):
             yield row, road, file_name, encoded(make(lines, declared), encoding), read
 
 
-def normal(text):
-    return unicodedata.normalize("NFC", text)
-
-
 class CatalogTextsTest(unittest.TestCase):
     def setUp(self):
         self.folder = pathlib.Path(tempfile.mkdtemp())
@@ -289,7 +275,7 @@ class CatalogTextsTest(unittest.TestCase):
         readings = []
         by_road = collections.defaultdict(list)
         by_row = collections.defaultdict(list)
-        on_text_road = {}  # bytes: (right, warned) of the text road's reading, which the CSV's match
+        on_roads = OnRoads()  # of each text's bytes as a text and as a CSV file
         for (row, road, _, data, lines), (log, texts) in zip(table, read):
             paragraphs = {normal(text) for text in texts or []}
             right, silent, found_failures = judged(f"{row} {road}: {lines!r}", lines, paragraphs,
@@ -297,12 +283,8 @@ class CatalogTextsTest(unittest.TestCase):
             failures += found_failures
             for reading in readings, by_road[road], by_row[row]:
                 reading.append((right, warned(log)))
-            if road == "text":
-                on_text_road[data] = (right, warned(log))
-            elif road == "csv" and on_text_road.get(data) != (right, warned(log)):
-                failures.append(f"{row} csv: {lines!r} read as {sorted(paragraphs)}, "
-                                f"{charset_warnings(log)}; as a text right and warned "
-                                f"{on_text_road.get(data)}")
+            if road in ("text", "csv"):
+                on_roads.add(data, road, right, warned(log))
             if VERBOSE and right and warned(log):
                 print(f"{row} {road}: {lines!r} warned: {charset_warnings(log)}")
             figures[row][3] += silent
@@ -321,6 +303,8 @@ class CatalogTextsTest(unittest.TestCase):
             figures[row][0] += 1
             figures[row][1] += right
             figures[row][2] += detector_right
+        failures += [f"{data!r}: right and warned as a text and as a CSV file {readings}"
+                     for data, readings in on_roads.apart()]
         for row, (count, right, detector_right, silent) in sorted(figures.items()):
             if VERBOSE:
                 print(f"{row}: {count} texts, {right} right, uchardet {detector_right}, "

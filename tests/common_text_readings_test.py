@@ -21,7 +21,8 @@ import unittest
 
 from catalog_texts_test import page
 from western_lines_test import declared_name
-from legacy_texts import WARNINGS, charset_warnings, csv_fields, decoded, encoded, read_back
+from legacy_texts import (WARNINGS, charset_warnings, csv_fields, decoded, encoded, normal,
+                          read_back)
 
 # What a row must read as: its text, its text with a warning that a declaration was not followed
 # or that the encoding was a guess, or else its text or such a warning. A warning of a declaration
@@ -1137,10 +1138,6 @@ def roads(lines, codec, declared):
 def page_with(line):
     """A page of one paragraph of `line`, which stands in it as it is, markup and references."""
     return f"<html><head><title>t</title></head><body><p>{line}</p></body></html>\n"
-
-
-def normal(text):
-    return unicodedata.normalize("NFC", text)
 
 
 # A line of a language of each listed encoding of one byte a character (but VISCII, which defines

@@ -19,9 +19,8 @@ import unittest
 
 import chardet
 
-from catalog_texts_test import page
-from legacy_texts import (MOST_WARNED, Detector, charset_warnings, csv_fields, read_back, warned,
-                          warned_share)
+from legacy_texts import (MOST_WARNED, Detector, OnRoads, charset_warnings, csv_fields, page,
+                          read_back, warned, warned_share)
 from western_lines_test import detected_right, normal
 
 CODE_PAGES = ["cp437", "cp850", "cp858", "cp860", "cp861", "cp863", "cp865"]
@@ -89,21 +88,13 @@ class DosWesternLinesTest(unittest.TestCase):
         figures = collections.defaultdict(collections.Counter)
         readings = collections.defaultdict(list)  # code page: (right, warned) of each reading
         failures = []
-        # The text road's reading of each line and its warning: every road reads it alike, and
-        # those that read the line's bytes alone warn alike (a page's markup is more of its bytes).
-        as_text = {}
+        on_roads = OnRoads()  # of each line in each code page
         for (language, code_page, line, road, _, data), (log, texts) in zip(table, read):
             texts = [normal(text) for text in texts or []]
             wanted = csv_fields([line]) if road == "csv" else [line]
             right = all(normal(field) in texts for field in wanted)
             said = warned(log)
-            if road == "text":
-                as_text[code_page, line] = (right, said)
-            elif (as_text[code_page, line][0] != right or
-                  road != "page" and as_text[code_page, line][1] != said):
-                failures.append(f"{language} {code_page} {road} {line!r}: read as {texts}"
-                                f"{', warned' if said else ''}; as a text right and warned "
-                                f"{as_text[code_page, line]}")
+            on_roads.add((language, code_page, line), road, right, said)
             counts = figures[code_page]
             counts["of"] += 1
             counts["right"] += right
@@ -121,6 +112,8 @@ class DosWesternLinesTest(unittest.TestCase):
                 counts["text road"] += 1
                 counts["uchardet"] += detected_right(detector.name(text), text, line)
                 counts["chardet"] += detected_right(chardet.detect(text)["encoding"], text, line)
+        failures += [f"{language} {code_page} {line!r}: right and warned on each road {readings}"
+                     for (language, code_page, line), readings in on_roads.apart()]
         print("\nDOS code pages: readings right, misread but warned, right but warned, misread "
               "silently, of; text road right by uchardet, chardet, of")
         for code_page, counts in figures.items():

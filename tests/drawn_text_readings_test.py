@@ -29,8 +29,9 @@ import unittest
 import program
 from catalog_texts_test import (ENCODINGS, LOCALES, MESSAGE, as_markdown, catalog_entries,
                                 catalog_messages, held_out_catalogs, writes)
-from legacy_texts import (DOUBT, MOST_WARNED, READ_PARAGRAPHS, WARNINGS, Detector, charset_warnings,
-                          csv_fields, decoded, doubted, encoded, left_out, read_back, warned_share)
+from legacy_texts import (CSV_TURN, DOUBT, MOST_WARNED, READ_PARAGRAPHS, WARNINGS, Detector,
+                          OnRoads, charset_warnings, csv_fields, decoded, doubted, encoded,
+                          left_out, markdown_file, normal, read_back, text_file, warned_share)
 from legacy_texts import warned as warned_of_doubt
 from program import EXPORT, IMPORT, JSON, WORD
 
@@ -117,14 +118,8 @@ def page(lines, declaration=None):
 
 
 # road: file name, and the file's text of the lines
-ROADS = {"text": ("text.txt", lambda lines: "\n".join(lines) + "\n"),
-         "markdown": ("text.md", lambda lines: "\n\n".join(lines) + "\n"),
+ROADS = {"text": ("text.txt", text_file), "markdown": ("text.md", markdown_file),
          "page": ("page.html", page)}
-
-
-# The CSV road reads one undeclared text of a row in CSV_TURN whose quotes make a well-formed CSV
-# file, its fields as cells.
-CSV_TURN = 4
 
 
 def read_as(road, lines):
@@ -381,7 +376,7 @@ def undeclared(rng, catalogs, per_row):
                     ("row", f"{language} {encoding}", read_as(road, lines)))
             if drawn % CSV_TURN == 1 and csv_fields(lines) is not None:
                 table[f"{language} {encoding} csv: {lines!r}"] = (
-                    "table.csv", encoded("\n".join(lines) + "\n", encoding),
+                    "table.csv", encoded(text_file(lines), encoding),
                     ("row", f"{language} {encoding}", csv_fields(lines)))
     return table
 
@@ -438,10 +433,6 @@ def wide(rng, catalogs, count):
         table[f"{name}: {lines!r}"] = (file_name, mark + text.encode(form),
                                        ("right", read_as(road, lines)))
     return table
-
-
-def normal(text):
-    return unicodedata.normalize("NFC", text)
 
 
 class DrawnTextReadingsTest(unittest.TestCase):
@@ -505,7 +496,7 @@ class DrawnTextReadingsTest(unittest.TestCase):
         rows = collections.defaultdict(lambda: [0, 0, 0])
         doubts = []
         doubted_right = 0
-        as_text = {}  # bytes: (right, warned) of their reading as a text
+        on_roads = OnRoads()  # of each row's bytes as a text and as a CSV file
         for name, (code, log, paragraphs) in zip(names, results):
             kind, *expected = table[name][2]
             warned = any(warning in log for warning in SAID)
@@ -548,17 +539,16 @@ class DrawnTextReadingsTest(unittest.TestCase):
             if kind == "row":
                 file_name, data, _ = table[name]
                 # A CSV file reads as the same bytes do as a text, and is warned alike.
-                if file_name == "text.txt":
-                    as_text[data] = (right, warned)
-                elif file_name == "table.csv" and as_text.get(data) != (right, warned):
-                    failures.append(f"{name}: read as {paragraphs}, {charset_warnings(log)}; as "
-                                    f"a text right and warned {as_text.get(data)}")
+                if file_name in ("text.txt", "table.csv"):
+                    on_roads.add(data, file_name, right, warned)
                 detected = detector.name(data)
                 reading = decoded(data, detected) if detected else None
                 row = rows[expected[0]]
                 row[0] += 1
                 row[1] += right
                 row[2] += reading is not None and all(line in normal(reading) for line in lines)
+        failures += [f"{data!r}: right and warned as a text and as a CSV file {readings}"
+                     for data, readings in on_roads.apart()]
         for row, (texts, right, detector_right) in sorted(rows.items()):
             if VERBOSE:
                 print(f"{row}: {texts} texts, {right} right, uchardet {detector_right}")

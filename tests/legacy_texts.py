@@ -6,6 +6,7 @@ import concurrent.futures
 import csv
 import ctypes
 import ctypes.util
+import html
 import io
 import json
 import os
@@ -13,7 +14,7 @@ import pathlib
 import re
 import subprocess
 import unicodedata
-from collections import Counter
+from collections import Counter, defaultdict
 
 import program
 from program import BYTES, EXPORT, IMPORT, JSON, WORD
@@ -137,12 +138,93 @@ def csv_separator(text):
     return ","
 
 
+def page(lines, charset=None):
+    """The text of a page of `lines`, a paragraph each, that declares the encoding `charset`."""
+    head = f'<meta charset="{charset}">' if charset else ""
+    return (f"<html><head>{head}<title>t</title></head><body>"
+            + "".join(f"<p>{html.escape(line, quote=False)}</p>\n" for line in lines)
+            + "</body></html>\n")
+
+
+# The CSV road reads one text in CSV_TURN whose quotes make a well-formed CSV file, its fields as
+# cells (csv_fields); the other roads read every text.
+CSV_TURN = 4
+
+
+def text_file(lines):
+    """The text of a plain-text or CSV file of `lines`, each ended by a line feed."""
+    return "\n".join(lines) + "\n"
+
+
+def markdown_file(lines):
+    """The text of a Markdown file of `lines`, a paragraph each."""
+    return "\n\n".join(lines) + "\n"
+
+
+def roads_apart(readings):
+    """Whether `readings`, {road: (reading, warned)} of one text on several roads, read it otherwise
+    on one road than on another, or warn otherwise on two roads that read the text's bytes alone: a
+    page's markup is more of its bytes, which may tell its encoding where the text alone does not
+    ("‘i’", four bytes, is as well two characters of UTF-16)."""
+    return (len({reading for reading, _ in readings.values()}) > 1 or
+            len({said for road, (_, said) in readings.items() if road != "page"}) > 1)
+
+
+class OnRoads:
+    """The reading of each text on each road and whether it was warned, which every road must read
+    alike (roads_apart)."""
+
+    def __init__(self):
+        self.of = defaultdict(dict)  # text: road: (reading, warned)
+
+    def add(self, text, road, reading, said):
+        self.of[text][road] = (reading, said)
+
+    def apart(self):
+        """(text, {road: (reading, warned)}) of each text that reads otherwise on one road than on
+        another, in the order of their first readings."""
+        return [(text, readings) for text, readings in self.of.items() if roads_apart(readings)]
+
+
+# The brackets about a number that make it negative: "(12)", "（12）".
+NEGATIVE_BRACKETS = [("(", ")"), ("\uff08", "\uff09")]
+# How many bytes a number of a CSV file may hold, without decimals and with them.
+MOST_INTEGER_BYTES, MOST_DECIMAL_BYTES = 15, 16
+
+
+def csv_number(field):
+    """The number that the CSV importer reads a field of a CSV file as, or None where it reads text:
+    spaces about it, a sign as its first character or brackets about it that make it negative
+    (NEGATIVE_BRACKETS; not both), ASCII digits with at most one point among or about them ("5.",
+    ".5"), no thousands separator, and no more bytes than MOST_INTEGER_BYTES without decimals or
+    MOST_DECIMAL_BYTES with them. A percentage, an exponent or a currency sign makes it text."""
+    number, negative = field.strip(" "), False
+    signed = field[:1] in ("-", "+")
+    if signed:
+        number, negative = number[1:].strip(" "), field[0] == "-"
+    for opening, closing in NEGATIVE_BRACKETS:
+        closed = (number.endswith(closing) if opening == "(" else
+                  number.find(closing) == len(number) - len(closing))
+        if len(number) >= 2 and number.startswith(opening) and closed:
+            if signed:
+                return None
+            number, negative = number[len(opening):-len(closing)], True
+            break
+    if not re.fullmatch(r"[0-9]*\.?[0-9]*", number) or not any(c.isdigit() for c in number):
+        return None
+    decimals = len(number) - number.index(".") - 1 if "." in number else 0
+    if len(number) > (MOST_DECIMAL_BYTES if decimals else MOST_INTEGER_BYTES):
+        return None
+    return -float(number) if negative else float(number)
+
+
 def csv_cell(field):
-    """The text of the cell that a field of a CSV file makes: a plain number is a number."""
-    if re.fullmatch(r"\s*[+-]?\d+(\.\d+)?\s*", field):
-        number = float(field)
-        return str(int(number)) if number.is_integer() and "." not in field else str(number)
-    return field
+    """The text of the cell that a field of a CSV file makes, as a workbook reader reads it: a
+    number where the importer reads one (csv_number), whole without a point."""
+    number = csv_number(field)
+    if number is None:
+        return field
+    return str(int(number)) if number.is_integer() else str(number)
 
 
 def csv_fields(lines):
@@ -200,12 +282,17 @@ class Detector:
         return name
 
 
+def normal(text):
+    """`text` in Unicode's composed form (NFC), in which the tests compare texts."""
+    return unicodedata.normalize("NFC", text)
+
+
 def judged(name, lines, paragraphs, log, declared):
     """Whether the `paragraphs` that the program read of a text (normalised to NFC) hold each of its
     `lines`, whether it misread them without a warning in its `log`, and the failures of that
     reading, named `name`: a misreading without a warning, and any misreading of a page under its
     own declaration (where `declared`)."""
-    right = all(unicodedata.normalize("NFC", line) in paragraphs for line in lines)
+    right = all(normal(line) in paragraphs for line in lines)
     silent = not right and not warned(log)
     failures = [f"{name} misread without a warning as {sorted(paragraphs)}"] if silent else []
     if declared and not right:

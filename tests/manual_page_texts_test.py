@@ -39,10 +39,10 @@ import unicodedata
 import unittest
 
 import program
-from catalog_texts_test import as_markdown, mojibake, page, writes
+from catalog_texts_test import as_markdown, mojibake, writes
 from legacy_texts import (GIVEN_UP, MOST_WARNED, READ_PARAGRAPHS, Detector, charset_warnings,
-                          decoded, doubted, encoded, imported_in_batches, judged, warned,
-                          warned_share)
+                          decoded, doubted, encoded, imported_in_batches, judged, normal, page,
+                          warned, warned_share)
 
 SEED = int(os.environ.get("MANUAL_TEXTS_SEED", "129"))
 PER_KIND = int(os.environ.get("MANUAL_TEXTS_PER_KIND", "3"))
@@ -318,10 +318,6 @@ def cases(seed):
                     read = [as_markdown(line) for line in lines] if road == "markdown" else lines
                     yield (f"{language} {encoding}", road, file_name, source,
                            encoded(source, encoding), read)
-
-
-def normal(text):
-    return unicodedata.normalize("NFC", text)
 
 
 # Romanian's letters with a comma below and the letters with a cedilla that its texts were written

@@ -14,11 +14,10 @@ import random
 import shutil
 import subprocess
 import tempfile
-import unicodedata
 import unittest
 
 import program
-from legacy_texts import READ_PARAGRAPHS, Detector, decoded, encoded, import_and_export
+from legacy_texts import READ_PARAGRAPHS, Detector, decoded, encoded, import_and_export, normal
 
 # language: words, of which the texts are made
 WORDS = {
@@ -189,10 +188,6 @@ def cases():
             except (UnicodeEncodeError, subprocess.CalledProcessError):
                 continue
             yield f"{name} {road}", file_name, data, lines
-
-
-def normal(text):
-    return unicodedata.normalize("NFC", text)
 
 
 class ShortTextsTest(unittest.TestCase):

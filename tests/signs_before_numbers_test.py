@@ -21,7 +21,7 @@ import tempfile
 import unicodedata
 import unittest
 
-from legacy_texts import Detector, read_back, warned, warned_share
+from legacy_texts import Detector, OnRoads, read_back, warned, warned_share
 from western_lines_test import ENCODINGS, detected_right, page
 
 # A short line of each language, ASCII but for the character X before its number.
@@ -104,23 +104,13 @@ class SignsBeforeNumbersTest(unittest.TestCase):
         counts = collections.defaultdict(collections.Counter)
         readings = collections.defaultdict(list)  # encodings: (right, warned) of each reading
         failures = []
-        # The first road's reading of each line, and its warning: the second reads it alike, and
-        # warns alike where both read the line's bytes alone (a page's markup is more of its bytes).
-        first = {}
+        on_roads = OnRoads()  # of each line and byte
         for language, road, byte in table:
             log, texts = next(read)
             texts = [normal(text) for text in texts or []]
             data = LINES[language].encode().replace(b"X", bytes([byte]))
             was_warned = warned(log)
-            if (language, byte) not in first:
-                first[language, byte] = (road, texts, was_warned)
-            else:
-                other, other_texts, other_warned = first[language, byte]
-                if other_texts != texts or (other_warned != was_warned and "page" not in (
-                        road, other)):
-                    failures.append(f"{language} {byte:#x}: read as {other_texts} on the {other} "
-                                    f"road{', warned' if other_warned else ''}, as {texts} on the "
-                                    f"{road} road{', warned' if was_warned else ''}")
+            on_roads.add((language, byte), road, tuple(texts), was_warned)
             for codec in ENCODINGS:
                 c = meant(byte, codec)
                 if c is None:
@@ -154,6 +144,8 @@ class SignsBeforeNumbersTest(unittest.TestCase):
                 if c in EVERYDAY and not (right and not was_warned):
                     failures.append(f"{name}: read as {texts}"
                                     f"{', warned' if was_warned else ''}")
+        failures += [f"{language} {byte:#x}: read otherwise on its two roads: {readings}"
+                     for (language, byte), readings in on_roads.apart()]
         for encodings, figure in counts.items():
             print(f"\n{encodings}: " + ", ".join(f"{key} {n}" for key, n in figure.items())
                   + "; " + warned_share(readings[encodings]))

@@ -19,7 +19,6 @@ PENDING_WARNINGS: a pending rule that holds fails the test until it is taken out
 say what is left."""
 
 import collections
-import html
 import os
 import pathlib
 import random
@@ -30,8 +29,9 @@ import unittest
 
 import chardet
 
-from legacy_texts import (MOST_WARNED, Detector, charset_warnings, csv_fields, decoded, read_back,
-                          warned, warned_share)
+from legacy_texts import (MOST_WARNED, Detector, OnRoads, charset_warnings, csv_fields, decoded,
+                          read_back, warned, warned_share)
+from legacy_texts import page as page_of_lines
 
 SEED = int(os.environ.get("WESTERN_LINES_SEED", "136"))
 LINES_PER_LANGUAGE = 40
@@ -132,9 +132,7 @@ def lines(seed):
 
 
 def page(line, charset=None):
-    head = f'<meta charset="{charset}">' if charset else ""
-    return (f"<html><head>{head}<title>t</title></head><body>"
-            f"<p>{html.escape(line, quote=False)}</p>\n</body></html>\n")
+    return page_of_lines([line], charset)
 
 
 # road: file name, and the file's text of a line
@@ -193,7 +191,7 @@ class WesternLinesTest(unittest.TestCase):
         right_readings = warned_right = declared_warned = 0
         undeclared_readings = []  # (right, warned) of each
         by_road = collections.defaultdict(list)  # road: (right, warned) of each undeclared reading
-        on_roads = collections.defaultdict(dict)  # draw: road: its reading and its warning
+        on_roads = OnRoads()  # of each draw
         for (language, codec, line, road, *_, draw), (log, texts) in zip(table, read):
             paragraphs = [normal(text) for text in texts or []]
             wanted = csv_fields([line]) if road == "csv" else [line]
@@ -217,8 +215,8 @@ class WesternLinesTest(unittest.TestCase):
                 print(f"{name}: misread as {paragraphs}")
             elif was_warned and verbose:
                 print(f"{name}: warned: {' | '.join(charset_warnings(log))}")
-            on_roads[draw][road] = (read_right or tuple(paragraphs), was_warned)
-            if len(on_roads[draw]) > 1:
+            on_roads.add(draw, road, read_right or tuple(paragraphs), was_warned)
+            if len(on_roads.of[draw]) > 1:
                 continue  # the languages' figures and the detectors' count each line once
             undeclared[language] += 1
             right[language] += read_right
@@ -238,15 +236,11 @@ class WesternLinesTest(unittest.TestCase):
               f"right declarations warned: {declared_warned}; "
               + warned_share(undeclared_readings, "undeclared right readings warned"))
         print("  by road: " + ", ".join(warned_share(by_road[road], road) for road in ROADS))
-        # Every road reads a line alike, and those that read the line's bytes alone warn alike: a
-        # page's markup is more of its bytes, which may tell its encoding where the line alone does
-        # not ("‘i’", four bytes, is as well two characters of UTF-16).
-        for (language, codec, line, *_, draw) in table:
-            readings = on_roads[draw]
-            if (len({text for text, _ in readings.values()}) > 1 or
-                    len({said for road, (_, said) in readings.items() if road != "page"}) > 1):
-                failures.append(f"{language} {codec} {line!r} reads otherwise on one road than on "
-                                f"another: {on_roads.pop(draw)}")
+        drawn = {draw: (language, codec, line) for (language, codec, line, *_, draw) in table}
+        for draw, readings in on_roads.apart():
+            language, codec, line = drawn[draw]
+            failures.append(f"{language} {codec} {line!r} reads otherwise on one road than on "
+                            f"another: {readings}")
         fixed = os.environ.get("WESTERN_LINES_SEED") is None
         pending = PENDING_BELOW_DETECTORS if fixed else set()
         failures += [f"{language} reads fewer right than a detector" for language in below - pending]
