@@ -161,6 +161,11 @@ CASES = {
     # ideograph standing alone amid the Latin words.
     "an Esperanto word of ISO-8859-3 that East Asian encodings read as an ideograph": (
         ["? Montri tiun authorized ĉi liston"], "iso8859_3", None, QUIET),
+    # GB18030 and Big5 read the "ĝ" of an Esperanto word and the ASCII letter after it as one
+    # ideograph glued to the word's other letters ("orienti鴒"), which the model weighs as an
+    # unknown letter of a language of the Latin script: no Chinese that quotes a word.
+    "an Esperanto word of ISO-8859-3 that East Asian encodings read as an ideograph in a word": (
+        ["Java2 orientiĝo de bildo"], "iso8859_3", None, QUIET),
     # Lines of Latvian and Esperanto holding names and words of English, each line weighed
     # likeliest as the language of its own words: the rest of the text around the words that
     # another encoding reads otherwise is of the text's language, as a whole, and a line mostly of
