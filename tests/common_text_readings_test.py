@@ -185,6 +185,17 @@ CASES = {
          "legi context forig-ŝablonojn el la dosieroj under por preteratenti VCS",
          "Ne eblas Unspecified ŝargi removal na /var/lib/dbus/machine-id aŭ /etc/machine-id:"],
         "iso8859_3", None, QUIET),
+    # Latvian and Polish amid English words and names, which make the rest of the text read
+    # likeliest as a language of the help's prose ("pārvietots" read by windows-1252 as the
+    # "pârvietots" of no language, with the letters of French prose): the prose of the rest's
+    # language tells of no letters where the other reading reads no word of some language there.
+    "Latvian of ISO-8859-13 amid English words that windows-1252 reads with French letters": (
+        ["Paturēt ResourceBundle ar datni, kad pārvietots",
+         "-s, resizable --suppress-common-lines neizvadīt kopējās rindas",
+         "nederīgs diff formāts; nederīgas UTF8 rindas ievades rakstzīmes"], "iso8859_13", None,
+        QUIET),
+    "Polish of Mac Central European that windows-1252 reads with Danish letters": (
+        ["actions -i, --input-PLIK-WEJŚCIOWY plik wejściowy POT"], "mac_latin2", None, QUIET),
     # The Esperanto "ĉe" of ISO-8859-3 is the Croatian "će" of windows-1250: each a word of its
     # reading's language, and the rest of the line is Esperanto, not Croatian.
     "an Esperanto word of ISO-8859-3 that windows-1250 reads as a Croatian one": (

@@ -362,20 +362,36 @@ struct LikeliestWeighed {
 // A judge of a rival of the likeliest reading: does the rival make it a guess (RivalVerdict)?
 using RivalJudge = RivalVerdict (*)(const LikeliestWeighed& best, const Reading& rival);
 
+// How many of the words of `text` that `other`, a reading of the same bytes one character a unit
+// too, reads otherwise are words of some language (IsWordOfSomeLanguage).
+int64_t WordsOfSomeLanguageReadOtherwise(std::u16string_view text, std::u16string_view other) {
+  int64_t words = 0;
+  ForEachLetterRun(text, [&](LetterRun run) {
+    words += run.Differs(text, other) && IsWordOfSomeLanguage(run.Of(text));
+  });
+  return words;
+}
+
 // However much likelier the model makes it, the likeliest does not read as the language of its
 // rest where its letters, where `rival` reads others, are none that the language writes in prose
-// and the rival's are, and the rival reads as words and as a language's text: the "cošperatie" of
+// and the rival's are, and the rival reads as words and as a language's text, and where the two
+// differ, a word of some language at least, as many as the likeliest: the "cošperatie" of
 // windows-1252, weighed as Latvian, amid Dutch words, for the "coöperatie" of Mac Roman. At any
-// distance. Not where the rival, one character a byte as the likeliest is, reads elsewhere a sign
-// beside a letter for a letter of the likeliest (ReadsSignForLetter), as bytes of letters read in
-// another encoding do: Mac Roman's "registraºo, ˛ablonojn" amid Esperanto reads no prose of the
-// rest's language, whose "º" it writes.
+// distance. The rest's English words tell nothing of the letters of a Latvian text around them,
+// whose "pārvietots" windows-1252 reads as the "pârvietots" of no language, with the letters of
+// French prose. Not where the rival, one character a byte as the likeliest is, reads elsewhere a
+// sign beside a letter for a letter of the likeliest (ReadsSignForLetter), as bytes of letters
+// read in another encoding do: Mac Roman's "registraºo, ˛ablonojn" amid Esperanto reads no prose
+// of the rest's language, whose "º" it writes.
 RivalVerdict ReadsLettersOfItsProse(const LikeliestWeighed& best, const Reading& rival) {
-  if (rival.text.size() == best.reading.text.size() &&
-      ReadsSignForLetter(rival.text, best.reading.text, rival.likelihood.language)) {
+  const std::u16string_view own = best.reading.text;
+  if (rival.text.size() != own.size() ||
+      ReadsSignForLetter(rival.text, own, rival.likelihood.language)) {
     return std::nullopt;
   }
-  if (ReadsLettersOfOtherProse(best.reading, rival) && ReadsAsWords(rival.text) &&
+  const int64_t words = WordsOfSomeLanguageReadOtherwise(rival.text, own);
+  if (words > 0 && words >= WordsOfSomeLanguageReadOtherwise(own, rival.text) &&
+      ReadsLettersOfOtherProse(best.reading, rival) && ReadsAsWords(rival.text) &&
       ReadsAsLanguage(rival)) {
     return true;
   }
