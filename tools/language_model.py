@@ -1050,42 +1050,53 @@ def cost(probability):
     return round(-math.log2(probability) * SCALE)
 
 
-def model(texts, signs_of_script=None, sign_pairs_of_script=None):
-    """(letter costs, pair deltas, cost of an unknown letter, backoffs, case costs, usual cost of a
-    symbol, the script of their letters, the signs of each page of 256 code points, the count of
-    the signs of each class of TYPOGRAPHY and BETWEEN_LETTERS, the count of all symbols, the count
-    of the signs of each class of BETWEEN_LETTERS between two letters, the words and clitics kept)
-    of `texts`. A class of
-    TYPOGRAPHY costs at most what its share of the symbols of `signs_of_script` makes it. A
-    pair (a, b) not kept costs its second symbol's cost and the backoff of the kinds of a and b; a
-    kept one costs that and its delta, so that it costs -log2 P(b | a) in all. Each character's case
-    costs beside, after the case of the one before it (a capital after a lowercase letter is
-    rare), but within a number (NUMBER_PAIRS)."""
-    singles = collections.Counter()
-    pairs = collections.Counter()
-    cases = collections.Counter()
-    pages = collections.Counter()
-    within = collections.Counter()
-    words = collections.Counter()
-    elided = collections.Counter()
+# What model() learns of the texts of one language.
+Model = collections.namedtuple("Model", [
+    "letters",  # the cost of each symbol kept
+    "deltas",  # what each pair kept costs beside its second symbol and its backoff
+    "unknown",  # the cost of a letter never seen
+    "backoffs",  # of each pair of kinds, KINDS by KINDS
+    "case_costs",  # of each case after each case, 4 by 4
+    "usual",  # what a symbol of the texts costs on average
+    "script",  # of their letters
+    "pages",  # the count of the signs of each page of 256 code points
+    "signs",  # the count of the signs of each class of TYPOGRAPHY and BETWEEN_LETTERS
+    "total",  # the count of all symbols
+    "within",  # the count of the signs of each class of BETWEEN_LETTERS between two letters
+    "words",  # the words and clitics kept
+])
+
+# What model() counts in the texts of one language: symbols, pairs of symbols, pairs of cases, the
+# signs of each page, the signs of BETWEEN_LETTERS between two letters, the words beyond ASCII and
+# the elisions.
+Counts = collections.namedtuple("Counts", "singles pairs cases pages within words elided")
+
+
+def symbol_counts(texts):
+    counts = Counts(*(collections.Counter() for _ in Counts._fields))
     for text in texts:
-        pages.update(sign_pages(text))
-        words.update(words_beyond_ascii(text))
-        elided.update(elisions(text))
+        counts.pages.update(sign_pages(text))
+        counts.words.update(words_beyond_ascii(text))
+        counts.elided.update(elisions(text))
         row = symbols(text)
-        within.update(b for a, b, c in zip(row, row[1:], row[2:])
-                      if b in BETWEEN_LETTERS and a > JUNK and c > JUNK)
-        singles.update(row[1:])
-        pairs.update(zip(row, row[1:]))
+        counts.within.update(b for a, b, c in zip(row, row[1:], row[2:])
+                             if b in BETWEEN_LETTERS and a > JUNK and c > JUNK)
+        counts.singles.update(row[1:])
+        counts.pairs.update(zip(row, row[1:]))
         spaced = " " + " ".join(text.split()) + " "
         row = [case(c) for c in spaced]
-        cases.update((row[i], row[i + 1]) for i in range(len(row) - 1)
-                     if (character_class(spaced[i]), character_class(spaced[i + 1]))
-                     not in NUMBER_PAIRS)
-    total = sum(singles.values())
+        counts.cases.update((row[i], row[i + 1]) for i in range(len(row) - 1)
+                            if (character_class(spaced[i]), character_class(spaced[i + 1]))
+                            not in NUMBER_PAIRS)
+    return counts
+
+
+def letter_costs(singles, total, signs_of_script):
+    """(the cost of each symbol kept, the cost of a letter never seen) of symbols counted
+    `singles`, `total` in all: the MAX_LETTERS commonest letters seen MIN_COUNT times, and every
+    class, one of TYPOGRAPHY at most what its share `signs_of_script` of its script makes it."""
     kept = sorted((s for s, n in singles.items() if n >= MIN_COUNT and s > JUNK),
                   key=lambda s: (-singles[s], s))[:MAX_LETTERS]
-    kept_set = set(kept)
     # A letter never seen is one of many that a text of the language may hold by chance: the chance
     # of one is that of a letter seen once (Good and Turing's estimate), spread over
     # UNSEEN_LETTERS of them. Every class is kept, one that was never seen as if seen half a time.
@@ -1096,11 +1107,18 @@ def model(texts, signs_of_script=None, sign_pairs_of_script=None):
     for s in range(SPACE, JUNK + 1):
         share = (0.5 if s == JUNK else max(singles[s], 0.5)) / total
         letters[s] = cost(max(share, (signs_of_script or {}).get(s, 0)))
-        kept_set.add(s)
+    return letters, unknown
+
+
+def pair_costs(counts, total, letters):
+    """(how often each symbol starts a pair, the backoff of each pair of kinds, the delta of each
+    pair kept) of the texts counted `counts`, whose symbols kept cost `letters`: the MAX_PAIRS
+    commonest pairs whose second symbol is kept."""
+    singles, pairs = counts.singles, counts.pairs
     firsts = collections.Counter()
     for (a, _), n in pairs.items():
         firsts[a] += n
-    top = sorted((p for p in pairs if p[1] in kept_set and JUNK not in p),
+    top = sorted((p for p in pairs if p[1] in letters and JUNK not in p),
                  key=lambda p: (-pairs[p], p))[:MAX_PAIRS]
     top_set = set(top)
     # The backoff of each kind of pair: how much likelier a pair not kept is than its second symbol
@@ -1126,39 +1144,82 @@ def model(texts, signs_of_script=None, sign_pairs_of_script=None):
         delta = cost(pairs[a, b] / firsts[a]) - letters[b] - backoffs[kind(a) * KINDS + kind(b)]
         if delta:
             deltas[a, b] = delta
-    # A pair of a sign of typography set between words and a class beside it costs at most what the
-    # share that the texts of the language's script give it makes it beside the language's own
-    # count, that share counted as its weight of pairs (sign_pair_shares_of_scripts), as a class of
-    # TYPOGRAPHY costs at most its script's share; kept among the pairs where that is less.
+    return firsts, backoffs, deltas
+
+
+def cap_sign_pairs(deltas, pairs, firsts, letters, backoffs, sign_pairs_of_script):
+    """Caps in `deltas` the pairs of `sign_pairs_of_script` (sign_pair_shares_of_scripts) of texts
+    whose pairs are `pairs`, starting `firsts` of them: a pair of a sign of typography set between
+    words and a class beside it costs at most what the share that the texts of the language's
+    script give it makes it beside the language's own count, that share counted as its weight of
+    pairs, as a class of TYPOGRAPHY costs at most its script's share; kept among the pairs where
+    that is less."""
     for (a, b), (share, weight) in (sign_pairs_of_script or {}).items():
         backoff = backoffs[kind(a) * KINDS + kind(b)]
         most = cost((pairs[a, b] + weight * share) / (firsts[a] + weight)) if weight else None
         if most is not None and most < letters[b] + backoff + deltas.get((a, b), 0):
             deltas[a, b] = most - letters[b] - backoff
-    # What a letter's case costs after the case of the character before it.
+
+
+def case_costs_of(cases):
+    """What a letter's case costs after the case of the character before it, of pairs of cases
+    counted `cases`."""
     case_costs = []
     for before in range(4):
         seen = sum(cases[before, after] for after in range(4))
         case_costs += [cost((cases[before, after] + 0.5) / (seen + 2)) for after in range(4)]
-    # What a symbol of its texts costs on average, as language_model.cc weighs them.
+    return case_costs
+
+
+def usual_cost(counts, total, letters, unknown, backoffs, deltas, case_costs):
+    """What a symbol of the texts counted `counts` costs on average, as language_model.cc weighs
+    them."""
     spent = 0
-    for (a, b), n in pairs.items():
+    for (a, b), n in counts.pairs.items():
         spent += n * (letters.get(b, unknown) + backoffs[kind(a) * KINDS + kind(b)] +
                       deltas.get((a, b), 0))
-    for (a, b), n in cases.items():
+    for (a, b), n in counts.cases.items():
         spent += n * case_costs[a * 4 + b]
-    usual = round(spent / total)
-    # The script of a letter is the first word of its name ("LATIN", "CYRILLIC", "HIRAGANA").
+    return round(spent / total)
+
+
+def script_of_letters(singles):
+    """The script of most of the letters counted `singles`: the first word of a letter's name
+    ("LATIN", "CYRILLIC", "HIRAGANA")."""
     script = collections.Counter()
     for s, n in singles.items():
         if s > JUNK:
             script[unicodedata.name(chr(s), "").split(" ")[0]] += n
+    return script.most_common(1)[0][0]
+
+
+def common_words(words, elided):
+    """The MAX_WORDS commonest of the words counted `words`, then the elisions counted `elided`
+    that make ELISION_SHARE of all at least, and MIN_ELISIONS."""
     joins = sum(elided.values())
-    common_words = sorted(words, key=lambda w: (-words[w], w))[:MAX_WORDS] + sorted(
+    return sorted(words, key=lambda w: (-words[w], w))[:MAX_WORDS] + sorted(
         e for e, n in elided.items() if n >= max(MIN_ELISIONS, ELISION_SHARE * joins))
-    return (letters, deltas, unknown, backoffs, case_costs, usual, script.most_common(1)[0][0],
-            pages, {s: singles[s] for s in BETWEEN_LETTERS + TYPOGRAPHY}, total, within,
-            common_words)
+
+
+def model(texts, signs_of_script=None, sign_pairs_of_script=None):
+    """The Model of `texts`. A class of TYPOGRAPHY costs at most what its share of the symbols of
+    `signs_of_script` makes it. A pair (a, b) not kept costs its second symbol's cost and the
+    backoff of the kinds of a and b; a kept one costs that and its delta, so that it costs
+    -log2 P(b | a) in all; a pair of `sign_pairs_of_script` at most what its script's share makes
+    it (cap_sign_pairs). Each character's case costs beside, after the case of the one before it
+    (a capital after a lowercase letter is rare), but within a number (NUMBER_PAIRS)."""
+    counts = symbol_counts(texts)
+    total = sum(counts.singles.values())
+    letters, unknown = letter_costs(counts.singles, total, signs_of_script)
+    firsts, backoffs, deltas = pair_costs(counts, total, letters)
+    cap_sign_pairs(deltas, counts.pairs, firsts, letters, backoffs, sign_pairs_of_script)
+    case_costs = case_costs_of(counts.cases)
+    return Model(letters=letters, deltas=deltas, unknown=unknown, backoffs=backoffs,
+                 case_costs=case_costs,
+                 usual=usual_cost(counts, total, letters, unknown, backoffs, deltas, case_costs),
+                 script=script_of_letters(counts.singles), pages=counts.pages,
+                 signs={s: counts.singles[s] for s in BETWEEN_LETTERS + TYPOGRAPHY}, total=total,
+                 within=counts.within, words=common_words(counts.words, counts.elided))
 
 
 def keyed_table(key_type, keys_name, starts_name, weights_name, by_key, key_text):
@@ -1210,7 +1271,9 @@ def wrapped(items, indent="    "):
     return "\n".join(lines)
 
 
-def main():
+def sources():
+    """(LibreOffice's help, the languages of LANGUAGES whose catalogs are installed, the texts of
+    each); exits, writing no tables, where a source that the tables need is missing."""
     help = help_texts()
     if help is None:
         sys.exit(f"the help of {', '.join(HELP_LANGUAGES)} is not all under {HELP}: install "
@@ -1226,111 +1289,133 @@ def main():
             continue
         names.append(language)
         texts_of.append(texts)
-    # The signs of typography that the texts of the languages of each script write, as a share of
-    # all their symbols.
-    first = [model(texts) for texts in texts_of]
-    signs_of_script = collections.defaultdict(collections.Counter)
-    within_of_script = collections.defaultdict(collections.Counter)
-    for *_, script, _, signs, _, within, _ in first:
-        signs_of_script[script].update(signs)
-        within_of_script[script].update(within)
-    shares = typography_of_scripts(first)
-    if shares is None:
-        sys.exit(f"LibreOffice's interface in {', '.join(LIBREOFFICE_UI_LANGUAGES)} is not all "
-                 f"under {LIBREOFFICE_UI}: install libreoffice-l10n-LANGUAGE "
-                 "(tools/install_dependencies.sh); no tables written")
-    typography, symbols_of_script, known_scripts = shares
-    sign_pair_shares = sign_pair_shares_of_scripts(texts_of, first)
-    help_costs = help_sign_costs(help)
-    set_before, set_after, after_number_costs = signs_set_beside_numbers(texts_of, first, help)
-    known_signs, (class_costs, unwritten_class_costs) = written_signs(
-        known_scripts, texts_of, first, help, set_before)
-    # The scripts of the languages, in the order of the bits of kWrittenSignScripts.
-    scripts = sorted(known_signs)
-    assert len(scripts) <= 32, "a script is a bit of 32"
     missing = [(AFFIXED_DICTIONARIES[n] + ".dic" if n in AFFIXED_DICTIONARIES else
                 WORD_LISTS[n][0]) for n in names if listed_words(n) is None]
     if missing:
         sys.exit(f"the word lists {', '.join(missing)} are not installed: install them "
                  "(tools/install_dependencies.sh); no tables written")
+    return help, names, texts_of
+
+
+def typography_shares(first):
+    """typography_of_scripts of the models `first`; exits, writing no tables, where LibreOffice's
+    interface is missing."""
+    shares = typography_of_scripts(first)
+    if shares is None:
+        sys.exit(f"LibreOffice's interface in {', '.join(LIBREOFFICE_UI_LANGUAGES)} is not all "
+                 f"under {LIBREOFFICE_UI}: install libreoffice-l10n-LANGUAGE "
+                 "(tools/install_dependencies.sh); no tables written")
+    return shares
+
+
+def language_models(texts_of, first, typography, symbols_of_script):
+    """(the Model of each language's texts `texts_of`, what a sign of each class of BETWEEN_LETTERS
+    costs in each beside its own cost where it stands between two letters). The first models
+    `first` tell the signs of typography that the texts of the languages of each script write, as
+    a share of all their symbols (`typography` of `symbols_of_script`, typography_of_scripts), at
+    which the models cap their classes. A class that the script's texts never write between two
+    letters costs as if they wrote it so half a time."""
+    signs_of_script = collections.defaultdict(collections.Counter)
+    within_of_script = collections.defaultdict(collections.Counter)
+    for m in first:
+        signs_of_script[m.script].update(m.signs)
+        within_of_script[m.script].update(m.within)
+    sign_pair_shares = sign_pair_shares_of_scripts(texts_of, first)
     models, within_costs = [], []
-    for texts, (*_, script, _, _, _, _, _) in zip(texts_of, first):
+    for texts, m in zip(texts_of, first):
+        script = m.script
         models.append(model(texts, {s: n / symbols_of_script[script]
                                     for s, n in typography[script].items() if s in TYPOGRAPHY},
                             sign_pair_shares.get(script)))
-        # What a sign of each class of BETWEEN_LETTERS costs beside its own cost where it stands
-        # between two letters: a class that the script's texts never write so, as if they wrote it
-        # so half a time.
         within_costs.append([cost(max(within_of_script[script][s], 0.5) /
                                   max(signs_of_script[script][s], 1)) for s in BETWEEN_LETTERS])
-    by_letter = collections.defaultdict(list)
-    by_pair = collections.defaultdict(list)
-    by_page = collections.defaultdict(list)
-    # The pages of the signs that the texts of the languages of each script write.
-    pages_of_script = collections.defaultdict(collections.Counter)
-    for *_, script, pages, _, _, _, _ in models:
-        pages_of_script[script].update(pages)
-    for index, (letters, deltas, *_, script, _, _, _, _, _) in enumerate(models):
-        written = {p for p, n in pages_of_script[script].items() if n >= MIN_COUNT}
-        for s, c in letters.items():
-            by_letter[s].append((index, c))
-        for page in written:
-            by_page[page].append(index)
-        for p, d in deltas.items():
-            by_pair[p].append((index, d))
-    out = ["// Written by tools/language_model.py from the system's message catalogs, LibreOffice's",
-           "// help and interface, glibc's locale sources, word lists and spell dictionaries; do not",
-           "// edit. See language_model.h.", ""]
-    out.append("constexpr LanguageRow kLanguageRows[] = {")
+    return models, within_costs
+
+
+def language_rows(names, models, within_costs, scripts):
+    """The C++ lines of kLanguageRows: for each language of `names`, its model's costs of an
+    unknown letter and of a usual symbol, its backoffs, case costs and `within_costs`, and the
+    number of its script among `scripts`."""
+    out = ["constexpr LanguageRow kLanguageRows[] = {"]
     for n, m, within in zip(names, models, within_costs):
-        out.append(wrapped([f'{{"{n}",', f"{m[2]},", f"{m[5]},", "{"] + [f"{c}," for c in m[3]]
-                           + ["},", "{"] + [f"{c}," for c in m[4]] + ["},", "{"]
-                           + [f"{c}," for c in within] + ["},", f"{m[2]},",
-                                                           f"{scripts.index(m[6])}}},"]))
+        out.append(wrapped([f'{{"{n}",', f"{m.unknown},", f"{m.usual},", "{"]
+                           + [f"{c}," for c in m.backoffs] + ["},", "{"]
+                           + [f"{c}," for c in m.case_costs] + ["},", "{"]
+                           + [f"{c}," for c in within] + ["},", f"{m.unknown},",
+                                                           f"{scripts.index(m.script)}}},"]))
     out.append("};")
-    # Each sign that the texts of some script write, and a bit for each script that does.
+    return out
+
+
+def sign_tables(known_signs, scripts, class_costs, unwritten_class_costs, help_costs):
+    """The C++ lines of each sign that the texts of some script write (`known_signs`), with a bit
+    for each of `scripts` that does; of the costs of the signs among their classes
+    (written_signs); and of the signs' costs that the help tells (help_sign_costs)."""
     signs = sorted(set().union(*known_signs.values()))
-    out += ["constexpr char32_t kWrittenSigns[] = {",
+    return ["constexpr char32_t kWrittenSigns[] = {",
             wrapped(f"0x{c:X}," for c in signs), "};",
             "constexpr uint32_t kWrittenSignScripts[] = {",
             wrapped(f"0x{sum(1 << i for i, k in enumerate(scripts) if c in known_signs[k]):X},"
                     for c in signs), "};",
-            f"constexpr size_t kScripts = {len(scripts)};"]
-    out += ["constexpr SignCost kSignsOfClass[] = {",
+            f"constexpr size_t kScripts = {len(scripts)};",
+            "constexpr SignCost kSignsOfClass[] = {",
             wrapped(f"{{0x{c:X}, {n}}}," for c, n in sorted(class_costs.items())), "};",
             "constexpr int16_t kUnwrittenOfClass[] = {",
-            wrapped(f"{n}," for n in unwritten_class_costs), "};"]
-    out += ["constexpr SignCost kSignCosts[] = {",
+            wrapped(f"{n}," for n in unwritten_class_costs), "};",
+            "constexpr SignCost kSignCosts[] = {",
             wrapped(f"{{0x{c:X}, {n}}}," for c, n in sorted(help_costs.items())), "};"]
-    out += class_table()
+
+
+def encoding_priors():
+    """The C++ lines of the prior of each encoding of ENCODING_SHARES, against the commonest."""
     most = max(share for _, share in ENCODING_SHARES)
-    out += ["constexpr EncodingPrior kEncodingPriors[] = {",
+    return ["constexpr EncodingPrior kEncodingPriors[] = {",
             wrapped(f'{{"{name}", {cost(share / most)}}},' for name, share in ENCODING_SHARES),
             "};"]
-    out += keyed_table("char32_t", "kLetters", "kLetterStarts", "kLetterWeights", by_letter,
-                       lambda s: f"0x{s:X}")
+
+
+def letter_tables(models):
+    """The C++ lines of each letter's cost in each language of `models` that keeps it, and of the
+    pages of the signs that the texts of the languages of each script write MIN_COUNT times, with
+    the languages of that script."""
+    by_letter = collections.defaultdict(list)
+    by_page = collections.defaultdict(list)
+    pages_of_script = collections.defaultdict(collections.Counter)
+    for m in models:
+        pages_of_script[m.script].update(m.pages)
+    for index, m in enumerate(models):
+        for s, c in m.letters.items():
+            by_letter[s].append((index, c))
+        for page in {p for p, n in pages_of_script[m.script].items() if n >= MIN_COUNT}:
+            by_page[page].append(index)
     pages = sorted(by_page)
     starts = [0]
     for page in pages:
         starts.append(starts[-1] + len(by_page[page]))
-    out += ["constexpr char32_t kSignPages[] = {", wrapped(f"0x{p:X}," for p in pages), "};",
-            "constexpr uint32_t kSignPageStarts[] = {", wrapped(f"{n}," for n in starts), "};",
-            "constexpr uint8_t kSignPageLanguages[] = {",
-            wrapped(f"{i}," for p in pages for i in by_page[p]), "};"]
-    commonest = {(word_hash(w), index) for index, m in enumerate(models) for w in m[-1]}
+    return keyed_table("char32_t", "kLetters", "kLetterStarts", "kLetterWeights", by_letter,
+                       lambda s: f"0x{s:X}") + [
+        "constexpr char32_t kSignPages[] = {", wrapped(f"0x{p:X}," for p in pages), "};",
+        "constexpr uint32_t kSignPageStarts[] = {", wrapped(f"{n}," for n in starts), "};",
+        "constexpr uint8_t kSignPageLanguages[] = {",
+        wrapped(f"{i}," for p in pages for i in by_page[p]), "};"]
+
+
+def word_tables(names, texts_of, models, help):
+    """The C++ lines of the words known of the languages `names` (word_table): the commonest of
+    their catalogs `texts_of`, which `models` keep, those words with the other form of their marks,
+    and those of their word lists; of the commonest words of ASCII letters of each, by their hashes
+    and the numbers of their languages; of each letter that the help of a language writes as the
+    letter above the number of the language, sorted, and the numbers of the languages whose help
+    there is; and of the clitics' costs of the catalogs and the help."""
+    commonest = {(word_hash(w), index) for index, m in enumerate(models) for w in m.words}
     variants = {(word_hash(v), index) for index, m in enumerate(models)
-                for v in mark_variants(m[-1], m[0])}
-    out += word_table(commonest | variants | {(word_hash(w), index) for index, n in enumerate(names)
-                                              for w in listed_words(n)},
-                      {h for h, _ in commonest}, help)
-    # The commonest words of ASCII letters of each language, by their hashes and the numbers of
-    # their languages.
+                for v in mark_variants(m.words, m.letters)}
+    listed = {(word_hash(w), index) for index, n in enumerate(names) for w in listed_words(n)}
+    out = word_table(commonest | variants | listed, {h for h, _ in commonest}, help)
     out += ["constexpr AsciiWord kAsciiWords[] = {",
             wrapped(f"{{0x{h:X}, {index}}}," for h, index in
                     sorted({(word_hash(w), index) for index, texts in enumerate(texts_of)
                             for w in ascii_words(texts)})), "};"]
-    # Each letter that the help of a language writes as the letter above the number of the
-    # language, sorted, and the numbers of the languages whose help there is.
     prose = {names.index(language): letters for language, letters in prose_letters(help).items()
              if language in names}
     out += ["constexpr uint32_t kProseLetters[] = {",
@@ -1341,25 +1426,28 @@ def main():
     help_of = {HELP_CATALOG_NAMES.get(language, language): pages
                for language, pages in help.items()}
     clitics = clitic_costs(texts + help_of.get(name, []) for name, texts in zip(names, texts_of))
-    out += ["constexpr CliticWeight kClitics[] = {",
-            wrapped(f"{{0x{h:X}, {n}}}," for h, n in sorted(clitics.items())), "};"]
-    # Each letter that the catalogs of a language write alone before a number, by the letter and
-    # the number of the language, and each sign that those of the Latin script write so.
+    return out + ["constexpr CliticWeight kClitics[] = {",
+                  wrapped(f"{{0x{h:X}, {n}}}," for h, n in sorted(clitics.items())), "};"]
+
+
+def number_tables(texts_of, first, set_before, set_after, after_number_costs):
+    """The C++ lines of what stands beside numbers: each letter that the catalogs `texts_of` of a
+    language (whose first models are `first`) write alone before a number, by the letter and the
+    number of the language, and each sign that those of the Latin script write so; each letter
+    beyond ASCII that stands alone likelier or rarer than its pairs tell; the signs of currency
+    that locales set before their amounts; the others that texts set before numbers (`set_before`);
+    and those that stand after numbers (`set_after`), of currency or not, with their costs there
+    (`after_number_costs`)."""
     before_letters, before_signs = alone_before_numbers(texts_of, first)
-    out += ["constexpr LetterOfLanguageCost kLettersBeforeNumbers[] = {",
+    return ["constexpr LetterOfLanguageCost kLettersBeforeNumbers[] = {",
             wrapped(f"{{0x{s:X}, {index}, {n}}}," for (s, index), n in
                     sorted(before_letters.items())), "};",
             "constexpr SignCost kSignsBeforeNumbers[] = {",
-            wrapped(f"{{0x{ord(c):X}, {n}}}," for c, n in sorted(before_signs.items())), "};"]
-    # Each letter beyond ASCII that stands alone likelier or rarer than its pairs tell, by the letter
-    # and the number of the language.
-    out += ["constexpr LetterOfLanguageCost kLettersAlone[] = {",
+            wrapped(f"{{0x{ord(c):X}, {n}}}," for c, n in sorted(before_signs.items())), "};",
+            "constexpr LetterOfLanguageCost kLettersAlone[] = {",
             wrapped(f"{{0x{s:X}, {index}, {n}}}," for (s, index), n in
-                    sorted(letters_alone(texts_of).items())), "};"]
-    # The signs that stand before numbers: those of currency that locales set before their
-    # amounts, and the others that texts set so; and those that stand after numbers, of currency
-    # or not.
-    out += ["constexpr char32_t kCurrencySignsBeforeAmounts[] = {",
+                    sorted(letters_alone(texts_of).items())), "};",
+            "constexpr char32_t kCurrencySignsBeforeAmounts[] = {",
             wrapped(f"0x{ord(c):X}," for c in sorted(currency_signs())), "};",
             "constexpr char32_t kSignsSetBeforeNumbers[] = {",
             wrapped(f"0x{ord(c):X}," for c in set_before), "};",
@@ -1368,8 +1456,41 @@ def main():
             "constexpr SignCost kSignsAfterNumbers[] = {",
             wrapped(f"{{0x{ord(c):X}, {n}}}," for c, n in sorted(after_number_costs.items())),
             "};"]
-    out += keyed_table("uint64_t", "kPairs", "kPairStarts", "kPairWeights", by_pair,
+
+
+def pair_table(models):
+    """The C++ lines of each pair's delta in each language of `models` that keeps it."""
+    by_pair = collections.defaultdict(list)
+    for index, m in enumerate(models):
+        for p, d in m.deltas.items():
+            by_pair[p].append((index, d))
+    return keyed_table("uint64_t", "kPairs", "kPairStarts", "kPairWeights", by_pair,
                        lambda p: f"0x{(p[0] << 21) | p[1]:X}")
+
+
+def main():
+    help, names, texts_of = sources()
+    first = [model(texts) for texts in texts_of]
+    typography, symbols_of_script, known_scripts = typography_shares(first)
+    help_costs = help_sign_costs(help)
+    set_before, set_after, after_number_costs = signs_set_beside_numbers(texts_of, first, help)
+    known_signs, (class_costs, unwritten_class_costs) = written_signs(
+        known_scripts, texts_of, first, help, set_before)
+    # The scripts of the languages, in the order of the bits of kWrittenSignScripts.
+    scripts = sorted(known_signs)
+    assert len(scripts) <= 32, "a script is a bit of 32"
+    models, within_costs = language_models(texts_of, first, typography, symbols_of_script)
+    out = ["// Written by tools/language_model.py from the system's message catalogs, LibreOffice's",
+           "// help and interface, glibc's locale sources, word lists and spell dictionaries; do not",
+           "// edit. See language_model.h.", ""]
+    out += language_rows(names, models, within_costs, scripts)
+    out += sign_tables(known_signs, scripts, class_costs, unwritten_class_costs, help_costs)
+    out += class_table()
+    out += encoding_priors()
+    out += letter_tables(models)
+    out += word_tables(names, texts_of, models, help)
+    out += number_tables(texts_of, first, set_before, set_after, after_number_costs)
+    out += pair_table(models)
     OUTPUT.write_text("\n".join(out) + "\n", encoding="utf-8")
 
 
