@@ -361,6 +361,22 @@ CASES = {
     "a closed em dash after a short word": (["Call me—now!"], "cp1252", None, QUIET),
     "a closed em dash under its declaration": (["the end—and then"], "cp1252", "windows-1252",
                                                QUIET),
+    # A closed em dash beside a letter alone, or between words of three letters that are no
+    # commonest words, under its declaration, where Mac Roman reads an "ó" that glues the parts
+    # into a word of no language ("erói", "Iói", "Hoyóhoy"): the declaration tells the dash. Where
+    # the "ó" makes a word ("nós", "vós"), the dash of a declared windows-1252 is doubted.
+    "a closed em dash before a letter alone under its declaration": (
+        ["Er i er—i!"], "cp1252", "windows-1252", QUIET_AS_DECLARED),
+    "a closed em dash between letters alone under its declaration": (
+        ["I—i."], "cp1252", "windows-1252", QUIET_AS_DECLARED),
+    "a closed em dash after a letter alone under its declaration": (
+        ["Sendt vi i dag i—tak dag."], "cp1252", "windows-1252", QUIET_AS_DECLARED),
+    "a closed em dash between short words under its declaration": (
+        ["Hoy—hoy"], "cp1252", "windows-1252", QUIET_AS_DECLARED),
+    "a closed em dash of Mac Roman between letters alone under its declaration": (
+        ["I—i."], "mac_roman", "macintosh", QUIET_AS_DECLARED),
+    "Portuguese words of Mac Roman with an acute o under a declaration of windows-1252": (
+        ["O nós e vós."], "mac_roman", "windows-1252", RIGHT_OR_WARNED),
     # Names with an "ó" that no table knows, of Mac Roman, whose 0x97 windows-1252 reads as an em
     # dash: amid short parts that are no words ("Ram—na") it stands inside one word.
     "Mac Roman names with an acute o": (

@@ -192,32 +192,47 @@ namespace {
 // ("Oui—non"). A dash beside a shorter part that is no word stands inside one word, as a sign read
 // for its letter: the "Ram—na" of windows-1252 for Mac Roman's "Ramóna". Beside a letter alone it
 // may stand for a letter of a word (the "ESPA—A" of Mac Roman for the "ESPAÑA" of windows-1252).
+// Where `other`, a reading of the same bytes one character a unit too, reads there a letter that
+// joins the two parts into a word of no language (as the "erói", "Aóa" and "Wijówij" of Mac Roman
+// for the Norwegian "er—i", the Spanish "A—a" and the Dutch "Wij—wij" of windows-1252), the letter
+// tells no word that the dash would part: a letter alone is a word there beside a word or another
+// letter alone ("I—i"), and a part of three letters beside one of three or more. Every letter alone
+// is among some language's commonest words, so that they cannot tell it.
 constexpr size_t kLettersOfAnyWordBesideDash = 4;
 
-bool JoinsWordsAsDash(std::u16string_view text, size_t at) {
+bool JoinsWordsAsDash(std::u16string_view text, size_t at, std::u16string_view other = {}) {
   const LetterRun left = LetterRunAt(text, at - 1);
   const LetterRun right = LetterRunAt(text, at + 1);
+  const bool other_joins_no_word = other.size() == text.size() && IsLetter(other[at]) &&
+                                   !IsWordOfSomeLanguage(LetterRunAt(other, at).Of(other));
   const auto word_beside = [&](LetterRun run, LetterRun other_run) {
     const std::u16string_view word = run.Of(text);
-    const std::u16string_view other = other_run.Of(text);
+    const std::u16string_view other_word = other_run.Of(text);
     if (word.size() < 2) return false;
     if (HoldsBeyondAscii(word)) return IsWholeWordAt(text, run.start);
     return word.size() >= kLettersOfAnyWordBesideDash || IsCommonWordOfAscii(word) ||
            (word.size() + 1 == kLettersOfAnyWordBesideDash &&
-            other.size() + 1 >= kLettersOfAnyWordBesideDash &&
-            IsWholeWordAt(text, other_run.start));
+            other_word.size() + 1 >= kLettersOfAnyWordBesideDash &&
+            (other_joins_no_word || IsWholeWordAt(text, other_run.start)));
   };
-  return word_beside(left, right) && word_beside(right, left);
+  const auto letter_alone = [&](LetterRun run) {
+    return other_joins_no_word && run.end == run.start + 1 && IsAsciiAlpha(text[run.start]);
+  };
+  const bool left_word = word_beside(left, right);
+  const bool right_word = word_beside(right, left);
+  return (left_word || (letter_alone(left) && (right_word || letter_alone(right)))) &&
+         (right_word || (letter_alone(right) && (left_word || letter_alone(left))));
 }
 
 // Whether the sign at `at` of `text`, beside a letter, stands where typography sets it: an
 // apostrophe between two letters that joins a clitic of `language` ("John’s"), an em dash set
 // closed between two words (JoinsWordsAsDash: "Yes—no—maybe", "the end—and then"), or a mark of a
-// name right after one ("Vi™", "Thunderbird™").
+// name right after one ("Vi™", "Thunderbird™"). `other`, where given, is a reading of the same
+// bytes that JoinsWordsAsDash weighs the dash against.
 bool SetByTypography(std::u16string_view text, size_t at, LettersBeside beside,
-                     std::string_view language) {
+                     std::string_view language, std::u16string_view other = {}) {
   if (beside.Between()) {
-    if (text[at] == u'\u2014') return JoinsWordsAsDash(text, at);
+    if (text[at] == u'\u2014') return JoinsWordsAsDash(text, at, other);
     return ClassOf(text[at]) == SymbolClass::kApostrophe && JoinsAsWritten(text, at, language);
   }
   return beside.after && IsMarkOfName(text[at]);
@@ -436,7 +451,7 @@ bool ReadsSignForLetter(std::u16string_view own, std::u16string_view other,
   for (size_t i = 0; i < own.size(); ++i) {
     if (IsLetter(own[i]) || !IsLetter(other[i])) continue;
     const LettersBeside beside(own, i);
-    if (!beside.Any() || SetByTypography(own, i, beside, language) ||
+    if (!beside.Any() || SetByTypography(own, i, beside, language, other) ||
         FollowsWholeWord(own, i, words_language)) {
       continue;
     }

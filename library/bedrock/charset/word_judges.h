@@ -190,10 +190,11 @@ int64_t WordsOfNoLanguage(std::u16string_view text, std::u16string_view other,
 // Whether `own` reads a sign where `other`, a reading of the same bytes one character a unit too,
 // reads a letter, beside a letter of its own, as the bytes of a letter read in another encoding do
 // ("fa³szywego", "¾ádný", "anular‡"), but for a sign that typography sets there: the apostrophe
-// that joins a clitic of `language`, that of `own` ("John’s"), the trademark after a name
-// ("Vi™"), and a dash or an ellipsis after a whole word, of `words_language` where one is given
-// (FollowsWholeWord: the "Í…?" of windows-1252, where Mac Cyrillic reads "ЌЕ?"; "La—.", where Mac
-// Roman reads "Laó.").
+// that joins a clitic of `language`, that of `own` ("John’s"), an em dash set closed between two
+// words, or beside a letter alone where `other` reads a letter that makes no word of the parts
+// ("er—i", for which Mac Roman reads "erói"), the trademark after a name ("Vi™"), and a dash or
+// an ellipsis after a whole word, of `words_language` where one is given (FollowsWholeWord: the
+// "Í…?" of windows-1252, where Mac Cyrillic reads "ЌЕ?"; "La—.", where Mac Roman reads "Laó.").
 bool ReadsSignForLetter(std::u16string_view own, std::u16string_view other,
                         std::string_view language, std::string_view words_language = {});
 
