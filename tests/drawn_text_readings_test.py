@@ -201,6 +201,13 @@ class Catalogs:
                     break
         return drawn
 
+    def mixed_lines(self, rng, language, encoding):
+        """One to three messages of `language` with words of another script in them (mixed), or
+        None where `encoding` does not write them all."""
+        lines = [self.mixed(rng, line, encoding, language)
+                 for line in self.draw(rng, language, encoding, rng.randint(1, 3))]
+        return lines if lines and all(writes(line, encoding) for line in lines) else None
+
     def mixed(self, rng, line, encoding, language):
         """`line` with one or two words of another script that `encoding` writes in it (in Chinese
         a quarter of the time two words of Latin letters and a conjunction between them, as in
@@ -344,9 +351,8 @@ def declared(rng, catalogs, count, wrong):
         else:
             encoding, own, language = rng.choice(EAST_ASIAN + EAST_ASIAN + ONE_BYTE + SEVEN_BIT)
             name = rng.choice([own] + LABELS.get(own, []))
-        lines = [catalogs.mixed(rng, line, encoding, language)
-                 for line in catalogs.draw(rng, language, encoding, rng.randint(1, 3))]
-        if not lines or not all(writes(line, encoding) for line in lines):
+        lines = catalogs.mixed_lines(rng, language, encoding)
+        if lines is None:
             continue
         declaration = rng.choice(DECLARATIONS)
         table[f"{language} {encoding} under {name}: {lines!r}"] = (
@@ -365,9 +371,8 @@ def undeclared(rng, catalogs, per_row):
         for _ in range(4 * per_row):
             if drawn == per_row:
                 break
-            lines = [catalogs.mixed(rng, line, encoding, language)
-                     for line in catalogs.draw(rng, language, encoding, rng.randint(1, 3))]
-            if not lines or not all(writes(line, encoding) for line in lines):
+            lines = catalogs.mixed_lines(rng, language, encoding)
+            if lines is None:
                 continue
             drawn += 1
             for road, (file_name, make) in ROADS.items():
