@@ -742,6 +742,15 @@ CASES = {
     # Spanish that the line is, so that "pas—" follows no whole word of its language.
     "a Spanish word of Mac Roman before a dash under a declaration of windows-1252": (
         ["Ya pasó el tren de la tarde."], "mac_roman", "windows-1252", RIGHT_OR_WARNED),
+    # Mac Roman's "ó" after a word of Swedish or Norwegian, or between two Danish words, makes a
+    # word that no language writes, where windows-1252 reads a dash that typography sets there;
+    # a word that some language writes is no doubt ("Llegó").
+    "a dash after a word of windows-1252 under a declaration of Mac Roman": (
+        ["Idag—", "Morgen—?"], "cp1252", "macintosh", RIGHT_OR_WARNED),
+    "a dash between two words of windows-1252 under a declaration of Mac Roman": (
+        ["Rapporten tak er—er?"], "cp1252", "macintosh", RIGHT_OR_WARNED),
+    "a Spanish word of Mac Roman that ends in its dash's byte under its declaration": (
+        ["Llegó", "Llegó—ayer"], "mac_roman", "macintosh", QUIET_AS_DECLARED),
     # Names and syllables that tell no language around a word of none either way: the model alone
     # makes the Turkish "eğitmeni" 6 bits likelier than the declared "eðitmeni".
     "a Turkish word amid names under a declaration of windows-1252": (

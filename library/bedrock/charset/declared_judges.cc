@@ -496,20 +496,23 @@ RivalVerdict DeclaredReadsSignForWordsEnd(const Reading& own, const Reading& oth
 
 // So it is where the declared reading reads a word of no language's (IsWordOfSomeLanguage) over a
 // letter for which the rival reads a sign that typography sets there: a dash or an ellipsis after
-// a whole word, the trademark after a name (FollowsWholeWord), an apostrophe between two letters
-// that joins a clitic as the languages join one (SetAsNoLanguage tells it). The bytes of a
-// windows-1252 "Account—", "Wait™" and "John’s" read "Accountó", "Waitô" and "Johnís" in Mac
-// Roman, letters that the model weighs as a language's, in words that no language writes; a word
-// that some language writes ("habló", where windows-1252 reads "habl—") is no doubt.
+// a word, the trademark after a name (FollowsWordAsTypography), an apostrophe between two letters
+// that joins a clitic as the languages join one, an em dash set closed between two words
+// (SetAsNoLanguage tells both). The bytes of a windows-1252 "Account—", "Idag—", "Wait™",
+// "John’s" and "er—er" read "Accountó", "Idagó", "Waitô", "Johnís" and "eróer" in Mac Roman,
+// letters that the model weighs as a language's, in words that no language writes; a word that
+// some language writes ("habló", where windows-1252 reads "habl—") is no doubt.
 RivalVerdict DeclaredReadsLetterForSignSetBesideWord(const Reading& own, const Reading& other) {
   for (size_t i = 0; i < own.text.size(); ++i) {
     if (own.text[i] == other.text[i] || !IsLetter(own.text[i]) || IsLetter(other.text[i]) ||
         other.text[i] < 0x80) {
       continue;
     }
+    const bool closed_dash = other.text[i] == u'\u2014' && i > 0 && i + 1 < other.text.size() &&
+                             IsLetter(other.text[i - 1]) && IsLetter(other.text[i + 1]);
     const bool set_by_typography =
-        FollowsWholeWord(other.text, i) ||
-        (ClassOf(other.text[i]) == SymbolClass::kApostrophe &&
+        FollowsWordAsTypography(other.text, i) ||
+        ((closed_dash || ClassOf(other.text[i]) == SymbolClass::kApostrophe) &&
          !SetAsNoLanguage(other.text, i, other.likelihood.language, /*for_letter=*/true));
     if (set_by_typography && !IsWordOfSomeLanguage(LetterRunAt(own.text, i).Of(own.text))) {
       return true;

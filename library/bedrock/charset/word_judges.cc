@@ -252,6 +252,16 @@ bool FollowsWholeWord(std::u16string_view text, size_t at, std::string_view lang
   return IsMarkOfName(text[at]) || IsWholeWordAt(text, at - 1, language);
 }
 
+bool FollowsWordAsTypography(std::u16string_view text, size_t at) {
+  if (FollowsWholeWord(text, at)) return true;
+  if (!IsSetAfterWord(text[at]) || at == 0 || !IsLetter(text[at - 1]) ||
+      (at + 1 < text.size() && IsLetter(text[at + 1]))) {
+    return false;
+  }
+  const std::u16string_view word = LetterRunAt(text, at - 1).Of(text);
+  return word.size() >= kLettersOfAnyWordBesideDash && !HoldsBeyondAscii(word);
+}
+
 bool SetAsNoLanguage(std::u16string_view text, size_t at, std::string_view language,
                      bool for_letter) {
   const LettersBeside beside(text, at);

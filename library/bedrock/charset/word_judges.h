@@ -126,6 +126,11 @@ bool IsSetAfterWord(char16_t c);
 // of Mac Roman), and so it may after a common word of another language than the text's ("pas—",
 // French's, amid Spanish, for "pasó").
 bool FollowsWholeWord(std::u16string_view text, size_t at, std::string_view language = {});
+// Whether the sign at `at` of `text` is one that typography sets after a word (a dash, an ellipsis,
+// a mark of names) and follows a whole word (FollowsWholeWord) or one of ASCII letters long enough
+// to be any word, as beside an em dash set closed ("Morgen—", "Idag…"); the dash of "habl—" may
+// still stand for a letter, which the reading of that letter tells.
+bool FollowsWordAsTypography(std::u16string_view text, size_t at);
 
 // Whether the letters of `text` around `at` are a whole word as typography sets one beside a dash:
 // a word of some language where it holds letters beyond ASCII, else one of the commonest words of
