@@ -21,7 +21,7 @@ import unittest
 
 from catalog_texts_test import page
 from western_lines_test import declared_name
-from legacy_texts import (WARNINGS, charset_warnings, csv_fields, decoded, encoded, normal,
+from legacy_texts import (WARNINGS, as_read, charset_warnings, csv_fields, decoded, encoded, normal,
                           read_back)
 
 # What a row must read as: its text, its text with a warning that a declaration was not followed
@@ -677,6 +677,14 @@ CASES = {
                                                               "windows-1252", QUIET),
     "Russian under a declaration of windows-1251": (["Файл не найден."], "cp1251",
                                                     "windows-1251", QUIET),
+    # Romanian of ISO-8859-16, whose "ș" and "ț" with a comma below windows-1250 reads at the same
+    # bytes as the "ş" and "ţ" with a cedilla: one letter to its readers, no doubt.
+    "Romanian of ISO-8859-16": (["Nu se știe dacă trenul a sosit.", "Fișierul nu a fost găsit."],
+                                "iso8859_16", None, QUIET),
+    # Lines of CP850, which the README does not list, whose letters IBM852 reads alike: Shift_JIS
+    # reads a sign or a full-width letter in their word ("T〉", "ｂn"), no word of any language.
+    "German of CP850": (["Die Tür ist offen."], "cp850", None, QUIET),
+    "Dutch of CP850": (["Dat is één idee."], "cp850", None, QUIET),
     # Romanian under a declaration of an encoding that holds "ş" and "ţ" with a cedilla, where
     # ISO-8859-16 reads the same bytes as the "ș" and "ț" with a comma below: one letter to its
     # readers.
@@ -1242,7 +1250,7 @@ class CommonTextReadingsTest(unittest.TestCase):
                    QUIET if must == QUIET_AS_DECLARED else must))
                  for name, (lines, codec, declared, must) in CASES.items()
                  for road, file_name, data in roads(lines, codec, declared)]
-        read = [(case, log, texts and [normal(text) for text in texts])
+        read = [(case, log, texts and [as_read(text) for text in texts])
                 for case, (log, texts) in zip(table, read_back(self.folder, [(c[1], c[2])
                                                                            for c in table]))]
         failing = set()
@@ -1253,7 +1261,7 @@ class CommonTextReadingsTest(unittest.TestCase):
             wanted = (csv_fields(lines) if file_name.endswith(".csv") else lines)
             found_texts = found_texts and [text.strip() for text in found_texts]
             right = found_texts is not None and all(
-                normal(text).strip() in found_texts for text in wanted if text.strip())
+                as_read(text).strip() in found_texts for text in wanted if text.strip())
             warned = any(warning in log for warning in WARNINGS)
             if not {SAID: right and warned, RIGHT_OR_WARNED: right or warned,
                     QUIET: right and not warned, WARNED: warned}.get(must, right):

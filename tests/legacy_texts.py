@@ -287,12 +287,25 @@ def normal(text):
     return unicodedata.normalize("NFC", text)
 
 
+# Romanian's letters with a comma below and the letters with a cedilla that its texts were written
+# with before the former were encoded: one letter to a Romanian reader. ISO-8859-16 holds the comma
+# at the bytes where windows-1250 and ISO-8859-2 hold the cedilla, so that the bytes tell neither.
+COMMA_BELOW_AS_CEDILLA = str.maketrans("\u0218\u0219\u021a\u021b", "\u015e\u015f\u0162\u0163")
+
+
+def as_read(text):
+    """`text` as its reader takes it (normal), Romanian's letters with a comma below as those with a
+    cedilla."""
+    return normal(text).translate(COMMA_BELOW_AS_CEDILLA)
+
+
 def judged(name, lines, paragraphs, log, declared):
-    """Whether the `paragraphs` that the program read of a text (normalised to NFC) hold each of its
-    `lines`, whether it misread them without a warning in its `log`, and the failures of that
-    reading, named `name`: a misreading without a warning, and any misreading of a page under its
-    own declaration (where `declared`)."""
-    right = all(normal(line) in paragraphs for line in lines)
+    """Whether the `paragraphs` that the program read of a text hold each of its `lines` as a reader
+    takes them (as_read), whether it misread them without a warning in its `log`, and the failures
+    of that reading, named `name`: a misreading without a warning, and any misreading of a page
+    under its own declaration (where `declared`)."""
+    read = {as_read(paragraph) for paragraph in paragraphs}
+    right = all(as_read(line) in read for line in lines)
     silent = not right and not warned(log)
     failures = [f"{name} misread without a warning as {sorted(paragraphs)}"] if silent else []
     if declared and not right:

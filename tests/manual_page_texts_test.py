@@ -320,25 +320,6 @@ def cases(seed):
                            encoded(source, encoding), read)
 
 
-# Romanian's letters with a comma below and the letters with a cedilla that its texts were written
-# with before the former were encoded: one letter to a Romanian reader, and the only form that most
-# of the legacy encodings hold.
-COMMA_BELOW_AS_CEDILLA = str.maketrans("\u0218\u0219\u021a\u021b", "\u015e\u015f\u0162\u0163")
-
-
-def as_declared(lines, paragraphs, row, road):
-    """`lines` and the `paragraphs` read of them as a reader of the row's language takes them on
-    `road`: under a declaration of an encoding that holds a Romanian letter with a cedilla alone,
-    that is the letter with a comma below, the one that the declared encoding reads."""
-    language, encoding = row.split()
-    near = ENCODINGS[encoding][1]
-    if (language != "ro" or road != "near declared page" or writes("\u0219\u021b", near)
-            or not writes("\u015f\u0163", near)):
-        return lines, paragraphs
-    return ([line.translate(COMMA_BELOW_AS_CEDILLA) for line in lines],
-            {paragraph.translate(COMMA_BELOW_AS_CEDILLA) for paragraph in paragraphs})
-
-
 def pending_word(row, lines):
     """The word of PENDING that the text of `lines` of the row `row` holds, or None."""
     language = row.split()[0]
@@ -367,8 +348,8 @@ def measured(table, trips):
         if not path:
             failures.append(f"{name} not imported: {log[-200:]}")
         paragraphs = {normal(paragraph) for paragraph in next(found)} if path else set()
-        right, silent, found_failures = judged(name, *as_declared(lines, paragraphs, row, road),
-                                               log, road == "declared page")
+        right, silent, found_failures = judged(name, lines, paragraphs, log,
+                                               road == "declared page")
         failures += found_failures
         total_right += right
         readings.append((right, warned(log)))

@@ -10,7 +10,6 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 #include "bedrock/charset/encoding_detection_internal.h"
@@ -418,26 +417,12 @@ RivalVerdict ReadsNoWordsOfItsOwn(const Reading& own, const Reading& other) {
   return std::nullopt;
 }
 
-// The letters of Romanian that an encoding holds with a cedilla where another holds them with a
-// comma below: one letter to its readers, which the older encodings wrote so before Unicode had
-// the form with the comma.
-constexpr std::pair<char16_t, char16_t> kCedillaForComma[] = {
-    {u'ş', u'ș'}, {u'Ş', u'Ș'}, {u'ţ', u'ț'}, {u'Ţ', u'Ț'}};
-
-// Nor is one that differs from the declared reading only in such letters ("şi" of ISO-8859-2,
-// "și" of ISO-8859-16): it reads the text that the declared one reads.
+// Nor is one that differs from the declared reading only in letters otherwise formed ("şi" of
+// ISO-8859-2, "și" of ISO-8859-16, DiffersInLetterFormsAlone): it reads the text that the declared
+// one reads.
 RivalVerdict ReadsTheSameLettersOtherwiseFormed(const Reading& own, const Reading& other) {
-  if (own.text.size() != other.text.size()) return std::nullopt;
-  for (size_t i = 0; i < own.text.size(); ++i) {
-    if (own.text[i] == other.text[i]) continue;
-    if (std::none_of(std::begin(kCedillaForComma), std::end(kCedillaForComma), [&](auto pair) {
-          return (own.text[i] == pair.first && other.text[i] == pair.second) ||
-                 (own.text[i] == pair.second && other.text[i] == pair.first);
-        })) {
-      return std::nullopt;
-    }
-  }
-  return false;
+  if (DiffersInLetterFormsAlone(own.text, other.text)) return false;
+  return std::nullopt;
 }
 
 // Whether the declared reading reads a Latin letter where `other` reads otherwise.

@@ -622,10 +622,24 @@ RivalVerdict ReadsSignsAmidLettersForLetters(const LikeliestWeighed& best, const
   return std::nullopt;
 }
 
+// A rival that differs from the likeliest only in letters otherwise formed (the "şi" of
+// windows-1250 for the Romanian "și" of ISO-8859-16, DiffersInLetterFormsAlone) reads the text
+// that the likeliest reads, where the likeliest's language writes both forms: no doubt, however
+// near. Turkish writes the "ş" alone.
+RivalVerdict ReadsLettersOtherwiseFormedAlone(const LikeliestWeighed& best, const Reading& rival) {
+  const std::string_view language = best.reading.likelihood.language;
+  if (DiffersInLetterFormsAlone(best.reading.text, rival.text) && WritesLetter(u'ş', language) &&
+      WritesLetter(u'ș', language)) {
+    return false;
+  }
+  return std::nullopt;
+}
+
 // The judges of a rival reading, asked in this order until one tells: what the earlier tell holds
 // whatever the later would.
 // clang-format off: one judge a line, in the order asked
 constexpr RivalJudge kRivalJudges[] = {
+    ReadsLettersOtherwiseFormedAlone,
     ReadsLettersOfItsProse,
     ReadsSignForLetterAtWordsEnd,
     LeavesOutSignsOfNumbers,

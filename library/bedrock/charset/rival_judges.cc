@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <optional>
 #include <span>
 #include <string>
@@ -58,6 +59,29 @@ std::optional<int64_t> LetterForSignBeforeNumber(std::u16string_view own,
   }
   if (near == 0 || !SetsSignsAsWritten(other)) return std::nullopt;
   return near;
+}
+
+namespace {
+
+// The letters of Romanian that an encoding holds with a cedilla where another holds them with a
+// comma below.
+constexpr std::pair<char16_t, char16_t> kCedillaForComma[] = {
+    {u'ş', u'ș'}, {u'Ş', u'Ș'}, {u'ţ', u'ț'}, {u'Ţ', u'Ț'}};
+
+}  // namespace
+
+bool DiffersInLetterFormsAlone(std::u16string_view own, std::u16string_view other) {
+  if (own.size() != other.size() || own == other) return false;
+  for (size_t i = 0; i < own.size(); ++i) {
+    if (own[i] == other[i]) continue;
+    if (std::none_of(std::begin(kCedillaForComma), std::end(kCedillaForComma), [&](auto pair) {
+          return (own[i] == pair.first && other[i] == pair.second) ||
+                 (own[i] == pair.second && other[i] == pair.first);
+        })) {
+      return false;
+    }
+  }
+  return true;
 }
 
 bool ReadsLetterOfLanguage(std::u16string_view own, std::u16string_view other,

@@ -44,6 +44,13 @@ RivalVerdict FirstVerdict(const Judge (&judges)[N], const Args&... args) {
 bool DiffersInSignsAlone(std::u16string_view text, std::u16string_view other,
                          bool letters_of_no_script = false);
 
+// Whether `other`, a reading of the bytes that `own` reads one character a unit too, differs from
+// it only in letters of Romanian that one holds with a cedilla and the other with a comma below
+// ("şi" of ISO-8859-2 and windows-1250, "și" of ISO-8859-16, the same bytes): one letter to its
+// readers, which the older encodings hold with the cedilla alone, as Unicode had no other before
+// it gave them the comma. It reads the same text.
+bool DiffersInLetterFormsAlone(std::u16string_view own, std::u16string_view other);
+
 // Where `other`, a reading of the bytes that `own` reads one character a unit too, reads the same
 // text but, right before a number, a letter of the script of most of `own`'s letters where `own`
 // reads a sign or a space beyond ASCII (the "à250" of windows-1252 for the "‡250" of Mac Roman, its
