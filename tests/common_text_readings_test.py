@@ -161,11 +161,10 @@ CASES = {
     # ideograph standing alone amid the Latin words.
     "an Esperanto word of ISO-8859-3 that East Asian encodings read as an ideograph": (
         ["? Montri tiun authorized ĉi liston"], "iso8859_3", None, QUIET),
-    # GB18030 and Big5 read the "ĝ" of an Esperanto word and the ASCII letter after it as one
-    # ideograph glued to the word's other letters ("orienti鴒"), which the model weighs as an
-    # unknown letter of a language of the Latin script: no Chinese that quotes a word.
-    "an Esperanto word of ISO-8859-3 that East Asian encodings read as an ideograph in a word": (
-        ["Java2 orientiĝo de bildo"], "iso8859_3", None, QUIET),
+    # An Esperanto word of ISO-8859-3 amid names, which windows-1252 reads as the "seræpeto" of no
+    # language, the rest read likeliest as Faroese: read wrong, it must be warned of.
+    "an Esperanto word of ISO-8859-3 amid names that windows-1252 reads with a Nordic letter": (
+        ["Nevalida SOCKSv5 VeraCrypt serĉpeto"], "iso8859_3", None, RIGHT_OR_WARNED),
     # Lines of Latvian and Esperanto holding names and words of English, each line weighed
     # likeliest as the language of its own words: the rest of the text around the words that
     # another encoding reads otherwise is of the text's language, as a whole, and a line mostly of

@@ -504,13 +504,11 @@ RivalVerdict ReadsRarerSignBeforeNumber(const LikeliestWeighed& best, const Read
 // A rival that reads words of no language ("Itís" for "It’s") or sets a sign where no language
 // does ("ìopenî" for "“open”") is no reading that a reader would take. Where the likeliest reads a
 // word of no language itself, a rival that glues words of ASCII to letters of a script that parts
-// no words by spaces reads words as their writers glue them, where its language writes those
-// letters: the Big5 "逾時move" for ISO-8859-2's "šOŽÉmove", but not the "orienti鴒" of GB18030,
-// weighed as a text of the Latin script, for the Esperanto "orientiĝo" of ISO-8859-3.
+// no words by spaces reads words as their writers glue them: the Big5 "逾時move" for ISO-8859-2's
+// "šOŽÉmove".
 RivalVerdict ReadsNoWords(const LikeliestWeighed& best, const Reading& rival) {
   const std::u16string_view own = best.reading.text;
   if (!ReadsAsWords(rival.text) && !(WordsOfNoLanguageIn(own, ScriptOfMostLetters(own)) > 0 &&
-                                     rival.likelihood.KnownShare() >= kCoherentShare &&
                                      ReadsAsWords(rival.text, /*glued_apart=*/true))) {
     return false;
   }
