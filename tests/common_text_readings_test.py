@@ -152,6 +152,20 @@ CASES = {
     "Chinese of GBK quoting a Czech word": (["这个词děkuji的意思是谢谢。"], "gbk", None, QUIET),
     "Korean of EUC-KR quoting a Russian word": (
         ["모스크바에서 온 친구가 спасибо 라고 말했어요."], "euc_kr", None, QUIET),
+    # Words of Cyrillic glued to Han or amid Hangul, which the model weighs with the rest as one
+    # language: the line costs as Russian or Korean what no text of either costs, and EUC-JP reads
+    # the Cyrillic of GBK alike, and its Han as other Han.
+    "Chinese of GB18030 with a Russian word glued to Han": (
+        ["设置Параметра了前缀长度"], "gb18030", None, QUIET),
+    "Chinese of GBK with Russian words amid Han and names": (
+        ["Ubuntu размещения 光盘 схемах 不是整数"], "gbk", None, QUIET),
+    "Korean of EUC-KR with Ukrainian, Bulgarian and Russian words": (
+        ["파이프라인 Витягування възстанови은 비우는 중 ...",
+         "-u, --unbuffered 입력 파일에서 최소한의 데이터를 불러오고 출력 버퍼로 내보내는 меньше 과정을 "
+         "threshold 빈번히 수행합니다"], "euc_kr", None, QUIET),
+    **{f"Chinese of GBK under {declared} with a Russian word glued to Han": (
+        [line], "gbk", declared, QUIET_AS_DECLARED)
+       for declared, line in [("gbk", "更新отменить失败"), ("gb2312", "请选择Действие后继续")]},
     # Quotation marks right after Han or kana, which set no space between words: a quotation
     # opens there as well as closes.
     "Chinese of GB18030 quoting a button's name": (["点击“确定”按钮。"], "gb18030", None, QUIET),

@@ -131,7 +131,8 @@ Encoding Declaration::Weighed(std::string_view part, bool whole, TextSyntax synt
     return Followed();
   }
   const Reading own = ReadingIn(part, whole, syntax, declared_);
-  const std::vector<Reading> readings = WeighedReadings(part, whole, syntax);
+  std::vector<Reading> readings = WeighedReadings(part, whole, syntax);
+  PutLikeliestQuotingFirst(readings, syntax);
   if (!own.decodes) return WithUnreadBytes(own, readings, syntax, in_doubt);
   const auto rival = std::find_if(readings.begin(), readings.end(),
                                   [&](const Reading& reading) { return reading.text != own.text; });
@@ -157,13 +158,16 @@ Encoding Declaration::Weighed(std::string_view part, bool whole, TextSyntax synt
       !DeclarationTellsScript(own, *rival)) {
     return GivenUpFor(*rival, readings, syntax, in_doubt);
   }
-  // In doubt where the declared reading does not read as a language's text, or where another
-  // reading puts the declaration in doubt (PutsDeclarationInDoubt).
+  // In doubt where the declared reading does not read as a language's text, nor as one that
+  // quotes words of another script (CostQuotingWordsBeyondAscii: the Chinese "安全更отменить新" of
+  // a declared GBK, which the model weighs as Russian), or where another reading puts the
+  // declaration in doubt (PutsDeclarationInDoubt).
   const auto likelier = std::find_if(readings.begin(), readings.end(), [&](const Reading& reading) {
     return PutsDeclarationInDoubt(own, reading);
   });
   if (likelier == readings.end() &&
-      (ReadsAsLanguage(own) || ReadsAsWordsOfLanguageNear(own, syntax))) {
+      (ReadsAsLanguage(own) || ReadsAsWordsOfLanguageNear(own, syntax) ||
+       CostQuotingWordsBeyondAscii(own, syntax))) {
     return Followed();
   }
   return FollowedInDoubt(
@@ -198,7 +202,8 @@ Encoding Declaration::WithUnreadBytes(const Reading& own, const std::vector<Read
 
 Encoding Declaration::GivenUpFor(const Reading& taken, const std::vector<Reading>& readings,
                                  TextSyntax syntax, bool in_doubt) const {
-  const std::vector<Reading> weighed = WeighedByWords(readings, syntax);
+  std::vector<Reading> weighed = WeighedByWords(readings, syntax);
+  PutLikeliestQuotingFirst(weighed, syntax);
   const Reading& best = LikeliestBySigns(weighed);
   return GivenUp(taken.encoding,
                  !in_doubt && best.text == taken.text && !IsGuess(weighed, best, syntax));

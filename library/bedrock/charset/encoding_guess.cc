@@ -316,11 +316,16 @@ constexpr int64_t kMostBeyondUsual = 3 * kCostScale;
 // that part no words by spaces (Han, kana, Thai), which the tables keep no words of, are not
 // counted: their runs are no words, and a text of them that quotes words of ASCII costs as much
 // ("目locatingRules前音軌所"); a text of those letters alone that quotes no word of ASCII reads so
-// by its cost alone.
-bool ReadsAsLettersByChance(const Reading& reading) {
+// by its cost alone. A text that quotes words of a script with a case beyond ASCII amid letters of
+// one without (CostQuotingWordsBeyondAscii: "파이프라인 Витягування възстанови은") costs so as a
+// text that quotes them, its words each weighed as their own language's, not as the rest's, whose
+// tables hold none of their letters.
+bool ReadsAsLettersByChance(const Reading& reading, TextSyntax syntax) {
   const Likelihood& likelihood = reading.likelihood;
-  if (reading.TextCost() - reading.prior <=
-      likelihood.usual_cost + kMostBeyondUsual * likelihood.symbols) {
+  const int64_t most = likelihood.usual_cost + kMostBeyondUsual * likelihood.symbols;
+  if (reading.TextCost() - reading.prior <= most) return false;
+  if (const std::optional<int64_t> quoting = CostQuotingWordsBeyondAscii(reading, syntax);
+      quoting && *quoting - reading.words_cost - reading.prior <= most) {
     return false;
   }
   const std::u16string_view text = reading.text;
@@ -680,7 +685,7 @@ bool IsGuess(const std::vector<Reading>& readings, const Reading& best, TextSynt
     const std::optional<int64_t> quoting = CostQuotingWords(best, syntax);
     if (!quoting) return true;
     weighed.cost = std::min(weighed.cost, *quoting);
-  } else if (ReadsAsLettersByChance(best)) {
+  } else if (ReadsAsLettersByChance(best, syntax)) {
     return true;
   }
   return ReadsNoWordOfItsLanguage(best) || ReadsLoneWordOfCapitalsOfNoLanguage(best) ||
@@ -783,10 +788,26 @@ bool ReadsLetterForDamagedByte(std::string_view part, bool whole, TextSyntax syn
 
 }  // namespace
 
+void PutLikeliestQuotingFirst(std::vector<Reading>& readings, TextSyntax syntax) {
+  if (readings.empty() || ReadsAsLanguage(readings.front())) return;
+  const int64_t first = readings.front().likelihood.cost;
+  auto taken = readings.end();
+  int64_t least = first;
+  for (auto reading = readings.begin();
+       reading != readings.end() && reading->likelihood.cost - first < kFarLessLikely; ++reading) {
+    const std::optional<int64_t> quoting = CostQuotingWordsBeyondAscii(*reading, syntax);
+    if (quoting && *quoting < least) {
+      least = *quoting;
+      taken = reading;
+    }
+  }
+  if (taken != readings.end()) std::rotate(readings.begin(), taken, std::next(taken));
+}
+
 Encoding Likeliest(std::string_view part, bool whole, TextSyntax syntax, bool in_doubt,
                    bool ascii) {
-  const std::vector<Reading> readings =
-      WeighedByWords(WeighedReadings(part, whole, syntax), syntax);
+  std::vector<Reading> readings = WeighedByWords(WeighedReadings(part, whole, syntax), syntax);
+  PutLikeliestQuotingFirst(readings, syntax);
   if (readings.empty()) {
     WarnOfGuess(kFallback);
     return {std::string(kFallback), 0};
@@ -839,7 +860,8 @@ std::optional<Encoding> BelyingMark(std::string_view head, const Encoding& marke
   // A text cut within its last unit is weighed without it.
   const Reading own =
       ReadingIn(part.substr(0, part.size() & ~size_t{1}), part_whole, syntax, marked.name);
-  if (!own.holds_junk && ReadsAsLanguage(own) && !ReadsAsLettersByChance(own)) return std::nullopt;
+  if (!own.holds_junk && ReadsAsLanguage(own) && !ReadsAsLettersByChance(own, syntax))
+    return std::nullopt;
   std::vector<Reading> readings = ReadingsButUtf16(part, part_whole, syntax);
   std::optional<Reading> utf8;
   if (lexconv::IsValidUtf8(WithoutCutSequence(part, part_whole))) {

@@ -38,6 +38,14 @@ void WarnOfGuess(std::string_view encoding, std::string_view rival);
 // signs of the texts of the Latin script tell is not taken for a text of another's letters.
 const Reading& LikeliestBySigns(const std::vector<Reading>& readings);
 
+// Where the likeliest of `readings` (likeliest first) reads as no language's text, puts first the
+// one not far less likely that reads as a text quoting words of another script beyond ASCII
+// (CostQuotingWordsBeyondAscii) at the least cost, where that is below the likeliest's: the model
+// weighs a line as one language, so that the Chinese "只有在文Виробник件" of GB18030 and the
+// "峪嗤壓猟Виробник周" that EUC-JP reads for its bytes, their Cyrillic alike, cost the same as
+// Ukrainian, whose tables hold neither's Han.
+void PutLikeliestQuotingFirst(std::vector<Reading>& readings, TextSyntax syntax);
+
 // Whether `best`, the likeliest of `readings` (WeighedByWords) by LikeliestBySigns, is a guess:
 // where it does not read as a language's text, or as one that quotes words of another script
 // (CostQuotingWords), or reads so by chance (ReadsAsLettersByChance), reads no word of its language

@@ -765,4 +765,9 @@ std::optional<int64_t> CostQuotingWords(const Reading& reading, TextSyntax synta
   return CostQuoting(reading, syntax, true);
 }
 
+std::optional<int64_t> CostQuotingWordsBeyondAscii(const Reading& reading, TextSyntax syntax) {
+  if (!SetsSignsAsWritten(reading.text)) return std::nullopt;
+  return CostQuoting(reading, syntax, false);
+}
+
 }  // namespace brevane::docs::charset

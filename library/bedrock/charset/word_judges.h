@@ -267,4 +267,10 @@ bool ReadsAsWordsOfLanguageNear(const Reading& reading, TextSyntax syntax);
 // 中的GstDateTime鍵" of Big5, which they make likeliest as simplified Chinese).
 std::optional<int64_t> CostQuotingWords(const Reading& reading, TextSyntax syntax);
 
+// The cost of `reading` as CostQuotingWords weighs it where its quoted words are words of a script
+// with a case beyond ASCII, its words of ASCII letters left in the rest: nothing for a text that
+// quotes words of ASCII alone, as every script's texts do ("Cdrom לו פן Ubuntu", which windows-1255
+// reads for the bytes of a Greek line, is no text that quotes them).
+std::optional<int64_t> CostQuotingWordsBeyondAscii(const Reading& reading, TextSyntax syntax);
+
 }  // namespace brevane::docs::charset
