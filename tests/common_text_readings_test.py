@@ -388,6 +388,11 @@ CASES = {
         ["Hoy—hoy"], "cp1252", "windows-1252", QUIET_AS_DECLARED),
     "a closed em dash of Mac Roman between letters alone under its declaration": (
         ["I—i."], "mac_roman", "macintosh", QUIET_AS_DECLARED),
+    # A French word under its declaration, where windows-1257 reads a letter of no word in its
+    # place ("Bientōt") that the prose of the language that the short rest reads likeliest as
+    # (Spanish) writes.
+    "a French word beside a closed em dash under its declaration": (
+        ["Bientôt—sommes et’s © 20 sommes!"], "cp1252", "windows-1252", QUIET_AS_DECLARED),
     "Portuguese words of Mac Roman with an acute o under a declaration of windows-1252": (
         ["O nós e vós."], "mac_roman", "windows-1252", RIGHT_OR_WARNED),
     # Names with an "ó" that no table knows, of Mac Roman, whose 0x97 windows-1252 reads as an em

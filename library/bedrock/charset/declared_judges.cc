@@ -466,9 +466,16 @@ RivalVerdict IsFarLessLikelyOrOfOtherLength(const Reading& own, const Reading& o
 
 // However likely the model makes the declared reading, a rival is a doubt where the declared one
 // reads a letter that the language of the rest never writes where the rival reads letters that it
-// writes (ReadsLettersOfOtherProse).
+// writes (ReadsLettersOfOtherProse), and, where the two differ, a word of some language at least,
+// as many as the declared reading: a short rest tells its language ill, and the French "Bientôt" of
+// a declared windows-1252 amid "—sommes et’s © 20 sommes!", whose rest reads likeliest as Spanish,
+// is no doubt for the "Bientōt" of no language of windows-1257, whose "ō" Spanish prose writes.
 RivalVerdict DeclaredReadsLettersOfOtherProse(const Reading& own, const Reading& other) {
-  if (ReadsLettersOfOtherProse(own, other)) return true;
+  const int64_t words = WordsOfSomeLanguageReadOtherwise(other.text, own.text);
+  if (words > 0 && words >= WordsOfSomeLanguageReadOtherwise(own.text, other.text) &&
+      ReadsLettersOfOtherProse(own, other)) {
+    return true;
+  }
   return std::nullopt;
 }
 

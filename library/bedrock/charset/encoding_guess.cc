@@ -367,16 +367,6 @@ struct LikeliestWeighed {
 // A judge of a rival of the likeliest reading: does the rival make it a guess (RivalVerdict)?
 using RivalJudge = RivalVerdict (*)(const LikeliestWeighed& best, const Reading& rival);
 
-// How many of the words of `text` that `other`, a reading of the same bytes one character a unit
-// too, reads otherwise are words of some language (IsWordOfSomeLanguage).
-int64_t WordsOfSomeLanguageReadOtherwise(std::u16string_view text, std::u16string_view other) {
-  int64_t words = 0;
-  ForEachLetterRun(text, [&](LetterRun run) {
-    words += run.Differs(text, other) && IsWordOfSomeLanguage(run.Of(text));
-  });
-  return words;
-}
-
 // However much likelier the model makes it, the likeliest does not read as the language of its
 // rest where its letters, where `rival` reads others, are none that the language writes in prose
 // and the rival's are, and the rival reads as words and as a language's text, and where the two

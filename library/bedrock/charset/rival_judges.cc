@@ -469,6 +469,14 @@ bool ReadsAsManyWords(const Reading& reading, const Reading& other) {
   return !ReadsLettersOfNoLanguage(reading, other);
 }
 
+int64_t WordsOfSomeLanguageReadOtherwise(std::u16string_view text, std::u16string_view other) {
+  int64_t words = 0;
+  ForEachLetterRun(text, [&](LetterRun run) {
+    words += run.Differs(text, other) && IsWordOfSomeLanguage(run.Of(text));
+  });
+  return words;
+}
+
 bool ReadsLettersOfOtherProse(const Reading& reading, const Reading& other) {
   if (reading.text.size() != other.text.size()) return false;
   const std::optional<std::string_view> language = LanguageOfRest(reading, other);

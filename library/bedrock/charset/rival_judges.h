@@ -124,6 +124,10 @@ constexpr int64_t kLanguagesNear = 8 * kCostScale;
 // the other reads a word over them (ReadsWordOverApostropheAt) reads fewer.
 bool ReadsAsManyWords(const Reading& reading, const Reading& other);
 
+// How many of the words of `text` that `other`, a reading of the same bytes one character a unit
+// too, reads otherwise are words of some language (IsWordOfSomeLanguage).
+int64_t WordsOfSomeLanguageReadOtherwise(std::u16string_view text, std::u16string_view other);
+
 // Whether `reading`, a reading of the bytes that `other` reads one character a unit too, reads,
 // where the two read other letters, a letter that the language of the rest of the text never
 // writes in its prose (WritesInProse) and `other` none such: the "cošperatieve" of windows-1252
