@@ -198,6 +198,12 @@ CASES = {
          "legi context forig-ŝablonojn el la dosieroj under por preteratenti VCS",
          "Ne eblas Unspecified ŝargi removal na /var/lib/dbus/machine-id aŭ /etc/machine-id:"],
         "iso8859_3", None, QUIET),
+    # An Esperanto line that the model weighs likeliest as Interlingua in every encoding, which
+    # writes neither the "ĝ" of ISO-8859-3 nor the "ø" that windows-1252 reads for it: the
+    # rarer prior alone chose windows-1252, and "finiĝis" is a word of Esperanto.
+    "an Esperanto word of ISO-8859-3 amid words that read likeliest as Interlingua": (
+        ["Dokumento printable finiĝis neatendite interne de ObjectiveC atributnomo"], "iso8859_3",
+        None, RIGHT),
     # Latvian and Polish amid English words and names, which make the rest of the text read
     # likeliest as a language of the help's prose ("pārvietots" read by windows-1252 as the
     # "pârvietots" of no language, with the letters of French prose): the prose of the rest's

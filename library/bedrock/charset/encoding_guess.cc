@@ -776,6 +776,29 @@ bool ReadsLetterForDamagedByte(std::string_view part, bool whole, TextSyntax syn
          best.likelihood.cost - best.prior >= CostWithSignsForUnread(fallback, syntax);
 }
 
+// Of `readings` (WeighedByWords), the likeliest of those not far less likely than `first`, the
+// likeliest by their signs (LikeliestBySigns), whose text is as likely or likelier than its, the
+// priors of their encodings aside, and that read as words and each of their words beyond ASCII as
+// one of a language as which the text is not far less likely (ReadsAsWordsOfLanguageNear), where
+// `first` reads as no language's text nor so: only the rarer prior of its encoding lost it the
+// choice, and a reader takes the words. The Esperanto "Dokumento printable finiĝis neatendite
+// interne de ObjectiveC atributnomo" of ISO-8859-3 and the "finiøis" of windows-1252 are weighed
+// alike as Interlingua, which writes neither "ĝ" nor "ø", but "finiĝis" is a word of Esperanto.
+// Nothing where none reads so.
+const Reading* LikelierAsWords(const std::vector<Reading>& readings, const Reading& first,
+                               TextSyntax syntax) {
+  if (ReadsAsLanguage(first) || ReadsAsWordsOfLanguageNear(first, syntax)) return nullptr;
+  for (const Reading& reading : readings) {
+    if (reading.likelihood.cost - first.likelihood.cost >= kFarLessLikely) break;
+    if (&reading != &first && reading.text != first.text &&
+        reading.likelihood.cost - reading.prior <= first.likelihood.cost - first.prior &&
+        ReadsAsWords(reading.text) && ReadsAsWordsOfLanguageNear(reading, syntax)) {
+      return &reading;
+    }
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 void PutLikeliestQuotingFirst(std::vector<Reading>& readings, TextSyntax syntax) {
@@ -802,12 +825,17 @@ Encoding Likeliest(std::string_view part, bool whole, TextSyntax syntax, bool in
     WarnOfGuess(kFallback);
     return {std::string(kFallback), 0};
   }
-  const Reading& best = LikeliestBySigns(readings);
+  const Reading& likeliest = LikeliestBySigns(readings);
+  // A reading taken for its words over the likeliest is a guess still: its text reads as no
+  // language's.
+  const Reading* as_words = LikelierAsWords(readings, likeliest, syntax);
+  const Reading& best = as_words ? *as_words : likeliest;
   const bool read_as_ascii = ascii && !HoldsBeyondAscii(best.text);
-  if (in_doubt || (read_as_ascii ? IsGuessOfAscii(readings, best)
-                                 : IsGuess(readings, best, syntax) ||
-                                       ReadsLikelierUnweighed(part, whole, syntax, best) ||
-                                       ReadsLetterForDamagedByte(part, whole, syntax, best))) {
+  if (in_doubt || as_words ||
+      (read_as_ascii
+           ? IsGuessOfAscii(readings, best)
+           : IsGuess(readings, best, syntax) || ReadsLikelierUnweighed(part, whole, syntax, best) ||
+                 ReadsLetterForDamagedByte(part, whole, syntax, best))) {
     WarnOfGuess(best.encoding);
   }
   return {best.encoding, 0};
