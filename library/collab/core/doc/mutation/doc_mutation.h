@@ -43,9 +43,16 @@ class DocMutation : public Mutation {
   // A new mutation of the same class, with a record of its own.
   virtual std::shared_ptr<DocMutation> Clone() const = 0;
 
-  // The text mutations do not notice a change to their text or positions made through this.
-  MutationData& data() { return data_; }
-  const MutationData& data() const { return data_; }
+  // The text mutations do not notice a change to their text or positions made through this. The
+  // first call after DeferRecord completes the record, so two threads may not make it at once.
+  MutationData& data() {
+    CompleteRecord();
+    return data_;
+  }
+  const MutationData& data() const {
+    CompleteRecord();
+    return data_;
+  }
 
   // The length of the text that the mutation was made against; 0 unless it was recorded.
   bool has_base_len() const { return data_.has_base_len(); }
@@ -69,9 +76,21 @@ class DocMutation : public Mutation {
   // Writes the mutation's kind and the span [start, end) into the record.
   void SetKindAndSpan(int64_t start, int64_t end);
 
+  // Leaves to WriteRecord what the record lacks until it is next read: for a part of it that is
+  // costly to make and that most mutations are applied without (the UTF-8 of an inserted text).
+  void DeferRecord() { deferred_ = true; }
+  virtual void WriteRecord(MutationData& data) const {}
+
  private:
+  void CompleteRecord() const {
+    if (!deferred_) return;
+    deferred_ = false;
+    WriteRecord(data_);
+  }
+
   MutationType kind_;
-  MutationData data_;
+  mutable MutationData data_;
+  mutable bool deferred_ = false;
 };
 
 // For the elements of a word command, all of which are word mutations.

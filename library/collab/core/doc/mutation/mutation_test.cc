@@ -46,6 +46,18 @@ TEST(InsertTextMutation, AnUnpairedSurrogateCostsOnlyItself) {
   EXPECT_EQ(InsertTextMutation(insert.data()).Text(), insert.Text());
 }
 
+// The record's UTF-8 is made when the record is read: it holds the text set last, in the mutation,
+// in a clone made before any read and in a moved copy.
+TEST(InsertTextMutation, ItsRecordHoldsTheTextSetLast) {
+  InsertTextMutation insert(u"abc", 0);
+  const auto clone = insert.Clone();
+  EXPECT_EQ(insert.data().text().value(), "abc");
+  insert.SetText(u"d\u00E9f");
+  EXPECT_EQ(insert.data().text().value(), "d\u00E9f");
+  EXPECT_EQ(clone->data().text().value(), "abc");
+  EXPECT_EQ(insert.Moved(3, 9)->data().text().value(), "d\u00E9f");
+}
+
 TEST(InsertTextMutation, ACloneMovesAlone) {
   const InsertTextMutation insert(u"abc", 5, 10);
   const auto clone = insert.Clone();

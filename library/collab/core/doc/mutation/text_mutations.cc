@@ -25,8 +25,12 @@ InsertTextMutation::InsertTextMutation(MutationData record)
 
 void InsertTextMutation::SetText(std::u16string text) {
   lexconv::ReplaceUnpairedSurrogates(text);
-  data().mutable_text()->set_value(lexconv::ToU8String(text));
   set_text(std::move(text));
+  DeferRecord();
+}
+
+void InsertTextMutation::WriteRecord(MutationData& data) const {
+  data.mutable_text()->set_value(lexconv::ToU8String(text()));
 }
 
 void InsertTextMutation::SetIndex(int64_t index) {
@@ -36,11 +40,7 @@ void InsertTextMutation::SetIndex(int64_t index) {
 
 std::shared_ptr<InsertTextMutation> InsertTextMutation::Moved(int64_t index,
                                                               int64_t base_len) const {
-  // Built from the parts of this one, which spares converting the text again.
-  auto moved = std::make_shared<InsertTextMutation>(std::u16string(), index, base_len);
-  *moved->data().mutable_text() = data().text();
-  moved->set_text(text());
-  return moved;
+  return std::make_shared<InsertTextMutation>(text(), index, base_len);
 }
 
 std::shared_ptr<DocMutation> InsertTextMutation::Clone() const {

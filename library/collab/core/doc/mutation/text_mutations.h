@@ -11,7 +11,8 @@
 namespace brevane::docs::core::doc {
 
 // Inserts text at an index. The record holds it as UTF-8, so an unpaired surrogate becomes U+FFFD,
-// both in the record and in what is inserted.
+// both in the record and in what is inserted; the UTF-8 is made when the record is first read, as
+// the commands of an import are applied without it.
 class InsertTextMutation final : public DocMutation, public base::algorithm::ot::OtInsertRange {
  public:
   static constexpr MutationType kKind = MutationType::kInsertText;
@@ -33,6 +34,8 @@ class InsertTextMutation final : public DocMutation, public base::algorithm::ot:
   std::shared_ptr<DocMutation> Clone() const override;
 
  private:
+  void WriteRecord(MutationData& data) const override;
+
   using OtInsertRange::set_index;
   using OtInsertRange::set_text;
 };
