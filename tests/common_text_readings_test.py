@@ -818,6 +818,17 @@ CASES = {
     "a bullet of Mac Roman under a declaration of windows-1252": (
         ["• Geef de nodige instructies voor het archief."], "mac_roman", "windows-1252",
         RIGHT_OR_WARNED),
+    # A letter alone that the language of the rest never writes, where another encoding reads a
+    # sign that texts set before a number, and a currency's sign beside no number, where another
+    # reads a bullet that parts two words.
+    "a copyright sign of windows-1252 under a declaration of ISO-8859-2": (
+        ["© 20 gesendet der über", "© 99 verzonden vandaag?"], "cp1252", "iso-8859-2",
+        RIGHT_OR_WARNED),
+    "a Czech capital alone before a number under its declaration": (
+        ["Š 12 žádný systém nebyl zpracován"], "iso8859_2", "iso-8859-2", QUIET_AS_DECLARED),
+    "a bullet between words of Mac Roman under a declaration of windows-1252": (
+        ["Your John today • meeting John room account new Mary John."], "mac_roman",
+        "windows-1252", RIGHT_OR_WARNED),
     "a bullet under its declaration": (["• Geef de nodige instructies voor het archief."],
                                        "cp1252", "windows-1252", QUIET_AS_DECLARED),
     "a price in yen under its declaration": (["¥ 500 voor het archief."], "cp1252",

@@ -551,13 +551,22 @@ bool ReadsLetterAgainstDigit(std::u16string_view text, size_t at) {
 
 // So it is where the declared reading reads a letter where the rival reads a sign beside a number
 // as texts set it there (ReadsLetterForSignSetBesideNumber), and reads, where the two differ, a
-// word of no language or a letter right against a digit: the Mac Central European "99į" and the
-// Mac Roman "5 Ä" for the "99°" and "5 €" of windows-1250 and windows-1252. "į" is a word of
-// Lithuanian, but none is written against a number.
+// word of no language, a letter right against a digit, or a letter alone that the language of the
+// rest of the text never writes in its prose (LanguageOfRest, WritesInProse): the Mac Central
+// European "99į", the Mac Roman "5 Ä" and the ISO-8859-2 "Š 12 bien!" for the "99°", "5 €" and
+// "© 12" of windows-1250 and windows-1252. "į" is a word of Lithuanian, but none is written
+// against a number; a letter alone is among the commonest words of some language, but French
+// writes no "Š".
 RivalVerdict DeclaredReadsLetterForSignBesideNumber(const Reading& own, const Reading& other) {
   if (!ReadsLetterForSignSetBesideNumber(other.text, own.text)) return std::nullopt;
+  const std::optional<std::string_view> language = LanguageOfRest(own, other);
   for (size_t i = 0; i < own.text.size(); ++i) {
-    if (own.text[i] != other.text[i] && ReadsLetterAgainstDigit(own.text, i)) return true;
+    if (own.text[i] == other.text[i]) continue;
+    if (ReadsLetterAgainstDigit(own.text, i)) return true;
+    if (language && IsLetter(own.text[i]) && StandsApartFromLetters(own.text, i) &&
+        !WritesInProse(own.text[i], *language).value_or(true)) {
+      return true;
+    }
   }
   if (WordsOfNoLanguage(own.text, other.text, own.likelihood.language, Judged::kLikeliest,
                         WordsJudged::kInAnyLanguage) > 0) {
@@ -566,10 +575,29 @@ RivalVerdict DeclaredReadsLetterForSignBesideNumber(const Reading& own, const Re
   return std::nullopt;
 }
 
+// Whether `own` reads the sign of a currency beside no number where `other`, a reading of the same
+// bytes one character a unit too, reads a bullet set apart between two words, as typography sets
+// one to part them: the "today ¥ meeting" of windows-1252 for the "today • meeting" of Mac Roman.
+// A currency's sign is written beside its amount.
+bool ReadsCurrencyForBulletBetweenWords(std::u16string_view own, std::u16string_view other) {
+  for (size_t i = 1; i + 1 < own.size(); ++i) {
+    if (other[i] == u'\u2022' && own[i] != other[i] && other[i - 1] == u' ' &&
+        other[i + 1] == u' ' && u_charType(own[i]) == U_CURRENCY_SYMBOL &&
+        !StandsBesideNumber(own, i)) {
+      return true;
+    }
+  }
+  return false;
+}
+
 // So it is where the declared reading reads a sign that starts no list where the rival reads a
-// list's bullet (ReadsBulletOtherwise).
+// list's bullet (ReadsBulletOtherwise), or a currency's sign where it reads a bullet between words
+// (ReadsCurrencyForBulletBetweenWords).
 RivalVerdict DeclaredReadsBulletOtherwise(const Reading& own, const Reading& other) {
-  if (ReadsBulletOtherwise(own.text, other.text)) return true;
+  if (ReadsBulletOtherwise(own.text, other.text) ||
+      ReadsCurrencyForBulletBetweenWords(own.text, other.text)) {
+    return true;
+  }
   return std::nullopt;
 }
 
