@@ -709,6 +709,9 @@ CASES = {
     # reads a sign or a full-width letter in their word ("T〉", "ｂn"), no word of any language.
     "German of CP850": (["Die Tür ist offen."], "cp850", None, QUIET),
     "Dutch of CP850": (["Dat is één idee."], "cp850", None, QUIET),
+    # A German line of IBM852 whose "Ü" KOI8-R reads as a no-break space, leaving "bersicht".
+    "German of IBM852 with a capital umlaut": (["Eine Übersicht folgt morgen."], "cp852", None,
+                                               QUIET),
     # Romanian under a declaration of an encoding that holds "ş" and "ţ" with a cedilla, where
     # ISO-8859-16 reads the same bytes as the "ș" and "ț" with a comma below: one letter to its
     # readers.

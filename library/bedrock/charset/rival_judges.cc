@@ -404,6 +404,31 @@ bool IsAmong(std::span<const std::string_view> languages, std::string_view langu
   return std::find(languages.begin(), languages.end(), language) != languages.end();
 }
 
+// Whether `other`, a reading of the bytes that `reading` reads one character a unit too, reads a
+// blank beyond ASCII wherever the two differ, after a blank or at the start, where `reading` reads
+// the first letter of one of the commonest words of its language, and leaves of that word letters
+// that make no word of any language: the byte of the letter read as a space, as KOI8-R reads the
+// no-break space of "Diese  bersetzung" for the "Ü" of the German "Übersetzung" of CP852. One at a
+// word's end, before a blank ("anular  este" of windows-1252 for the Spanish "anulará este"), may
+// be the writer's.
+bool ReadsBlankForLetterOfWord(const Reading& reading, const Reading& other) {
+  const std::u16string_view own = reading.text;
+  const std::u16string_view text = other.text;
+  bool found = false;
+  for (size_t i = 0; i < own.size(); ++i) {
+    if (own[i] == text[i]) continue;
+    if (text[i] < 0x80 || !IsSpace(text[i]) || !IsLetter(own[i]) ||
+        (i > 0 && !IsSpace(text[i - 1])) ||
+        !IsKnownWord(LetterRunAt(own, i).Of(own), reading.likelihood.language)) {
+      return false;
+    }
+    const std::u16string_view left = LetterRunAt(text, i + 1).Of(text);
+    if (left.empty() || IsWordOfSomeLanguage(left)) return false;
+    found = true;
+  }
+  return found;
+}
+
 }  // namespace
 
 bool ReadsAsManyWords(const Reading& reading, const Reading& other) {
@@ -414,6 +439,7 @@ bool ReadsAsManyWords(const Reading& reading, const Reading& other) {
            (others == own &&
             WordsOfNoLanguageIn(other.text, ScriptOfMostLetters(reading.text)) == 0);
   }
+  if (ReadsBlankForLetterOfWord(reading, other)) return false;
   // An apostrophe between letters where the other reading reads a word over them is the byte of a
   // letter read as a sign ("l’nea" for "línea"), but one that joins a clitic to a word of the
   // clitic's language, which reads words as well ("Sent’s" for Mac Roman's "Sentís").
