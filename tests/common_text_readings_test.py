@@ -14,7 +14,6 @@ import os
 import pathlib
 import random
 import shutil
-import subprocess
 import tempfile
 import unicodedata
 import unittest
@@ -340,7 +339,7 @@ CASES = {
     # A dash that opens a word of no language where Mac Roman reads a Spanish word; two quotation
     # marks of windows-1252 that each open a word, and none that closes; Mac Central European bytes
     # that are UTF-8 by chance; a byte that windows-1252 leaves undefined at a word's start.
-    "a Spanish word of Mac Roman under a declaration of windows-1252": (
+    "a Spanish line of Mac Roman after a digit under a declaration of windows-1252": (
         ["0 Se han encontrado las órdenes definidas, y son ejecutables."], "mac_roman",
         "windows-1252", RIGHT_OR_WARNED),
     "Swedish of CP852 under a declaration of windows-1250": (
