@@ -379,6 +379,11 @@ CASES = {
     "a closed em dash after a short word": (["Call me—now!"], "cp1252", None, QUIET),
     "a closed em dash under its declaration": (["the end—and then"], "cp1252", "windows-1252",
                                                QUIET),
+    # A closed em dash beside a word of one letter, where Mac Roman reads an "ó" that glues the
+    # parts into a word of no language ("Waitóa", "Iówell", "Cóand").
+    "a closed em dash before a word of one letter": (["Wait—a minute"], "cp1252", None, QUIET),
+    "a closed em dash after a word of one letter": (["I—well, maybe"], "cp1252", None, QUIET),
+    "a closed em dash after a capital alone": (["Vitamin C—and more"], "cp1252", None, QUIET),
     # A closed em dash beside a letter alone, or between words of three letters that are no
     # commonest words, under its declaration, where Mac Roman reads an "ó" that glues the parts
     # into a word of no language ("erói", "Iói", "Hoyóhoy"): the declaration tells the dash. Where

@@ -195,9 +195,10 @@ namespace {
 // Where `other`, a reading of the same bytes one character a unit too, reads there a letter that
 // joins the two parts into a word of no language (as the "erói", "Aóa" and "Wijówij" of Mac Roman
 // for the Norwegian "er—i", the Spanish "A—a" and the Dutch "Wij—wij" of windows-1252), the letter
-// tells no word that the dash would part: a letter alone is a word there beside a word or another
-// letter alone ("I—i"), and a part of three letters beside one of three or more. Every letter alone
-// is among some language's commonest words, so that they cannot tell it.
+// tells no word that the dash would part: a letter alone is a word there beside a common word or
+// another letter alone ("I—i", "Wait—a minute"), and a part of three letters beside one of three
+// or more. Every letter alone is among some language's commonest words, so that they cannot tell
+// it.
 constexpr size_t kLettersOfAnyWordBesideDash = 4;
 
 bool JoinsWordsAsDash(std::u16string_view text, size_t at, std::u16string_view other = {}) {
@@ -216,12 +217,20 @@ bool JoinsWordsAsDash(std::u16string_view text, size_t at, std::u16string_view o
             (other_joins_no_word || IsWholeWordAt(text, other_run.start)));
   };
   const auto letter_alone = [&](LetterRun run) {
-    return other_joins_no_word && run.end == run.start + 1 && IsAsciiAlpha(text[run.start]);
+    const std::u16string_view letter = run.Of(text);
+    return other_joins_no_word && letter.size() == 1 &&
+           (IsAsciiAlpha(letter[0]) || IsWordOfSomeLanguage(letter));
   };
-  const bool left_word = word_beside(left, right);
-  const bool right_word = word_beside(right, left);
-  return (left_word || (letter_alone(left) && (right_word || letter_alone(right)))) &&
-         (right_word || (letter_alone(right) && (left_word || letter_alone(left))));
+  // Beside a letter alone, a word that is one of some language's commonest, or of some language
+  // beyond ASCII: no longer part that is none ("partner—w" of windows-1252, where Mac Central
+  // European reads the Polish "partnerów" that the tables miss).
+  const auto known_word = [&](LetterRun run) {
+    const std::u16string_view word = run.Of(text);
+    if (word.size() < 2) return letter_alone(run);
+    return HoldsBeyondAscii(word) ? IsWholeWordAt(text, run.start) : IsCommonWordOfAscii(word);
+  };
+  return (word_beside(left, right) || (letter_alone(left) && known_word(right))) &&
+         (word_beside(right, left) || (letter_alone(right) && known_word(left)));
 }
 
 // Whether the sign at `at` of `text`, beside a letter, stands where typography sets it: an
@@ -263,7 +272,7 @@ bool FollowsWordAsTypography(std::u16string_view text, size_t at) {
 }
 
 bool SetAsNoLanguage(std::u16string_view text, size_t at, std::string_view language,
-                     bool for_letter) {
+                     bool for_letter, std::u16string_view other) {
   const LettersBeside beside(text, at);
   const std::optional<SymbolClass> sign = ClassOf(text[at]);
   if (sign == SymbolClass::kApostrophe) {
@@ -271,7 +280,7 @@ bool SetAsNoLanguage(std::u16string_view text, size_t at, std::string_view langu
     if (!for_letter) return false;
     return beside.Between() ? !SetByTypography(text, at, beside, language) : !beside.Any();
   }
-  if (beside.Between()) return !SetByTypography(text, at, beside, language);
+  if (beside.Between()) return !SetByTypography(text, at, beside, language, other);
   if (!for_letter || SetByTypography(text, at, beside, language)) return false;
   return (beside.Any() && (sign == SymbolClass::kSymbol || sign == SymbolClass::kFormat)) ||
          (beside.before && sign == SymbolClass::kPunctuation) ||
@@ -449,7 +458,7 @@ int64_t WordsOfNoLanguage(std::u16string_view text, std::u16string_view other,
       },
       [&](size_t at) {
         if (text[at] != other[at]) {
-          found += SetAsNoLanguage(text, at, language, IsLetter(other[at])) ||
+          found += SetAsNoLanguage(text, at, language, IsLetter(other[at]), other) ||
                    ReadsSignInWordOf(text, other, at);
         }
       });

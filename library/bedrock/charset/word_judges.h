@@ -91,9 +91,10 @@ bool NumberPrecedes(std::u16string_view text, size_t at);
 // symbol or a format character beside a letter ("anular‡", "´emaitilainen", "Pardubick\u200E"),
 // punctuation that starts a word ("•ардверскиот"), or a sign of a number before a word's letters
 // ("¾elji" of ISO-8859-13 for the Slovene "želji"; "m²" sets one after them). Any sign between two
-// letters but an apostrophe ("Zvo‹na") stands so.
+// letters but an apostrophe ("Zvo‹na") stands so, nor an em dash set closed between words
+// (JoinsWordsAsDash, which weighs `other`, the reading that reads a letter there, where given).
 bool SetAsNoLanguage(std::u16string_view text, size_t at, std::string_view language,
-                     bool for_letter);
+                     bool for_letter, std::u16string_view other = {});
 
 // Whether `text` reads at `at` a sign beside a letter where `other`, a reading of the same bytes
 // one character a unit too, reads a letter of a word of some language, as the bytes of a letter

@@ -26,12 +26,14 @@ namespace {
 // language, of `script`, that of most of the text's letters (the Icelandic "Á" where windows-1251
 // reads "Б"). A word of many letters beyond ASCII tells less: the commonest words of a language
 // with few catalogs miss many of its words ("tŷ" of Welsh, where windows-1258 reads the "tợ" of
-// Vietnamese).
+// Vietnamese). `weighed` is the reading whose word is weighed, against which an em dash between
+// letters is weighed (SetAsNoLanguage: the "Wait—a" of windows-1252 where Mac Roman reads the
+// "Waitóa" of no language).
 bool ReadsWordOver(std::u16string_view text, size_t start, size_t end, std::string_view language,
-                   UScriptCode script) {
+                   UScriptCode script, std::u16string_view weighed) {
   for (size_t i = start; i < end;) {
     if (!IsLetter(text[i])) {
-      if (SetAsNoLanguage(text, i, language, true)) return false;
+      if (SetAsNoLanguage(text, i, language, true, weighed)) return false;
       ++i;
       continue;
     }
@@ -187,7 +189,7 @@ int64_t CostOfWordsDashesJoin(std::u16string_view text, LetterRun run,
         cost += CostOfNoWord(other.text, {i, std::min(word.end, run.end)});
         i = word.end;
       } else if (other.text[i] == u'\u2014' &&
-                 !SetAsNoLanguage(other.text, i, other.language, /*for_letter=*/true)) {
+                 !SetAsNoLanguage(other.text, i, other.language, /*for_letter=*/true, text)) {
         joined = true;
         ++i;
       } else {
@@ -223,7 +225,8 @@ int64_t WordsReadOtherwiseCost(const WordsOfReading& reading,
                      WordsJudged::kInAnyLanguage) &&
             AnotherReads(text, near, [&](const WordsOfReading& other) {
               return run.Differs(text, other.text) &&
-                     (ReadsWordOver(other.text, run.start, run.end, other.language, other.script) ||
+                     (ReadsWordOver(other.text, run.start, run.end, other.language, other.script,
+                                    text) ||
                       ReadsWordOfItsLanguageAt(other.text, run.start, run.end, syntax) ||
                       ReadsWordOfItsWordsLanguageAt(other.text, run.start, run.end) ||
                       ReadsLoneWordOfItsLanguageAt(other.text, run.start, run.end, other.language,
