@@ -790,6 +790,11 @@ CASES = {
         ["Rapporten tak er—er?"], "cp1252", "macintosh", RIGHT_OR_WARNED),
     "a Spanish word of Mac Roman that ends in its dash's byte under its declaration": (
         ["Llegó", "Llegó—ayer"], "mac_roman", "macintosh", QUIET_AS_DECLARED),
+    # A dash after letters that are no whole word of the language of the rest ("Lleg", and the
+    # French "pas" amid Spanish), where Mac Roman reads a word there.
+    "Spanish verbs of Mac Roman whose last letter is a dash's byte under a declaration of "
+    "windows-1252": (["Llegó tarde.", "El tren pasó ayer."], "mac_roman", "windows-1252",
+                     RIGHT_OR_WARNED),
     # Names and syllables that tell no language around a word of none either way: the model alone
     # makes the Turkish "eğitmeni" 6 bits likelier than the declared "eðitmeni".
     "a Turkish word amid names under a declaration of windows-1252": (

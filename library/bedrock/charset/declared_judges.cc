@@ -519,7 +519,10 @@ RivalVerdict DeclaredReadsLetterForSignSetBesideWord(const Reading& own, const R
 // the Spanish "órdenes" of Mac Roman; a dash opens the lines of a dialogue, "—Hola", but before
 // letters that make a word), or a symbol or punctuation that ends one, but those that typography
 // sets after a word (IsSetAfterWord): the "Sar‡" of windows-1252 for the Italian "Sarà", where
-// the rest of the text tells no language for ReadsSignForWordsEnd to ask.
+// the rest of the text tells no language for ReadsSignForWordsEnd to ask. A dash, an ellipsis or
+// a mark of names after letters that are no whole word of the language of the rest
+// (IsWholeWordAt, LanguageOfRest) is no doubt less: the "Lleg— tarde." and "O av™ e a av—." of
+// windows-1252 for Mac Roman's "Llegó tarde." and "O avô e a avó.".
 RivalVerdict DeclaredReadsSignBesideWordOfNoLanguage(const Reading& own, const Reading& other) {
   const std::u16string_view text = own.text;
   for (size_t i = 0; i < text.size(); ++i) {
@@ -531,8 +534,17 @@ RivalVerdict DeclaredReadsSignBesideWordOfNoLanguage(const Reading& own, const R
     const bool after = i + 1 < text.size() && IsLetter(text[i + 1]);
     const std::optional<SymbolClass> sign = ClassOf(text[i]);
     const bool opens = after && (i == 0 || IsSpace(text[i - 1]));
+    const bool set_after_word = before && !after && IsSetAfterWord(text[i]);
     const bool ends = before && !after && !IsSetAfterWord(text[i]) &&
                       (sign == SymbolClass::kSymbol || sign == SymbolClass::kPunctuation);
+    if (set_after_word) {
+      const std::string_view language = LanguageOfRest(own, other).value_or(std::string_view());
+      if (!IsWholeWordAt(text, i - 1, language) &&
+          IsWordOfSomeLanguage(LetterRunAt(other.text, i).Of(other.text))) {
+        return true;
+      }
+      continue;
+    }
     if (!opens && !ends) continue;
     if (ReadsWordWhereOwnReadsNone(text, other.text, opens ? i + 1 : i - 1, i)) return true;
   }
