@@ -67,9 +67,18 @@ def with_nuls(text, codec):
 
 
 def with_strays(text, codec):
-    """`text` in `codec` with the byte 0x81, which windows-1252 leaves undefined, for each U+FFFD:
-    a damaged byte, which a declared encoding that leaves it undefined reads as U+FFFD."""
-    return b"\x81".join(encoded(part, codec) for part in text.split("\ufffd"))
+    """`text` in `codec` with the first byte that `codec` leaves undefined (0x81 of windows-1252,
+    0x98 of windows-1251) for each U+FFFD: a damaged byte, which a declared encoding that leaves it
+    undefined reads as U+FFFD."""
+    def undefined(byte):
+        try:
+            byte.decode(codec)
+        except UnicodeDecodeError:
+            return True
+        return False
+
+    stray = next(byte for byte in (bytes([b]) for b in range(0x80, 0x100)) if undefined(byte))
+    return stray.join(encoded(part, codec) for part in text.split("\ufffd"))
 
 
 def padded(text, codec):
@@ -974,6 +983,12 @@ CASES = {
         ["Das ist \ufffd gut."], "cp1252+stray", "windows-1252", QUIET_AS_DECLARED),
     "a damaged byte after a German word under its declaration": (
         ["Das Haus ist alt\ufffd."], "cp1252+stray", "windows-1252", QUIET_AS_DECLARED),
+    # Mac Cyrillic reads the small letters of windows-1251 alike, and a letter for the one byte that
+    # windows-1251 leaves undefined: a Russian line of windows-1251 with that byte damaged reads as
+    # Russian in Mac Cyrillic ("ѕривет, Шкак"), with other capitals, but no likelier than its own
+    # encoding's with a sign for the byte.
+    "a damaged byte in a Russian line of windows-1251": (
+        ["Привет, \ufffdкак дела сегодня"], "cp1251+stray", None, RIGHT_OR_WARNED),
     # Bytes of windows-1252 that are well-formed UTF-8 as well, of a combining mark with nothing to
     # bear it (CD 92, U+0352), which no text writes; marks on letters and signs are UTF-8's.
     "a capital and an apostrophe that UTF-8 reads as a lone mark": (["Í’s."], "cp1252", None,

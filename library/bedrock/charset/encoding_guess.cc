@@ -762,18 +762,52 @@ bool ReadsLikelierUnweighed(std::string_view part, bool whole, TextSyntax syntax
       });
 }
 
+// The script of most of the letters beyond ASCII of `text`: that of its encoding's own letters,
+// whatever the words of ASCII among them.
+UScriptCode ScriptBeyondAscii(std::u16string_view text) {
+  std::u16string beyond;
+  std::copy_if(text.begin(), text.end(), std::back_inserter(beyond),
+               [](char16_t c) { return c >= 0x80; });
+  return ScriptOfMostLetters(beyond);
+}
+
 // Whether `best`, the likeliest reading of `part`, reads a letter for a byte that the encoding of
-// most texts that declare nothing (kFallback) leaves undefined, and is no likelier, the prior of
-// its encoding aside, than that encoding's reading with a sign for each such byte
+// most texts that declare nothing (kFallback), or one commoner than its own (of a lower prior)
+// that reads its letters beyond ASCII in the same script (ScriptBeyondAscii) and, where the two
+// differ, as many words of some language, leaves undefined, and is no likelier, the prior of its
+// encoding aside, than that encoding's reading with a sign for each such byte
 // (CostWithSignsForUnread): the bytes are as well a text of that encoding with a damaged byte, as
 // a declared reading's may be (Declaration::WithUnreadBytes). "Das Haus ist alt" and a stray 0x81
-// read no likelier as the "altü" of IBM852 than as "alt•".
+// read no likelier as the "altü" of IBM852 than as "alt•", nor "Привет, как" of windows-1251 and a
+// stray 0x98 as the "ѕривет, Шкак" of Mac Cyrillic, whose small letters are those of
+// windows-1251, than as "Привет, •как".
 bool ReadsLetterForDamagedByte(std::string_view part, bool whole, TextSyntax syntax,
                                const Reading& best) {
   if (best.encoding == kFallback) return false;
-  const Reading fallback = ReadingIn(part, whole, syntax, std::string(kFallback));
-  return fallback.holds_junk && ReadsLetterForUnread(fallback.text, best.text) &&
-         best.likelihood.cost - best.prior >= CostWithSignsForUnread(fallback, syntax);
+  // A commoner encoding's reading that reads fewer words where the two differ (the "cošperatie" of
+  // windows-1254, which leaves the byte of Mac Roman's "é" undefined, for "coöperatie") is no text
+  // of it with a damaged byte, but another encoding's letters.
+  const auto damaged_in = [&](std::string_view encoding, bool fallback) {
+    const Reading damaged = ReadingIn(part, whole, syntax, std::string(encoding));
+    if (!damaged.holds_junk || !ReadsLetterForUnread(damaged.text, best.text)) return false;
+    if (!fallback) {
+      if (ScriptBeyondAscii(damaged.text) != ScriptBeyondAscii(best.text) ||
+          WordsOfSomeLanguageReadOtherwise(damaged.text, best.text) <
+              WordsOfSomeLanguageReadOtherwise(best.text, damaged.text)) {
+        return false;
+      }
+    }
+    return best.likelihood.cost - best.prior >= CostWithSignsForUnread(damaged, syntax);
+  };
+  if (damaged_in(kFallback, /*fallback=*/true)) return true;
+  for (const EncodingPrior& commoner : EncodingPriors()) {
+    if (commoner.cost >= best.prior) break;
+    if (commoner.encoding != kFallback && commoner.encoding != kUtf8 &&
+        damaged_in(commoner.encoding, /*fallback=*/false)) {
+      return true;
+    }
+  }
+  return false;
 }
 
 // Of `readings` (WeighedByWords), the likeliest of those not far less likely than `first`, the
