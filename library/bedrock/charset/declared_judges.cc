@@ -521,8 +521,8 @@ RivalVerdict DeclaredReadsLetterForSignSetBesideWord(const Reading& own, const R
 // sets after a word (IsSetAfterWord): the "Sar‡" of windows-1252 for the Italian "Sarà", where
 // the rest of the text tells no language for ReadsSignForWordsEnd to ask. A dash, an ellipsis or
 // a mark of names after letters that are no whole word of the language of the rest
-// (IsWholeWordAt, LanguageOfRest) is no doubt less: the "Lleg— tarde." and "O av™ e a av—." of
-// windows-1252 for Mac Roman's "Llegó tarde." and "O avô e a avó.".
+// (IsWholeWordAt, LanguageOfRest) is no doubt less: the "Lleg— tarde." of windows-1252 for Mac
+// Roman's "Llegó tarde.".
 RivalVerdict DeclaredReadsSignBesideWordOfNoLanguage(const Reading& own, const Reading& other) {
   const std::u16string_view text = own.text;
   for (size_t i = 0; i < text.size(); ++i) {
