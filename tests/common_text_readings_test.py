@@ -989,6 +989,8 @@ CASES = {
     # encoding's with a sign for the byte.
     "a damaged byte in a Russian line of windows-1251": (
         ["Привет, \ufffdкак дела сегодня"], "cp1251+stray", None, RIGHT_OR_WARNED),
+    "a damaged byte within a Russian word of windows-1251": (
+        ["Привет, как де\ufffdла сегодня"], "cp1251+stray", None, RIGHT_OR_WARNED),
     # Bytes of windows-1252 that are well-formed UTF-8 as well, of a combining mark with nothing to
     # bear it (CD 92, U+0352), which no text writes; marks on letters and signs are UTF-8's.
     "a capital and an apostrophe that UTF-8 reads as a lone mark": (["Í’s."], "cp1252", None,
