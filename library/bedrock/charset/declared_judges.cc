@@ -471,8 +471,7 @@ RivalVerdict IsFarLessLikelyOrOfOtherLength(const Reading& own, const Reading& o
 // a declared windows-1252 amid "—sommes et’s © 20 sommes!", whose rest reads likeliest as Spanish,
 // is no doubt for the "Bientōt" of no language of windows-1257, whose "ō" Spanish prose writes.
 RivalVerdict DeclaredReadsLettersOfOtherProse(const Reading& own, const Reading& other) {
-  const int64_t words = WordsOfSomeLanguageReadOtherwise(other.text, own.text);
-  if (words > 0 && words >= WordsOfSomeLanguageReadOtherwise(own.text, other.text) &&
+  if (ReadsNoFewerWordsWhereTheyDiffer(other.text, own.text) &&
       ReadsLettersOfOtherProse(own, other)) {
     return true;
   }

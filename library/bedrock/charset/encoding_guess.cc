@@ -384,8 +384,7 @@ RivalVerdict ReadsLettersOfItsProse(const LikeliestWeighed& best, const Reading&
       ReadsSignForLetter(rival.text, own, rival.likelihood.language)) {
     return std::nullopt;
   }
-  const int64_t words = WordsOfSomeLanguageReadOtherwise(rival.text, own);
-  if (words > 0 && words >= WordsOfSomeLanguageReadOtherwise(own, rival.text) &&
+  if (ReadsNoFewerWordsWhereTheyDiffer(rival.text, own) &&
       ReadsLettersOfOtherProse(best.reading, rival) && ReadsAsWords(rival.text) &&
       ReadsAsLanguage(rival)) {
     return true;

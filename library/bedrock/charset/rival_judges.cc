@@ -313,8 +313,6 @@ bool ReadsLettersOfNoLanguage(const Reading& reading, const Reading& other) {
   return told;
 }
 
-namespace {}  // namespace
-
 bool ReadsWordOverApostrophe(const Reading& own, const Reading& other, Apostrophes apostrophes) {
   std::optional<std::vector<std::string_view>> near;
   for (size_t i = 1; i + 1 < own.text.size(); ++i) {
@@ -501,6 +499,11 @@ int64_t WordsOfSomeLanguageReadOtherwise(std::u16string_view text, std::u16strin
     words += run.Differs(text, other) && IsWordOfSomeLanguage(run.Of(text));
   });
   return words;
+}
+
+bool ReadsNoFewerWordsWhereTheyDiffer(std::u16string_view text, std::u16string_view other) {
+  const int64_t words = WordsOfSomeLanguageReadOtherwise(text, other);
+  return words > 0 && words >= WordsOfSomeLanguageReadOtherwise(other, text);
 }
 
 bool ReadsLettersOfOtherProse(const Reading& reading, const Reading& other) {

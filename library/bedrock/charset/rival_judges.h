@@ -128,6 +128,11 @@ bool ReadsAsManyWords(const Reading& reading, const Reading& other);
 // too, reads otherwise are words of some language (IsWordOfSomeLanguage).
 int64_t WordsOfSomeLanguageReadOtherwise(std::u16string_view text, std::u16string_view other);
 
+// Whether, of the words that `text` and `other`, a reading of the same bytes one character a unit
+// too, read otherwise, `text` reads one of some language (IsWordOfSomeLanguage) at least, and as
+// many as `other` reads.
+bool ReadsNoFewerWordsWhereTheyDiffer(std::u16string_view text, std::u16string_view other);
+
 // Whether `reading`, a reading of the bytes that `other` reads one character a unit too, reads,
 // where the two read other letters, a letter that the language of the rest of the text never
 // writes in its prose (WritesInProse) and `other` none such: the "cošperatieve" of windows-1252
