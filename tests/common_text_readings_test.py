@@ -18,10 +18,9 @@ import tempfile
 import unicodedata
 import unittest
 
-from catalog_texts_test import page
 from western_lines_test import declared_name
 from legacy_texts import (WARNINGS, as_read, charset_warnings, csv_fields, decoded, encoded, normal,
-                          read_back)
+                          page, read_back)
 
 # What a row must read as: its text, its text with a warning that a declaration was not followed
 # or that the encoding was a guess, or else its text or such a warning. A warning of a declaration
