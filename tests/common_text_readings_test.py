@@ -803,6 +803,12 @@ CASES = {
     "Spanish verbs of Mac Roman whose last letter is a dash's byte under a declaration of "
     "windows-1252": (["Llegó tarde.", "El tren pasó ayer."], "mac_roman", "windows-1252",
                      RIGHT_OR_WARNED),
+    # The same where the letters before the sign are no whole word of the language of the rest
+    # ("av" amid Portuguese) and Mac Roman reads there a letter of that language's prose, in words
+    # that no table holds ("avô", "avó").
+    "Portuguese words of Mac Roman that end in the bytes of a trademark and a dash under a "
+    "declaration of windows-1252": (["O avô e a avó."], "mac_roman", "windows-1252",
+                                    RIGHT_OR_WARNED),
     # Names and syllables that tell no language around a word of none either way: the model alone
     # makes the Turkish "eğitmeni" 6 bits likelier than the declared "eðitmeni".
     "a Turkish word amid names under a declaration of windows-1252": (

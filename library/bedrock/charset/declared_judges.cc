@@ -520,8 +520,8 @@ RivalVerdict DeclaredReadsLetterForSignSetBesideWord(const Reading& own, const R
 // sets after a word (IsSetAfterWord): the "Sar‡" of windows-1252 for the Italian "Sarà", where
 // the rest of the text tells no language for ReadsSignForWordsEnd to ask. A dash, an ellipsis or
 // a mark of names after letters that are no whole word of the language of the rest
-// (IsWholeWordAt, LanguageOfRest) is no doubt less: the "Lleg— tarde." of windows-1252 for Mac
-// Roman's "Llegó tarde.".
+// (IsWholeWordAt, LanguageOfRest) is no doubt less: the "Lleg— tarde." and "O av™ e a av—." of
+// windows-1252 for Mac Roman's "Llegó tarde." and "O avô e a avó.".
 RivalVerdict DeclaredReadsSignBesideWordOfNoLanguage(const Reading& own, const Reading& other) {
   const std::u16string_view text = own.text;
   for (size_t i = 0; i < text.size(); ++i) {
@@ -537,11 +537,19 @@ RivalVerdict DeclaredReadsSignBesideWordOfNoLanguage(const Reading& own, const R
     const bool ends = before && !after && !IsSetAfterWord(text[i]) &&
                       (sign == SymbolClass::kSymbol || sign == SymbolClass::kPunctuation);
     if (set_after_word) {
-      const std::string_view language = LanguageOfRest(own, other).value_or(std::string_view());
-      if (!IsWholeWordAt(text, i - 1, language) &&
-          IsWordOfSomeLanguage(LetterRunAt(other.text, i).Of(other.text))) {
-        return true;
+      // Two ASCII letters are a common word of some language or other by chance ("av" of
+      // Swedish amid the Portuguese "O av™ e a av—."): where the rest tells no language and the
+      // rival reads words of some language at more places than one ("avô", "avó"), they are no
+      // whole word that clears the sign after them. At one place ("La—.") a word of the
+      // rival may be one by chance as well.
+      const std::optional<std::string_view> language = LanguageOfRest(own, other);
+      const std::u16string_view letters = LetterRunAt(text, i - 1).Of(text);
+      const bool by_chance = !language && letters.size() == 2 && !HoldsBeyondAscii(letters) &&
+                             WordsOfSomeLanguageReadOtherwise(other.text, text) > 1;
+      if (!by_chance && IsWholeWordAt(text, i - 1, language.value_or(std::string_view()))) {
+        continue;
       }
+      if (IsWordOfSomeLanguage(LetterRunAt(other.text, i).Of(other.text))) return true;
       continue;
     }
     if (!opens && !ends) continue;
