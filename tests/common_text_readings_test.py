@@ -65,10 +65,10 @@ def with_nuls(text, codec):
     return out
 
 
-def with_strays(text, codec):
-    """`text` in `codec` with the first byte that `codec` leaves undefined (0x81 of windows-1252,
-    0x98 of windows-1251) for each U+FFFD: a damaged byte, which a declared encoding that leaves it
-    undefined reads as U+FFFD."""
+def with_strays(text, codec, stray=None):
+    """`text` in `codec` with the byte `stray`, or else the first byte that `codec` leaves undefined
+    (0x81 of windows-1252, 0x98 of windows-1251), for each U+FFFD: a damaged byte, which a declared
+    encoding that leaves it undefined reads as U+FFFD."""
     def undefined(byte):
         try:
             byte.decode(codec)
@@ -76,7 +76,8 @@ def with_strays(text, codec):
             return True
         return False
 
-    stray = next(byte for byte in (bytes([b]) for b in range(0x80, 0x100)) if undefined(byte))
+    stray = stray or next(byte for byte in (bytes([b]) for b in range(0x80, 0x100))
+                          if undefined(byte))
     return stray.join(encoded(part, codec) for part in text.split("\ufffd"))
 
 
@@ -101,6 +102,9 @@ def bytes_of(text, codec):
         return padded(text, codec[:-len("+pad")])
     if codec.endswith("+stray"):
         return with_strays(text, codec[:-len("+stray")])
+    if "+stray" in codec:
+        codec, stray = codec.split("+stray")
+        return with_strays(text, codec, bytes([int(stray, 16)]))
     if codec == "cns":
         return b"\n".join(plane_1_of_cns(line) for line in text.split("\n"))
     if codec.endswith("+nul"):
@@ -113,7 +117,8 @@ def bytes_of(text, codec):
 # name: (lines, encoding as Python or iconv names it, or "cns" for ISO-2022-CN of plane 1, a "+nul"
 # after it for NULs inside its characters, a "+pad" for NULs padding it to records, a "+third" for a
 # NUL after every third byte, a "+stray" for
-# a byte 0x81 in place of each U+FFFD and a "+byte" for a line end of one byte after its text, the
+# the first byte that the encoding leaves undefined in place of each U+FFFD (a "+stray8d" for 0x8D)
+# and a "+byte" for a line end of one byte after its text, the
 # declaration of the page or None, what it must read as)
 CASES = {
     # Well-formed UTF-8 beyond ASCII is UTF-8.
@@ -996,6 +1001,10 @@ CASES = {
         ["Привет, \ufffdкак дела сегодня"], "cp1251+stray", None, RIGHT_OR_WARNED),
     "a damaged byte within a Russian word of windows-1251": (
         ["Привет, как де\ufffdла сегодня"], "cp1251+stray", None, RIGHT_OR_WARNED),
+    # windows-1257 reads the letters of a German line of windows-1252 alike, and a sign for 0x8D,
+    # which windows-1252 leaves undefined: its reading differs only at the damaged byte.
+    "a damaged byte 0x8D in a German line of windows-1252": (
+        ["Die Straße ist\ufffd schön und groß"], "cp1252+stray8d", None, RIGHT_OR_WARNED),
     # Bytes of windows-1252 that are well-formed UTF-8 as well, of a combining mark with nothing to
     # bear it (CD 92, U+0352), which no text writes; marks on letters and signs are UTF-8's.
     "a capital and an apostrophe that UTF-8 reads as a lone mark": (["Í’s."], "cp1252", None,

@@ -770,6 +770,17 @@ UScriptCode ScriptBeyondAscii(std::u16string_view text) {
   return ScriptOfMostLetters(beyond);
 }
 
+// Whether `other`, of as many units as `own`, reads as `own` does but where `own` reads a character
+// beyond ASCII that no text holds: the "ist¨" of windows-1257 for the "ist•" of windows-1252 with a
+// stray 0x8D, whose letters are the same.
+bool ReadsOtherwiseOnlyForUnread(std::u16string_view own, std::u16string_view other) {
+  if (own.size() != other.size() || own == other) return false;
+  for (size_t i = 0; i < own.size(); ++i) {
+    if (own[i] != other[i] && !(own[i] >= 0x80 && IsJunk(own[i]))) return false;
+  }
+  return true;
+}
+
 // Whether `best`, the likeliest reading of `part`, reads a letter for a byte that the encoding of
 // most texts that declare nothing (kFallback), or one commoner than its own (of a lower prior)
 // that reads its letters beyond ASCII in the same script (ScriptBeyondAscii) and, where the two
@@ -788,7 +799,11 @@ bool ReadsLetterForDamagedByte(std::string_view part, bool whole, TextSyntax syn
   // of it with a damaged byte, but another encoding's letters.
   const auto damaged_in = [&](std::string_view encoding, bool fallback) {
     const Reading damaged = ReadingIn(part, whole, syntax, std::string(encoding));
-    if (!damaged.holds_junk || !ReadsLetterForUnread(damaged.text, best.text)) return false;
+    if (!damaged.holds_junk ||
+        !(ReadsLetterForUnread(damaged.text, best.text) ||
+          (fallback && ReadsOtherwiseOnlyForUnread(damaged.text, best.text)))) {
+      return false;
+    }
     if (!fallback) {
       if (ScriptBeyondAscii(damaged.text) != ScriptBeyondAscii(best.text) ||
           WordsOfSomeLanguageReadOtherwise(damaged.text, best.text) <
