@@ -411,6 +411,12 @@ CASES = {
         ["Hoy—hoy"], "cp1252", "windows-1252", QUIET_AS_DECLARED),
     "a closed em dash of Mac Roman between letters alone under its declaration": (
         ["I—i."], "mac_roman", "macintosh", QUIET_AS_DECLARED),
+    # Where windows-1252 reads a capital between a capital and a small letter ("AÑa"), as no word
+    # is written, though the Spanish "aña" is a word.
+    "a closed em dash between a capital and a small letter alone under its declaration": (
+        ["A—a"], "mac_roman", "macintosh", QUIET_AS_DECLARED),
+    "a closed em dash of Mac Cyrillic between letters alone under its declaration": (
+        ["A—a"], "mac_cyrillic", "x-mac-cyrillic", QUIET_AS_DECLARED),
     # A French word under its declaration, where windows-1257 reads a letter of no word in its
     # place ("Bientōt") that the prose of the language that the short rest reads likeliest as
     # (Spanish) writes.

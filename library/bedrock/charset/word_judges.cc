@@ -184,6 +184,30 @@ bool IsWholeWordAt(std::u16string_view text, size_t at, std::string_view languag
 
 namespace {
 
+// Whether `word` sets a capital beyond ASCII after two small letters ("OpinÉ"), or between a
+// capital and a small letter ("TÅr", Mac Roman's reading of the "Tür" of CP850), which no word
+// does: a word is written in small letters, with a capital first or in capitals, and the prefixes
+// of Irish before a capital are of one small letter before a vowel ("hÉireann", "nÓg").
+bool SetsCapitalAmidSmallLetters(std::u16string_view word) {
+  int64_t small = 0;
+  for (size_t i = 0; i < word.size(); ++i) {
+    const char16_t c = word[i];
+    if (c >= 0x80 && u_isupper(c) &&
+        (small >= 2 ||
+         (i > 0 && u_isupper(word[i - 1]) && i + 1 < word.size() && u_islower(word[i + 1])))) {
+      return true;
+    }
+    small = u_islower(c) ? small + 1 : 0;
+  }
+  return false;
+}
+
+// Whether `word` is a word of some language written as words are (SetsCapitalAmidSmallLetters):
+// the "AÑa" of windows-1252 is none, though the Spanish "aña" is a word.
+bool IsWrittenWordOfSomeLanguage(std::u16string_view word) {
+  return !SetsCapitalAmidSmallLetters(word) && IsWordOfSomeLanguage(word);
+}
+
 // Whether the em dash at `at` of `text`, between two letters, joins two words as typography sets
 // one closed: a word of some language beyond ASCII (IsWholeWordAt) or a word of ASCII letters on
 // each side. Of ASCII, a word of four letters or more may be any (the commonest words miss most
@@ -194,8 +218,9 @@ namespace {
 // may stand for a letter of a word (the "ESPA—A" of Mac Roman for the "ESPAÑA" of windows-1252).
 // Where `other`, a reading of the same bytes one character a unit too, reads there a letter that
 // joins the two parts into a word of no language (as the "erói", "Aóa" and "Wijówij" of Mac Roman
-// for the Norwegian "er—i", the Spanish "A—a" and the Dutch "Wij—wij" of windows-1252), the letter
-// tells no word that the dash would part: a letter alone is a word there beside a common word or
+// for the Norwegian "er—i", the Spanish "A—a" and the Dutch "Wij—wij" of windows-1252, or the
+// "AÑa" of windows-1252 for the "A—a" of Mac Roman: IsWrittenWordOfSomeLanguage), the letter tells
+// no word that the dash would part: a letter alone is a word there beside a common word or
 // another letter alone ("I—i", "Wait—a minute"), and a part of three letters beside one of three
 // or more. Every letter alone is among some language's commonest words, so that they cannot tell
 // it.
@@ -204,8 +229,10 @@ constexpr size_t kLettersOfAnyWordBesideDash = 4;
 bool JoinsWordsAsDash(std::u16string_view text, size_t at, std::u16string_view other = {}) {
   const LetterRun left = LetterRunAt(text, at - 1);
   const LetterRun right = LetterRunAt(text, at + 1);
+  const std::u16string_view other_joined =
+      other.size() == text.size() ? LetterRunAt(other, at).Of(other) : std::u16string_view();
   const bool other_joins_no_word = other.size() == text.size() && IsLetter(other[at]) &&
-                                   !IsWordOfSomeLanguage(LetterRunAt(other, at).Of(other));
+                                   !IsWrittenWordOfSomeLanguage(other_joined);
   const auto word_beside = [&](LetterRun run, LetterRun other_run) {
     const std::u16string_view word = run.Of(text);
     const std::u16string_view other_word = other_run.Of(text);
@@ -301,7 +328,7 @@ bool ReadsSignInWordOf(std::u16string_view text, std::u16string_view other, size
       sign != SymbolClass::kSymbol) {
     return false;
   }
-  return IsWordOfSomeLanguage(LetterRunAt(other, at).Of(other));
+  return IsWrittenWordOfSomeLanguage(LetterRunAt(other, at).Of(other));
 }
 
 namespace {
@@ -316,24 +343,6 @@ bool IsKnownWordOfAny(std::u16string_view word, std::span<const std::string_view
 bool IsKnownWordOfAny(std::u16string_view word, std::string_view language,
                       std::span<const std::string_view> also) {
   return IsKnownWord(word, language) || IsKnownWordOfAny(word, also);
-}
-
-// Whether `word` sets a capital beyond ASCII after two small letters ("OpinÉ"), or between a
-// capital and a small letter ("TÅr", Mac Roman's reading of the "Tür" of CP850), which no word
-// does: a word is written in small letters, with a capital first or in capitals, and the prefixes
-// of Irish before a capital are of one small letter before a vowel ("hÉireann", "nÓg").
-bool SetsCapitalAmidSmallLetters(std::u16string_view word) {
-  int64_t small = 0;
-  for (size_t i = 0; i < word.size(); ++i) {
-    const char16_t c = word[i];
-    if (c >= 0x80 && u_isupper(c) &&
-        (small >= 2 ||
-         (i > 0 && u_isupper(word[i - 1]) && i + 1 < word.size() && u_islower(word[i + 1])))) {
-      return true;
-    }
-    small = u_islower(c) ? small + 1 : 0;
-  }
-  return false;
 }
 
 }  // namespace
