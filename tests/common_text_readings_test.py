@@ -411,6 +411,12 @@ CASES = {
         ["Hoy—hoy"], "cp1252", "windows-1252", QUIET_AS_DECLARED),
     "a closed em dash of Mac Roman between letters alone under its declaration": (
         ["I—i."], "mac_roman", "macintosh", QUIET_AS_DECLARED),
+    # A dash after an English word whose rest reads likeliest as another language, where Mac
+    # Roman reads a word of that other language ("sentó"): the word is whole in a language that the
+    # rest may be of.
+    "a closed em dash after a word of a line of names and numbers under its declaration": (
+        ["Your wait are price 12° order file 5° sent— John"], "cp1252", "windows-1252",
+        QUIET_AS_DECLARED),
     # Where windows-1252 reads a capital between a capital and a small letter ("AÑa"), as no word
     # is written, though the Spanish "aña" is a word.
     "a closed em dash between a capital and a small letter alone under its declaration": (

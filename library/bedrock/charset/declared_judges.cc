@@ -542,14 +542,28 @@ RivalVerdict DeclaredReadsSignBesideWordOfNoLanguage(const Reading& own, const R
       // rival reads words of some language at more places than one ("avô", "avó"), they are no
       // whole word that clears the sign after them. At one place ("La—.") a word of the
       // rival may be one by chance as well.
+      // Where the rest tells a language, the letters and the rival's word are judged by the
+      // languages that its words may be of (LanguagesNearRest): the "sent" of an English line whose
+      // rest reads likeliest as another is whole, and the "Hojeó" (a word of Spanish) that Mac
+      // Roman reads for the "Hoje—" of "Hoje— © 1500 aqui." is no word of the Portuguese around it.
       const std::optional<std::string_view> language = LanguageOfRest(own, other);
       const std::u16string_view letters = LetterRunAt(text, i - 1).Of(text);
-      const bool by_chance = !language && letters.size() == 2 && !HoldsBeyondAscii(letters) &&
-                             WordsOfSomeLanguageReadOtherwise(other.text, text) > 1;
-      if (!by_chance && IsWholeWordAt(text, i - 1, language.value_or(std::string_view()))) {
+      const std::u16string_view rivals = LetterRunAt(other.text, i).Of(other.text);
+      if (!language) {
+        const bool by_chance = letters.size() == 2 && !HoldsBeyondAscii(letters) &&
+                               WordsOfSomeLanguageReadOtherwise(other.text, text) > 1;
+        if (!by_chance && IsWholeWordAt(text, i - 1)) continue;
+        if (IsWordOfSomeLanguage(rivals)) return true;
         continue;
       }
-      if (IsWordOfSomeLanguage(LetterRunAt(other.text, i).Of(other.text))) return true;
+      std::vector<std::string_view> languages = LanguagesNearRest(AlikeRestOf(own, other));
+      languages.push_back(*language);
+      const bool whole = std::ranges::any_of(
+          languages, [&](std::string_view of) { return IsWholeWordAt(text, i - 1, of); });
+      if (!whole && std::ranges::any_of(
+                        languages, [&](std::string_view of) { return IsKnownWord(rivals, of); })) {
+        return true;
+      }
       continue;
     }
     if (!opens && !ends) continue;
