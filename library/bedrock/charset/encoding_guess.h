@@ -1,6 +1,6 @@
 // The guess of the encoding of a text that declares none (step 6 of encoding_detection.h): its
-// readings weighed by their words and by their signs, the likeliest taken, and whether it is a
-// guess that is warned of, by its own tests and by the judges of its rivals (rival_judges.h).
+// readings weighed by their words and by their signs, the likeliest taken, and warned of where it
+// is a guess (guess_judges.h).
 #pragma once
 
 #include <optional>
@@ -9,6 +9,7 @@
 
 #include "bedrock/charset/encoding_detection.h"
 #include "bedrock/charset/encoding_detection_internal.h"
+#include "bedrock/charset/guess_judges.h"
 #include "bedrock/charset/words_weighing.h"
 
 namespace brevane::docs::charset {
@@ -45,18 +46,6 @@ const Reading& LikeliestBySigns(const std::vector<Reading>& readings);
 // "峪嗤壓猟Виробник周" that EUC-JP reads for its bytes, their Cyrillic alike, cost the same as
 // Ukrainian, whose tables hold neither's Han.
 void PutLikeliestQuotingFirst(std::vector<Reading>& readings, TextSyntax syntax);
-
-// Whether `best`, the likeliest of `readings` (WeighedByWords) by LikeliestBySigns, is a guess:
-// where it does not read as a language's text, or as one that quotes words of another script
-// (CostQuotingWords), or reads so by chance (ReadsAsLettersByChance), reads no word of its language
-// (ReadsNoWordOfItsLanguage) or reads one word alone of capitals that is none of its language's
-// (ReadsLoneWordOfCapitalsOfNoLanguage), misreads a letter (MisreadsALetter), reads signs alone
-// where a reading of another length reads words (ReadsSignsForWordsOfOtherLength) or mixes letters
-// with a case of two scripts in a word (MixesScriptsWithCaseInWord); or where a rival reading makes
-// it one (MakesGuess). A quotation mark right before a number with no mate after it is set as a
-// language sets it here, where the rivals judge what it is (ReadsOtherwiseWhereNumberOpens,
-// ReadsLetterBeforeNumber): a word processor's "“250" is no sign of another encoding's letter.
-bool IsGuess(const std::vector<Reading>& readings, const Reading& best, TextSyntax syntax);
 
 // Step 6: the likeliest reading, with a warning where it is a guess or `in_doubt` (the bytes read
 // as another text as well). `ascii`: the bytes but for stray controls are ASCII.
