@@ -869,6 +869,16 @@ CASES = {
         RIGHT_OR_WARNED),
     "a Czech capital alone before a number under its declaration": (
         ["Š 12 žádný systém nebyl zpracován"], "iso8859_2", "iso-8859-2", QUIET_AS_DECLARED),
+    # The same where the rest tells no language: no language sets a "Š" alone before a number as
+    # often as texts set a "©" there.
+    "a copyright sign of windows-1252 amid a word or two under a declaration of ISO-8859-2": (
+        ["© 12 bien!", "© 1500 Bericht?"], "cp1252", "iso-8859-2", RIGHT_OR_WARNED),
+    # Letters of windows-1250 for those of Latin-1 in a short line that tells no language, where
+    # the declared reading reads words of no language and windows-1252, near in likelihood, words
+    # of some language.
+    "Latin-1 letters of short lines under a declaration of windows-1250": (
+        ["«puis» «fenêtre».", "Mañana… abierto 5°?", "È 1500 € „caffè“.", "Veður 99 € opin €5."],
+        "cp1252", "windows-1250", RIGHT_OR_WARNED),
     "a bullet between words of Mac Roman under a declaration of windows-1252": (
         ["Your John today • meeting John room account new Mary John."], "mac_roman",
         "windows-1252", RIGHT_OR_WARNED),

@@ -585,11 +585,13 @@ bool ReadsLetterAgainstDigit(std::u16string_view text, size_t at) {
 // So it is where the declared reading reads a letter where the rival reads a sign beside a number
 // as texts set it there (ReadsLetterForSignSetBesideNumber), and reads, where the two differ, a
 // word of no language, a letter right against a digit, or a letter alone that the language of the
-// rest of the text never writes in its prose (LanguageOfRest, WritesInProse): the Mac Central
-// European "99į", the Mac Roman "5 Ä" and the ISO-8859-2 "Š 12 bien!" for the "99°", "5 €" and
-// "© 12" of windows-1250 and windows-1252. "į" is a word of Lithuanian, but none is written
-// against a number; a letter alone is among the commonest words of some language, but French
-// writes no "Š".
+// rest of the text never writes in its prose (LanguageOfRest, WritesInProse), or, where the rest
+// tells no language, that no language sets before a number as often as texts set the rival's sign
+// there (a rival's reading of it, Judged::kRival): the Mac Central European "99į", the Mac Roman
+// "5 Ä" and the ISO-8859-2 "Š 12 bien!" for the "99°", "5 €" and "© 12" of windows-1250 and
+// windows-1252. "į" is a word of Lithuanian, but none is written against a number; a letter alone
+// is among the commonest words of some language, but French writes no "Š", and no language a
+// "Š 12" as often as "© 12".
 RivalVerdict DeclaredReadsLetterForSignBesideNumber(const Reading& own, const Reading& other) {
   if (!ReadsLetterForSignSetBesideNumber(other.text, own.text)) return std::nullopt;
   const std::optional<std::string_view> language = LanguageOfRest(own, other);
@@ -601,7 +603,8 @@ RivalVerdict DeclaredReadsLetterForSignBesideNumber(const Reading& own, const Re
       return true;
     }
   }
-  if (WordsOfNoLanguage(own.text, other.text, own.likelihood.language, Judged::kLikeliest,
+  if (WordsOfNoLanguage(own.text, other.text, own.likelihood.language,
+                        language ? Judged::kLikeliest : Judged::kRival,
                         WordsJudged::kInAnyLanguage) > 0) {
     return true;
   }
@@ -641,6 +644,24 @@ RivalVerdict DeclaredReadsCapitalForDash(const Reading& own, const Reading& othe
   return std::nullopt;
 }
 
+// So it is where the rival, near in likelihood (kSignsNear, the priors aside), reads other letters
+// and, where the two differ, a word of some language at every place, where the declared reading
+// reads a word of none at one place at least, both judged in every language, as the language of
+// a short text is a guess: the windows-1250 "fenętre", "Mańana" and "caffč" of a line of
+// windows-1252 that declares it, for its "fenêtre", "Mañana" and "caffè".
+RivalVerdict DeclaredReadsWordsOfNoLanguageWhereRivalReadsWords(const Reading& own,
+                                                                const Reading& other) {
+  if (other.likelihood.cost - other.prior > own.likelihood.cost + kSignsNear ||
+      !ReadsOtherLetters(own.text, other.text) ||
+      WordsOfNoLanguage(other.text, own.text, other.likelihood.language, Judged::kRival,
+                        WordsJudged::kInAnyLanguage) > 0 ||
+      WordsOfNoLanguage(own.text, other.text, own.likelihood.language, Judged::kLikeliest,
+                        WordsJudged::kInAnyLanguage) == 0) {
+    return std::nullopt;
+  }
+  return true;
+}
+
 // The judges of a rival of a declared reading that PutsDeclarationInDoubt asks, in this order
 // until one tells: what the earlier tell holds whatever the later would.
 // clang-format off: one judge a line, in the order asked
@@ -657,6 +678,7 @@ constexpr DoubtJudge kDeclaredRivalJudges[] = {
     DeclaredReadsLetterForSignBesideNumber,
     DeclaredReadsBulletOtherwise,
     DeclaredReadsCapitalForDash,
+    DeclaredReadsWordsOfNoLanguageWhereRivalReadsWords,
 };
 // clang-format on
 
