@@ -34,8 +34,7 @@ from legacy_texts import (CSV_TURN, MOST_WARNED, Detector, OnRoads, charset_warn
                           text_file, warned, warned_share)
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent.parent / "tools"))
-import language_model  # noqa: E402
-from language_model import mojibake  # noqa: E402
+from languages.corpora import catalogs, mojibake  # noqa: E402
 
 SEED = int(os.environ.get("CATALOG_TEXTS_SEED", "114"))
 PER_ROW = int(os.environ.get("CATALOG_TEXTS_PER_ROW", "4"))
@@ -133,7 +132,7 @@ def held_out_catalogs(language):
     """(the message catalogs of `language` that the language tables never learnt from, those that
     they learnt from), as tools/language_model.py holds them out."""
     paths = sorted((LOCALES / language / "LC_MESSAGES").glob("*.mo"))
-    learnt = language_model.catalogs(language, LOCALES)
+    learnt = catalogs(language, LOCALES)
     return [path for path in paths if path not in learnt], learnt
 
 

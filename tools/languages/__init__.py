@@ -1,0 +1,1 @@
+"""What tools/language_model.py learns of languages, by subject."""

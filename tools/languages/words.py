@@ -1,0 +1,268 @@
+"""What the tables know of words: the commonest words of ASCII letters of each language, the words
+of its word list and spell dictionary, the clitics that an apostrophe joins and what each costs,
+the letters that its prose writes, what a word of no language costs, and how often each letter
+beyond ASCII stands alone as a word."""
+
+import collections
+import pathlib
+import re
+import unicodedata
+
+from .characters import (
+    DIGIT, LETTER, MIN_COUNT, NUMBER, QUOTE, SPACE, character_class, cost, elisions, symbol,
+    symbols, word_count, word_hash, words_beyond_ascii)
+from .corpora import HELP_CATALOG_NAMES
+from .models import MIN_ELISIONS
+
+# The words of each language of ASCII letters alone: its MAX_ASCII_WORDS commonest in its catalogs,
+# each kept as 32 bits of its hash beside the number of its language, so that a word of none is
+# taken for one of some language about once in 40,000 looks. They tell a sign that typography sets
+# after a whole word ("La—", "Report—") from one that stands for the last letter of a word whose
+# other letters are of ASCII ("habl—" of windows-1252 for the "habló" of Mac Roman), which the
+# words beyond ASCII cannot, and, by their languages, a clitic joined to a word of its own language
+# ("Sent’s" of English) from one joined to letters of none ("l’nea" for the Spanish "línea").
+MAX_ASCII_WORDS = 1000
+
+# The words of no language that stand apart from numbers are weighed by their length up to this
+# many letters, and those of more letters alike (word_of_no_language_costs).
+LONGEST_WORD_APART = 7
+
+# The word lists of the languages that Debian has one of (the packages that
+# tools/install_dependencies.sh installs: wdanish, wngerman, wspanish, ...), one word a line, by
+# the catalogs' folder of their language, with the encoding each is written in. Icelandic's is the
+# stems of its spell dictionary (hunspell-is), a word and its flags after a "/" a line, below a line
+# of their count. Every word of a list is kept, each once: a list tells no frequency.
+WORD_LISTS = {
+    "da": ("/usr/share/dict/danish", "utf-8"),
+    "de": ("/usr/share/dict/ngerman", "utf-8"),
+    "es": ("/usr/share/dict/spanish", "utf-8"),
+    "fr": ("/usr/share/dict/french", "utf-8"),
+    "is": ("/usr/share/hunspell/is_IS.dic", "utf-8"),
+    "it": ("/usr/share/dict/italian", "utf-8"),
+    "nb": ("/usr/share/dict/bokmaal", "latin-1"),
+    "nl": ("/usr/share/dict/dutch", "utf-8"),
+    "nn": ("/usr/share/dict/nynorsk", "latin-1"),
+    "pt": ("/usr/share/dict/portuguese", "utf-8"),
+    "pt_BR": ("/usr/share/dict/brazilian", "utf-8"),
+    "sv": ("/usr/share/dict/swedish", "latin-1"),
+}
+# The spell dictionaries whose words are known with every form that the rules of their affix files
+# make of them, beside a language's list (its .dic and .aff by the path without their suffix):
+# Spanish's list holds a verb in its infinitive alone ("ir", "hablar"), where its spell dictionary
+# (hunspell-es) gives "hablar" the rules that make "hablaré" and "habló" of it, and lists "iré".
+AFFIXED_DICTIONARIES = {"es": "/usr/share/hunspell/es_ES"}
+
+# How many words the rate at which a letter beyond ASCII ends words anywhere counts as, beside the
+# words that start with it, where the catalogs tell how often it stands alone (letters_alone); and
+# how often they must write it alone for it to be likelier alone than that rate tells: a letter
+# written alone once or twice is as often a slip of a catalog (the "»č," of a Lithuanian one for
+# "x2,") as a word.
+ALONE_WEIGHT = 2
+MIN_ALONE = 5
+
+
+def ascii_words(texts):
+    """The MAX_ASCII_WORDS commonest words of `texts` of ASCII letters alone, each as its row of
+    symbols (in lowercase), of those seen MIN_COUNT times."""
+    counts = collections.Counter()
+    for text in texts:
+        word = []
+        for c in text + " ":
+            if character_class(c) == LETTER:
+                word.append(symbol(c))
+            elif word:
+                if max(word) < 0x80:
+                    counts[tuple(word)] += 1
+                word = []
+    kept = [w for w, n in counts.items() if n >= MIN_COUNT]
+    return sorted(kept, key=lambda w: (-counts[w], w))[:MAX_ASCII_WORDS]
+
+
+# How often a language writes each clitic that an apostrophe joins, once in so many of its words,
+# tells a clitic that its texts write ("’s" of Dutch and English, once in some hundreds of words;
+# "l’" of French, once in 60) from one that joins names alone (the "’a" of Turkish after a name,
+# once in 2,400): learnt from the catalogs and, for the languages of HELP_LANGUAGES, the help beside
+# them, whose prose writes a language's clitics as documents do. The table keeps, for each clitic
+# seen MIN_ELISIONS times in a language, its cost in the language that writes it most often.
+def clitic_costs(texts_of_language):
+    """What each clitic that an apostrophe joins (elisions) costs a word, -log2 of how often it is
+    joined to one, in the language of `texts_of_language` (its texts of each corpus) that writes it
+    most often: the least over the languages of those seen MIN_ELISIONS times in it, by its hash."""
+    least = {}
+    for texts in texts_of_language:
+        joined, words = collections.Counter(), 0
+        for text in texts:
+            joined.update(elisions(text))
+            words += word_count(text)
+        for clitic, n in joined.items():
+            if n >= MIN_ELISIONS:
+                h, c = word_hash(clitic), cost(n / words)
+                least[h] = min(least[h], c) if h in least else c
+    return least
+
+
+def listed_words(language):
+    """The words beyond ASCII of the word list of `language` (WORD_LISTS), each as its row of
+    symbols, sorted; None where the list is not installed, an empty list where it has none."""
+    if language not in WORD_LISTS:
+        return []
+    path, encoding = WORD_LISTS[language]
+    try:
+        lines = pathlib.Path(path).read_text(encoding=encoding).splitlines()
+        if path.endswith(".dic"):
+            lines = [line.split("/")[0] for line in lines[1:]]
+        if language in AFFIXED_DICTIONARIES:
+            lines += affixed_forms(AFFIXED_DICTIONARIES[language])
+    except OSError:
+        return None
+    return sorted({word for line in lines
+                   for word in words_beyond_ascii(unicodedata.normalize("NFC", line))})
+
+
+def affixed_forms(stem):
+    """Every word of the spell dictionary `stem`.dic (UTF-8, a flag a character) with every form
+    that the rules of `stem`.aff make of it: each suffix whose flag the word bears and whose
+    condition its end meets, then the suffixes that a suffix's rule names after its "/" on what it
+    made, and each prefix on the word and, where both allow it, on what a suffix made."""
+    rules = collections.defaultdict(list)
+    cross = {}
+    for line in pathlib.Path(stem + ".aff").read_text(encoding="utf-8").splitlines():
+        fields = line.split()
+        if len(fields) < 4 or fields[0] not in ("SFX", "PFX"):
+            continue
+        kind, flag = fields[0], fields[1]
+        if len(fields) == 4 and fields[2] in "YN" and fields[3].isdigit():
+            cross[flag] = fields[2] == "Y"
+            continue
+        strip = "" if fields[2] == "0" else fields[2]
+        add, _, then = fields[3].partition("/")
+        condition = fields[4] if len(fields) > 4 else "."
+        rules[flag].append((kind, strip, "" if add == "0" else add, then,
+                            re.compile(condition + "$" if kind == "SFX" else "^" + condition)))
+
+    def suffixed(word, flags):
+        for flag in flags:
+            for kind, strip, add, then, condition in rules.get(flag, ()):
+                if kind == "SFX" and word.endswith(strip) and condition.search(word):
+                    yield flag, word[:len(word) - len(strip)] + add, then
+
+    forms = []
+    lines = pathlib.Path(stem + ".dic").read_text(encoding="utf-8").splitlines()[1:]
+    for line in lines:
+        word, _, flags = line.strip().partition("/")
+        flags = flags.split()[0] if flags else ""
+        made = list(suffixed(word, flags))
+        forms.append(word)
+        for _, form, then in made:
+            forms.append(form)
+            forms += [again for _, again, _ in suffixed(form, then)]
+        for flag in flags:
+            for kind, strip, add, _, condition in rules.get(flag, ()):
+                if kind != "PFX":
+                    continue
+                bases = [word] + [form for suffix, form, _ in made
+                                  if cross.get(suffix) and cross.get(flag)]
+                forms += [add + base[len(strip):] for base in bases
+                          if base.startswith(strip) and condition.search(base)]
+    return forms
+
+
+# The letters that Unicode wrote with a cedilla before it gave them a comma below (3.0), "ş" and
+# "ș", "ţ" and "ț": a language whose texts write both of a pair writes its words with either, as
+# Romanian's do, whose legacy encodings hold only one of the two (windows-1250 the cedilla,
+# ISO-8859-16 the comma).
+MARK_VARIANTS = {0x15F: 0x219, 0x219: 0x15F, 0x163: 0x21B, 0x21B: 0x163}
+
+
+def mark_variants(words, letters):
+    """The forms of `words` (rows of symbols) with each letter of MARK_VARIANTS that they hold
+    written with its other mark, where `letters` (those that their language keeps) holds both of
+    its pair; a word is known in either form."""
+    both = {a: b for a, b in MARK_VARIANTS.items() if a in letters and b in letters}
+    return sorted({tuple(both.get(s, s) for s in word) for word in words
+                   if any(s in both for s in word)})
+
+
+def prose_letters(texts):
+    """The letters beyond ASCII, as symbols, that the help's `texts` (help_texts) of each language
+    write, by the catalog name of the language (HELP)."""
+    counts = {language: collections.Counter(s for text in pages for s in map(symbol, text)
+                                            if s >= 0x80)
+              for language, pages in texts.items()}
+    copied = {s: min(count[s] for count in counts.values())
+              for s in set().union(*counts.values())}
+    return {HELP_CATALOG_NAMES.get(language, language):
+            {s for s, n in count.items() if n - copied[s] >= MIN_COUNT}
+            for language, count in counts.items()}
+
+
+def word_of_no_language_cost(texts, known_words):
+    """What a word beyond ASCII that none of `known_words` (the hashes of the words that the tables
+    keep, without their languages) is costs a reading that reads it where another reading of the
+    same bytes reads a word: -log2 of the share of such words among those of all the help's
+    `texts`, prose of another corpus than the catalogs, so that a right reading's word is as often
+    none of the tables' as the help's words are (about one in seven)."""
+    words = unknown = 0
+    for pages in texts.values():
+        for text in pages:
+            for word in words_beyond_ascii(text):
+                words += 1
+                unknown += word_hash(word) not in known_words
+    return cost(unknown / words)
+
+
+def word_of_no_language_costs(texts, known_words):
+    """What a word beyond ASCII of each length that none of `known_words` is costs, as
+    word_of_no_language_cost weighs one, where it stands apart from numbers: -log2 of the share of
+    such words among those of as many letters of the help's `texts`, for words of one letter to
+    LONGEST_WORD_APART letters and, last, of more. The tables keep the commonest words, which are
+    short: one of three letters or fewer is none of theirs about once in a hundred, one of more
+    letters than LONGEST_WORD_APART about once in five. A run of marks alone (the variation
+    selector after a symbol) is no word."""
+    words, unknown = [0] * (LONGEST_WORD_APART + 1), [0] * (LONGEST_WORD_APART + 1)
+    for pages in texts.values():
+        for text in pages:
+            for word in words_beyond_ascii(text):
+                if all(unicodedata.category(chr(s))[0] == "M" for s in word):
+                    continue
+                length = min(len(word), LONGEST_WORD_APART + 1) - 1
+                words[length] += 1
+                unknown[length] += word_hash(word) not in known_words
+    return [cost(max(n, 0.5) / max(total, 1)) for n, total in zip(unknown, words)]
+
+
+def letters_alone(texts_of):
+    """How much likelier or rarer than the pairs of symbols make it each letter beyond ASCII is in
+    the catalogs of each language where it stands alone: a word of one letter, after a space, the
+    start of a line or a quotation mark ("«è»") and before a character that is no letter nor digit
+    (the Icelandic "á" and "í", among its commonest words; the Bulgarian "н", which starts and ends
+    many words and stands alone in none). {(symbol, number of the language): cost}, in 1/SCALE bits
+    beside the cost of its pairs. The pairs weigh the letter after what stands before it and the
+    sign after the letter each by itself, as though a word that starts with it ended after it as
+    often as the letter ends words anywhere; the cost is -log2 of how often the words that start
+    with it are it alone, over how often the letter is followed by what ends such a word, that rate
+    counted as ALONE_WEIGHT words beside those seen, so that a letter that seldom starts a word
+    costs as the pairs tell; a letter written alone fewer than MIN_ALONE times costs no less than
+    they tell. Those of less than 1/SCALE bits are left out."""
+    found = {}
+    for index, texts in enumerate(texts_of):
+        seen, ending, starting, alone = (collections.Counter() for _ in range(4))
+        for text in texts:
+            row = symbols(text)
+            for before, s, after in zip(row, row[1:], row[2:]):
+                if s < 0x80:
+                    continue
+                seen[s] += 1
+                ends = after < 0x20 and after not in (DIGIT, NUMBER)
+                ending[s] += ends
+                if before in (SPACE, QUOTE):
+                    starting[s] += 1
+                    alone[s] += ends
+        for s, n in seen.items():
+            if n < MIN_COUNT or not ending[s]:
+                continue
+            rate = ending[s] / n
+            c = cost((alone[s] + ALONE_WEIGHT * rate) / (starting[s] + ALONE_WEIGHT) / rate)
+            if c > 0 or (c < 0 and alone[s] >= MIN_ALONE):
+                found[s, index] = c
+    return found
