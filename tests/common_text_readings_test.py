@@ -435,6 +435,13 @@ CASES = {
     "Mac Roman names with an acute o": (
         ["Ramóna canta.", "Simóna vai bem.", "Dona Leónor chegou.", "Teodóra e Ramóna.",
          "Sie heißt Ramóna."], "mac_roman", None, RIGHT_OR_WARNED),
+    # A word of one letter beyond ASCII standing apart (the Icelandic "á", "Á"), where Mac Roman
+    # reads a sign alone ("© 99 ·.", "¡ £250?"), which costs but its class; and a degree right
+    # after a number, where Mac Roman reads the "∞" that texts seldom set so ("· 250∞").
+    "an Icelandic word of one letter after a number": (["© 99 á."], "cp1252", None, RIGHT),
+    "an Icelandic capital word of one letter before a price": (["Á £250?"], "cp1252", None, RIGHT),
+    "an Icelandic word of one letter before a measure in degrees": (
+        ["Er opin er dag dag dag opin á 250°"], "cp1252", None, RIGHT),
     "a Spanish line with an ellipsis": (["Mañana iré a España… quizá."], "cp1252", None, QUIET),
     "a French page with an ellipsis under its declaration": (
         ["Il est parti… et puis… rien."], "cp1252", "windows-1252", QUIET),

@@ -196,26 +196,6 @@ bool ReadsOtherLetters(std::u16string_view own, std::u16string_view other) {
 // rival.
 using DoubtJudge = RivalVerdict (*)(const Reading& own, const Reading& other);
 
-// Whether `own`, a reading of the bytes that `other` reads one character a unit too, reads right
-// against a digit a sign beyond ASCII that texts do not set so where `other` reads one that they
-// do (SignAfterNumberCost), at one place at least, and nowhere the reverse: the "99∞" of Mac Roman
-// for the "99°" of windows-1252. The "∞" of "x → ∞" or "1 - ∞" stands apart from the number.
-bool ReadsSignAgainstDigitWorse(std::u16string_view own, std::u16string_view other) {
-  if (own.size() != other.size()) return false;
-  bool found = false;
-  for (size_t i = 1; i < own.size(); ++i) {
-    if (own[i] == other[i] || !IsAsciiDigit(own[i - 1]) || own[i] < 0x80 || other[i] < 0x80 ||
-        !IsSeenSign(own[i]) || !IsSeenSign(other[i])) {
-      continue;
-    }
-    const bool own_set = SignAfterNumberCost(own[i]).has_value();
-    const bool other_set = SignAfterNumberCost(other[i]).has_value();
-    if (own_set && !other_set) return false;
-    found = found || (!own_set && other_set);
-  }
-  return found;
-}
-
 // A rival that reads the same letters, other signs alone (ReadsSameLetters), is a doubt where its
 // text is likelier by kSignsNear at least, each sign that stands against another sign weighed by
 // itself too (SignOfClassCost) in a text of the Latin script, as the guess weighs them and as the

@@ -170,6 +170,22 @@ bool ReadsSignsBesideNumbersWorse(std::u16string_view text, std::u16string_view 
   return found;
 }
 
+bool ReadsSignAgainstDigitWorse(std::u16string_view own, std::u16string_view other) {
+  if (own.size() != other.size()) return false;
+  bool found = false;
+  for (size_t i = 1; i < own.size(); ++i) {
+    if (own[i] == other[i] || !IsAsciiDigit(own[i - 1]) || own[i] < 0x80 || other[i] < 0x80 ||
+        !IsSeenSign(own[i]) || !IsSeenSign(other[i])) {
+      continue;
+    }
+    const bool own_set = SignAfterNumberCost(own[i]).has_value();
+    const bool other_set = SignAfterNumberCost(other[i]).has_value();
+    if (own_set && !other_set) return false;
+    found = found || (!own_set && other_set);
+  }
+  return found;
+}
+
 namespace {
 
 // How the letters that one reading reads where another of the same bytes reads others weigh in a

@@ -87,6 +87,12 @@ bool ReadsLetterOfLanguage(std::u16string_view own, std::u16string_view other,
 bool ReadsSignsBesideNumbersWorse(std::u16string_view text, std::u16string_view other,
                                   bool before = true);
 
+// Whether `own`, a reading of the bytes that `other` reads one character a unit too, reads right
+// against a digit a sign beyond ASCII that texts do not set so where `other` reads one that they
+// do (SignAfterNumberCost), at one place at least, and nowhere the reverse: the "99∞" of Mac Roman
+// for the "99°" of windows-1252. The "∞" of "x → ∞" or "1 - ∞" stands apart from the number.
+bool ReadsSignAgainstDigitWorse(std::u16string_view own, std::u16string_view other);
+
 // Where two readings read alike many words of no language, the rival's letters that cost this much
 // more a letter in the language of the rest of the text read as none of its words. The rest's
 // likeliest language tells it where the rest holds kLettersOfLanguage letters; else each language

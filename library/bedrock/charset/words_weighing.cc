@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <map>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "bedrock/charset/encoding_detection_internal.h"
@@ -202,6 +204,90 @@ int64_t CostOfWordsDashesJoin(std::u16string_view text, LetterRun run,
   return most;
 }
 
+// The languages that the rest of each line of the readings of a text, its characters of ASCII, may
+// be of (LanguagesNear, within kLanguagesNear of the likeliest), each line of each reading weighed
+// once, as a text of many signs asks of each.
+class LanguagesOfRests {
+ public:
+  explicit LanguagesOfRests(TextSyntax syntax) : syntax_(syntax) {}
+
+  // Those of the line of `text` that holds `at`; none where its rest holds no letter.
+  const std::vector<std::string_view>& Of(std::u16string_view text, size_t at) {
+    const size_t line_end = text.find_last_of(u"\n\r", at);
+    const size_t line_start = line_end == std::u16string_view::npos ? 0 : line_end + 1;
+    const auto [place, added] = of_lines_.try_emplace({text.data(), line_start});
+    if (added) {
+      std::u16string shown;
+      const std::u16string rest = RestOf(ShownLineAround(text, at, at + 1, syntax_, shown));
+      if (std::any_of(rest.begin(), rest.end(), [](char16_t c) { return IsAsciiAlpha(c); })) {
+        place->second = LanguagesNear(rest, kLanguagesNear);
+      }
+    }
+    return place->second;
+  }
+
+ private:
+  TextSyntax syntax_;
+  std::map<std::pair<const char16_t*, size_t>, std::vector<std::string_view>> of_lines_;
+};
+
+// Whether the letter at `at` of `text`, a word of one letter, is one of the commonest words of a
+// language that the rest of its line may be of (LanguagesOfRests): the Icelandic "á" of "Er opin
+// á 250°"; not the Vietnamese "đ" that IBM852 reads after "Morgun". Where the rest holds no letter,
+// the letter tells its language itself ("© 99 á.").
+bool IsWordOfLanguageOfRest(std::u16string_view text, size_t at, LanguagesOfRests& rests) {
+  const std::u16string_view letter = text.substr(at, 1);
+  const std::vector<std::string_view>& languages = rests.Of(text, at);
+  if (languages.empty()) return IsWordOfSomeLanguage(letter);
+  return std::any_of(languages.begin(), languages.end(),
+                     [&](std::string_view language) { return IsKnownWord(letter, language); });
+}
+
+// Whether the sign at `at` of `text` stands beside a number as texts set it there: before one, a
+// sign that texts set before numbers or a price's (the "©" of "© 99"), after one, a sign that
+// they set after numbers.
+bool StandsAsSetBesideNumber(std::u16string_view text, size_t at) {
+  const char16_t sign = text[at];
+  return (NumberFollows(text, at) &&
+          (IsSignSetBeforeNumbers(sign) || IsCurrencySignBeforeAmounts(sign))) ||
+         (NumberPrecedes(text, at) && IsSignSetAfterNumbers(sign));
+}
+
+// Whether `other`, a reading of the bytes that `text` reads one character a unit too, reads at
+// `at`, where `text` reads a sign beyond ASCII apart from every letter and digit, and not as texts
+// set it beside a number, a word of one letter of a language that the rest of its line may be of
+// (IsWordOfLanguageOfRest): the Icelandic "á" of "© 99 á." and "Á £250?", where
+// Mac Roman reads "·" and "¡"; not the "й" that IBM866 reads for the "©" of "© 99", nor the "ą"
+// of IBM852 for a bullet amid English words, nor a capital within a sentence (IsNoWord: the Faroese
+// "Ð" of windows-1252 for the dash of "skickad –!").
+bool ReadsWordOfOneLetterForSign(std::u16string_view text, const WordsOfReading& other, size_t at,
+                                 LanguagesOfRests& rests) {
+  const auto digit_at = [&](size_t i) { return i < text.size() && IsAsciiDigit(text[i]); };
+  if (text[at] < 0x80 || !IsSeenSign(text[at]) || !StandsApartFromLetters(text, at) ||
+      (at > 0 && digit_at(at - 1)) || digit_at(at + 1) || StandsAsSetBesideNumber(text, at) ||
+      !IsLetter(other.text[at]) || !IsWordAt(other.text, at, at + 1)) {
+    return false;
+  }
+  return ReadsWordOver(other.text, at, at + 1, other.language, other.script, text) &&
+         !IsNoWord(other.text, at, at + 1, other.script, other.language,
+                   WordsJudged::kInAnyLanguage) &&
+         IsWordOfLanguageOfRest(other.text, at, rests);
+}
+
+// The least that one of `near`, readings of the same bytes, that reads a sign beyond ASCII at `at`
+// pays for it among the signs of its class (SignOfClassCost): what a sign there costs beside its
+// class at least, so that the readings of signs there keep their order among themselves.
+int64_t LeastSignOfClassCostAt(const std::vector<WordsOfReading>& near, size_t at) {
+  int64_t least = -1;
+  for (const WordsOfReading& reading : near) {
+    const char16_t sign = reading.text[at];
+    if (sign < 0x80 || !IsSeenSign(sign)) continue;
+    const int64_t cost = SignOfClassCost(sign);
+    least = least < 0 ? cost : std::min(least, cost);
+  }
+  return std::max<int64_t>(least, 0);
+}
+
 // What the words of `reading` that are no words cost it (CostOfNoWord): those judged so in every
 // language (IsNoWord: "Domanió", the "б" of windows-1251 for an Icelandic "á"), where one of
 // `near`, readings of the same bytes, reads a word over the same bytes (ReadsWordOver), a word of
@@ -213,9 +299,14 @@ int64_t CostOfWordsDashesJoin(std::u16string_view text, LetterRun run,
 // the "citt‡" of Mac Roman for "città", the "Stra§e" of windows-1252 for the "Straße" of Mac
 // Roman), or, of its apostrophes between letters, where one of them reads a word of its language
 // over the letters that they join (ReadsWordOverApostropheAt: the "l’nea" of windows-1252 for Mac
-// Roman's "línea").
+// Roman's "línea"); and each of its signs beyond ASCII that stands apart from letters and digits
+// where one of them reads a word of one letter (ReadsWordOfOneLetterForSign), what a sign there
+// costs among the signs of its class (LeastSignOfClassCostAt): the model weighs a sign by its class
+// alone, and a letter by itself, so that a sign alone, of the class of every dash and bullet, costs
+// less than a word of one letter by more than a rare encoding's prior.
 int64_t WordsReadOtherwiseCost(const WordsOfReading& reading,
-                               const std::vector<WordsOfReading>& near, TextSyntax syntax) {
+                               const std::vector<WordsOfReading>& near, TextSyntax syntax,
+                               LanguagesOfRests& rests) {
   const std::u16string_view text = reading.text;
   int64_t cost = 0;
   ForEachLetterRun(
@@ -242,6 +333,10 @@ int64_t WordsReadOtherwiseCost(const WordsOfReading& reading,
                      ReadsWordOverApostropheAt(text, other.text, at, other.language);
             })) {
           cost += WordOfNoLanguageCost();
+        } else if (AnotherReads(text, near, [&](const WordsOfReading& other) {
+                     return ReadsWordOfOneLetterForSign(text, other, at, rests);
+                   })) {
+          cost += LeastSignOfClassCostAt(near, at);
         }
       });
   return cost;
@@ -249,15 +344,18 @@ int64_t WordsReadOtherwiseCost(const WordsOfReading& reading,
 
 // What `reading` costs where it reads after a number a sign that texts do not set there, where one
 // of `near`, readings of the same bytes, reads one that they do (ReadsSignsBesideNumbersWorse,
-// after numbers): as a word of no language, since the model weighs the two alike by their class.
-// The "… 250∞" of Mac Cyrillic for the Portuguese "É 250°" of windows-1252, the "и 99 ─" of KOI8-R
-// for its "É 99 €".
+// after numbers), or right against a digit one that texts seldom set so for one that they often
+// do (ReadsSignAgainstDigitWorse, as the judge of a declaration weighs it): as a word of no
+// language, since the model weighs the two alike by their class. The "… 250∞" of Mac Cyrillic for
+// the Portuguese "É 250°" of windows-1252, the "и 99 ─" of KOI8-R for its "É 99 €", the "· 250∞"
+// of Mac Roman for the Icelandic "á 250°".
 int64_t SignsAfterNumbersReadWorseCost(const WordsOfReading& reading,
                                        const std::vector<WordsOfReading>& near) {
   return AnotherReads(reading.text, near,
                       [&](const WordsOfReading& other) {
                         return ReadsSignsBesideNumbersWorse(reading.text, other.text,
-                                                            /*before=*/false);
+                                                            /*before=*/false) ||
+                               ReadsSignAgainstDigitWorse(reading.text, other.text);
                       })
              ? WordOfNoLanguageCost()
              : 0;
@@ -281,8 +379,9 @@ std::vector<Reading> WeighedByWords(std::vector<Reading> readings, TextSyntax sy
   }
   if (near.size() < 2) return readings;
   std::vector<int64_t> added(near.size());
+  LanguagesOfRests rests(syntax);
   for (size_t k = 0; k < near.size(); ++k) {
-    added[k] = WordsReadOtherwiseCost(words[k], words, syntax) +
+    added[k] = WordsReadOtherwiseCost(words[k], words, syntax, rests) +
                SignsAfterNumbersReadWorseCost(words[k], words);
   }
   for (size_t k = 0; k < near.size(); ++k) {
