@@ -820,6 +820,9 @@ CASES = {
         ["Idag—", "Morgen—?"], "cp1252", "macintosh", RIGHT_OR_WARNED),
     "a dash between two words of windows-1252 under a declaration of Mac Roman": (
         ["Rapporten tak er—er?"], "cp1252", "macintosh", RIGHT_OR_WARNED),
+    # Mac Roman's "reportó" is a word of Spanish, none of the English around it.
+    "a dash after an English word of windows-1252 under a declaration of Mac Roman": (
+        ["Room sent report— room John new."], "cp1252", "macintosh", RIGHT_OR_WARNED),
     "a Spanish word of Mac Roman that ends in its dash's byte under its declaration": (
         ["Llegó", "Llegó—ayer"], "mac_roman", "macintosh", QUIET_AS_DECLARED),
     # A dash after letters that are no whole word of the language of the rest ("Lleg", and the

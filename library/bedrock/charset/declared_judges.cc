@@ -458,6 +458,17 @@ RivalVerdict DeclaredReadsLettersOfOtherProse(const Reading& own, const Reading&
   return std::nullopt;
 }
 
+// The languages that the rest of the text of `own`, a reading of the bytes that `other` reads one
+// character a unit too, may be of (LanguagesNearRest), and the language that it tells
+// (LanguageOfRest); none where it tells none.
+std::vector<std::string_view> LanguagesOfRest(const Reading& own, const Reading& other) {
+  const std::optional<std::string_view> language = LanguageOfRest(own, other);
+  if (!language) return {};
+  std::vector<std::string_view> languages = LanguagesNearRest(AlikeRestOf(own, other));
+  languages.push_back(*language);
+  return languages;
+}
+
 // So it is where the declared reading sets a sign after a word where the rival reads a letter that
 // the language writes there (ReadsSignForWordsEnd).
 RivalVerdict DeclaredReadsSignForWordsEnd(const Reading& own, const Reading& other) {
@@ -472,8 +483,12 @@ RivalVerdict DeclaredReadsSignForWordsEnd(const Reading& own, const Reading& oth
 // (SetAsNoLanguage tells both). The bytes of a windows-1252 "Account—", "Idag—", "Wait™",
 // "John’s" and "er—er" read "Accountó", "Idagó", "Waitô", "Johnís" and "eróer" in Mac Roman,
 // letters that the model weighs as a language's, in words that no language writes; a word that
-// some language writes ("habló", where windows-1252 reads "habl—") is no doubt.
+// some language writes ("habló", where windows-1252 reads "habl—") is no doubt. Where the rest of
+// the text tells a language, the word is judged by the languages that the rest may be of
+// (LanguagesOfRest): the Spanish "reportó" that Mac Roman reads for the "report—" of "Room sent
+// report— room John new." is no word of the English around it.
 RivalVerdict DeclaredReadsLetterForSignSetBesideWord(const Reading& own, const Reading& other) {
+  std::optional<std::vector<std::string_view>> languages;
   for (size_t i = 0; i < own.text.size(); ++i) {
     if (own.text[i] == other.text[i] || !IsLetter(own.text[i]) || IsLetter(other.text[i]) ||
         other.text[i] < 0x80) {
@@ -485,7 +500,13 @@ RivalVerdict DeclaredReadsLetterForSignSetBesideWord(const Reading& own, const R
         FollowsWordAsTypography(other.text, i) ||
         ((closed_dash || ClassOf(other.text[i]) == SymbolClass::kApostrophe) &&
          !SetAsNoLanguage(other.text, i, other.likelihood.language, /*for_letter=*/true));
-    if (set_by_typography && !IsWordOfSomeLanguage(LetterRunAt(own.text, i).Of(own.text))) {
+    if (!set_by_typography) continue;
+    if (!languages) languages = LanguagesOfRest(own, other);
+    const std::u16string_view word = LetterRunAt(own.text, i).Of(own.text);
+    if (languages->empty() ? !IsWordOfSomeLanguage(word)
+                           : std::ranges::none_of(*languages, [&](std::string_view of) {
+                               return IsKnownWord(word, of);
+                             })) {
       return true;
     }
   }
@@ -536,8 +557,7 @@ RivalVerdict DeclaredReadsSignBesideWordOfNoLanguage(const Reading& own, const R
         if (IsWordOfSomeLanguage(rivals)) return true;
         continue;
       }
-      std::vector<std::string_view> languages = LanguagesNearRest(AlikeRestOf(own, other));
-      languages.push_back(*language);
+      const std::vector<std::string_view> languages = LanguagesOfRest(own, other);
       const bool whole = std::ranges::any_of(
           languages, [&](std::string_view of) { return IsWholeWordAt(text, i - 1, of); });
       if (!whole && std::ranges::any_of(
