@@ -12,6 +12,7 @@
 #include "bedrock/charset/encoding_guess.h"
 #include "bedrock/charset/language_model.h"
 #include "bedrock/charset/rival_judges.h"
+#include "bedrock/charset/text_judges.h"
 #include "bedrock/charset/utf8_rivals.h"
 #include "bedrock/charset/word_judges.h"
 #include "bedrock/charset/words_weighing.h"

@@ -17,6 +17,7 @@
 #include "bedrock/charset/margin_judges.h"
 #include "bedrock/charset/rival_judges.h"
 #include "bedrock/charset/text_decoder.h"
+#include "bedrock/charset/text_judges.h"
 #include "bedrock/charset/word_judges.h"
 #include "bedrock/strings/ascii.h"
 

@@ -18,6 +18,7 @@
 #include "bedrock/charset/margin_judges.h"
 #include "bedrock/charset/no_text.h"
 #include "bedrock/charset/rival_judges.h"
+#include "bedrock/charset/text_judges.h"
 #include "bedrock/charset/word_judges.h"
 #include "bedrock/lexconv/utf.h"
 #include "bedrock/strings/ascii.h"

@@ -15,6 +15,7 @@
 
 #include "bedrock/charset/encoding_detection_internal.h"
 #include "bedrock/charset/language_model.h"
+#include "bedrock/charset/text_judges.h"
 #include "bedrock/charset/word_judges.h"
 #include "bedrock/strings/ascii.h"
 

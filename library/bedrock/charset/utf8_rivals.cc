@@ -12,6 +12,7 @@
 #include "bedrock/charset/language_model.h"
 #include "bedrock/charset/no_text.h"
 #include "bedrock/charset/rival_judges.h"
+#include "bedrock/charset/text_judges.h"
 #include "bedrock/charset/word_judges.h"
 #include "bedrock/lexconv/utf.h"
 
