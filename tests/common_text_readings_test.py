@@ -820,6 +820,13 @@ CASES = {
         ["Idag—", "Morgen—?"], "cp1252", "macintosh", RIGHT_OR_WARNED),
     "a dash between two words of windows-1252 under a declaration of Mac Roman": (
         ["Rapporten tak er—er?"], "cp1252", "macintosh", RIGHT_OR_WARNED),
+    # Mac Roman's "í" ends the Spanish "Aquí", where windows-1252 reads an apostrophe after "Aqu",
+    # letters of no word; one after a word that ends in "s" sets its possessive.
+    "a Spanish word of Mac Roman under a declaration of windows-1252 that reads an apostrophe for "
+    "its last letter": (["Aquí £5 el."], "mac_roman", "windows-1252", RIGHT_OR_WARNED),
+    "possessives after an s under their declaration": (["James’ report.", "The dogs’ room."],
+                                                       "cp1252", "windows-1252",
+                                                       QUIET_AS_DECLARED),
     # Mac Roman's "reportó" is a word of Spanish, none of the English around it.
     "a dash after an English word of windows-1252 under a declaration of Mac Roman": (
         ["Room sent report— room John new."], "cp1252", "macintosh", RIGHT_OR_WARNED),

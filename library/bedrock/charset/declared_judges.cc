@@ -518,9 +518,11 @@ RivalVerdict DeclaredReadsLetterForSignSetBesideWord(const Reading& own, const R
 // any language, where the rival reads a letter there and, with those letters, a word of some
 // language: a sign that opens a word, after a space or at the start ("—rdenes" of windows-1252 for
 // the Spanish "órdenes" of Mac Roman; a dash opens the lines of a dialogue, "—Hola", but before
-// letters that make a word), or a symbol or punctuation that ends one, but those that typography
-// sets after a word (IsSetAfterWord): the "Sar‡" of windows-1252 for the Italian "Sarà", where
-// the rest of the text tells no language for ReadsSignForWordsEnd to ask. A dash, an ellipsis or
+// letters that make a word), or a symbol, punctuation, apostrophe or quotation mark that ends one,
+// but those that typography sets after a word (IsSetAfterWord): the "Sar‡" and "Aqu’" of
+// windows-1252 for the Italian "Sarà" and the Spanish "Aquí" of Mac Roman, where the rest of the
+// text tells no language for ReadsSignForWordsEnd to ask; an apostrophe that ends a word ("dogs’")
+// ends letters that make one. A dash, an ellipsis or
 // a mark of names after letters that are no whole word of the language of the rest
 // (IsWholeWordAt, LanguageOfRest) is no doubt less: the "Lleg— tarde." and "O av™ e a av—." of
 // windows-1252 for Mac Roman's "Llegó tarde." and "O avô e a avó.".
@@ -537,7 +539,8 @@ RivalVerdict DeclaredReadsSignBesideWordOfNoLanguage(const Reading& own, const R
     const bool opens = after && (i == 0 || IsSpace(text[i - 1]));
     const bool set_after_word = before && !after && IsSetAfterWord(text[i]);
     const bool ends = before && !after && !IsSetAfterWord(text[i]) &&
-                      (sign == SymbolClass::kSymbol || sign == SymbolClass::kPunctuation);
+                      (sign == SymbolClass::kSymbol || sign == SymbolClass::kPunctuation ||
+                       sign == SymbolClass::kApostrophe || sign == SymbolClass::kQuotation);
     if (set_after_word) {
       // Two ASCII letters are a common word of some language or other by chance ("av" of
       // Swedish amid the Portuguese "O av™ e a av—."): where the rest tells no language and the
