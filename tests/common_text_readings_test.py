@@ -1238,6 +1238,16 @@ CASES.update({f"the sign {sign} before a number": ([f"The total is {sign}250 and
                                                       else RIGHT_OR_WARNED)
               for sign in SIGNS})
 CASES["a copyright sign alone"] = (["©"], "cp1252", None, RIGHT_OR_WARNED)
+# So amid French and Spanish words, whose letters Mac Roman and IBM852 read for many of those
+# bytes ("ó250" and "ã250" for "—250" and "‹250", "é250" for "‚250"): texts set a sign, a quotation
+# mark among them, right before a number far more often than a letter beyond ASCII, which they
+# never set so.
+CASES.update({f"the sign {sign} before a number amid {language} words": (
+    [line.replace("X", sign)], "cp1252", None, QUIET)
+    for language, line in [("French", "Le total est de X250 ce soir."),
+                           ("Spanish", "El total es de X250 hoy.")]
+    for sign in QUIET_SIGNS})
+
 # Each letter of windows-1252 beyond ASCII before a number in that sentence: where another reading
 # reads a sign or a space for it ("°250" for "œ250"), letters stand against signs, and a reading
 # that is not right is warned of. But the bytes of the modifier letter "ˆ" and of "Û" are the euro

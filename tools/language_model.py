@@ -62,7 +62,8 @@ from languages.corpora import (
     help_texts, messages)
 from languages.words import AFFIXED_DICTIONARIES, WORD_LISTS, listed_words
 from languages.models import language_models, model, typography_of_scripts
-from languages.signs import help_sign_costs, signs_set_beside_numbers, written_signs
+from languages.signs import (
+    glued_before_numbers, help_sign_costs, signs_set_beside_numbers, written_signs)
 from languages.tables import (
     class_table, encoding_priors, language_rows, letter_tables, number_tables, pair_table,
     sign_tables, word_tables)
@@ -129,7 +130,8 @@ def main():
     out += encoding_priors()
     out += letter_tables(models)
     out += word_tables(names, texts_of, models, help)
-    out += number_tables(texts_of, first, set_before, set_after, after_number_costs)
+    glued = glued_before_numbers(texts_of, first, help)
+    out += number_tables(texts_of, first, set_before, set_after, after_number_costs, glued)
     out += pair_table(models)
     OUTPUT.write_text("\n".join(out) + "\n", encoding="utf-8")
 

@@ -7,8 +7,9 @@ import itertools
 import math
 
 from .characters import (
-    LETTER, MIN_COUNT, SCALE, TYPOGRAPHY, WITHIN_WORDS, character_class, cost, is_space,
-    is_space_beside_number, number_follows, number_precedes, symbol)
+    DIGIT, JUNK, KINDS, LETTER, MIN_COUNT, OTHER_SPACE, SCALE, SPACE, TYPOGRAPHY, WITHIN_WORDS,
+    character_class, cost, is_space, is_space_beside_number, kind, number_follows, number_precedes,
+    symbol)
 from .corpora import (
     HELP_LANGUAGES, LIBREOFFICE_UI, LIBREOFFICE_UI_LANGUAGES, currency_signs, documentation_texts,
     messages)
@@ -92,6 +93,34 @@ def alone_before_numbers(texts_of, first):
                         if n >= MIN_COUNT})
     return letters, {c: cost(n / latin_words) for c, n in signs.items() if n >= MIN_COUNT}
 
+
+# A kind of character that the texts of the Latin script never set at a word's start right against
+# a number counts as set so half a time (glued_before_numbers): rarer than one seen once.
+UNSEEN_GLUED = 0.5
+
+
+def glued_before_numbers(texts_of, first, help_texts_of):
+    """What a character of each kind (`kind` of its symbol: its class, a letter of ASCII or one
+    beyond ASCII) costs standing at a word's start right against the digits of a number, in the
+    catalogs of the Latin script (`texts_of`, whose models are `first`), the help (`help_texts_of`)
+    and the documentation: -log2 of how often one of that kind stands so among their words, in
+    1/SCALE bits, KINDS costs; 0 for a space, a digit and junk, which start no such word. A word
+    starts a line or follows a character that is no letter nor digit: the "£" of "£250" and
+    "(£250", the "A" of "A4". The pairs of symbols weigh what follows a character alone, the same
+    after a sign as after a letter; these tell which of the two texts set before a number: a sign
+    of ASCII, a quotation mark or a price often, a letter beyond ASCII ("ž250") hardly ever."""
+    glued, words = collections.Counter(), 0
+    texts = [t for t, model_of in zip(texts_of, first) if model_of[6] == "LATIN"]
+    texts += list(help_texts_of.values())
+    for text in itertools.chain(itertools.chain.from_iterable(texts), documentation_texts()):
+        words += len(text.split())
+        for i in range(len(text) - 1):
+            if "0" <= text[i + 1] <= "9" and (
+                    not i or character_class(text[i - 1]) not in (LETTER, DIGIT)):
+                glued[kind(symbol(text[i]))] += 1
+    starting_none = {kind(s) for s in (SPACE, OTHER_SPACE, DIGIT, JUNK)}
+    return [0 if k in starting_none else cost((glued[k] or UNSEEN_GLUED) / words)
+            for k in range(KINDS)]
 
 def signs_set_beside_numbers(texts_of, first, help_texts_of):
     """The signs beyond ASCII of the classes of TYPOGRAPHY that stand before numbers and those that

@@ -195,14 +195,15 @@ def word_tables(names, texts_of, models, help):
                   wrapped(f"{{0x{h:X}, {n}}}," for h, n in sorted(clitics.items())), "};"]
 
 
-def number_tables(texts_of, first, set_before, set_after, after_number_costs):
+def number_tables(texts_of, first, set_before, set_after, after_number_costs, glued):
     """The C++ lines of what stands beside numbers: each letter that the catalogs `texts_of` of a
     language (whose first models are `first`) write alone before a number, by the letter and the
     number of the language, and each sign that those of the Latin script write so; each letter
     beyond ASCII that stands alone likelier or rarer than its pairs tell; the signs of currency
     that locales set before their amounts; the others that texts set before numbers (`set_before`);
     and those that stand after numbers (`set_after`), of currency or not, with their costs there
-    (`after_number_costs`)."""
+    (`after_number_costs`); and what a character of each kind costs at a word's start right
+    against a number (`glued`, glued_before_numbers)."""
     before_letters, before_signs = alone_before_numbers(texts_of, first)
     return ["constexpr LetterOfLanguageCost kLettersBeforeNumbers[] = {",
             wrapped(f"{{0x{s:X}, {index}, {n}}}," for (s, index), n in
@@ -220,7 +221,8 @@ def number_tables(texts_of, first, set_before, set_after, after_number_costs):
             wrapped(f"0x{ord(c):X}," for c in set_after), "};",
             "constexpr SignCost kSignsAfterNumbers[] = {",
             wrapped(f"{{0x{ord(c):X}, {n}}}," for c, n in sorted(after_number_costs.items())),
-            "};"]
+            "};",
+            "constexpr int16_t kGluedBeforeNumbers[] = {", wrapped(f"{n}," for n in glued), "};"]
 
 
 def pair_table(models):

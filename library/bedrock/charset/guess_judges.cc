@@ -243,6 +243,9 @@ struct LikeliestWeighed {
   int64_t cost;
   int64_t signs;
   bool opens_number = false;
+  // Whether a reading of an encoding commoner than the likeliest's reads a letter right before a
+  // number where the likeliest reads a sign (LetterForSignBeforeNumber).
+  bool commoner_letter_before_number = false;
 };
 
 // A judge of a rival of the likeliest reading: does the rival make it a guess (RivalVerdict)?
@@ -346,23 +349,34 @@ RivalVerdict ReadsOtherwiseAgainstDigit(const LikeliestWeighed& best, const Read
                                          /*as_common=*/rival.prior <= own.prior);
 }
 
-// A rival that reads a letter right before a number where the likeliest reads a sign is a doubt as
-// near as the sign allows (LetterForSignBeforeNumber), whether it reads as words or not, where its
-// letter is one that the likeliest's language writes or its encoding is met as often as the
-// likeliest's or more: nothing speaks for Mac Roman's "Ö250" against the "…250" of windows-1252
-// amid English words. Where its encoding is met more often than the likeliest's, it is a doubt as
-// near as before any sign, be the likeliest's one that texts set before numbers: the bytes are then
-// the commoner encoding's letter, and the rarer one's sign is likelier by the model, which weighs
-// the signs of a class alike (the "§250" of IBM852, a sign of punctuation as a dash is, for the
-// "õ250" of windows-1252 amid Dutch or German words, its "№250" of IBM866 for "ü250").
+// A rival that reads a letter right before a number where the likeliest reads a sign is a doubt,
+// whether it reads as words or not, where its letter is one that the likeliest's language writes or
+// its encoding is met as often as the likeliest's or more: nothing speaks for Mac Roman's "Ö250"
+// against the "…250" of windows-1252 amid English words. It is one where its text, with what each
+// character costs at a word's start right against the number (GluedBeforeNumbersApart), is nearly
+// as likely (kSignsNear): texts set a quotation mark, a price or another sign so far more often
+// than a letter beyond ASCII, which the model, weighing what follows a character alone, does not
+// tell, so that the "é250" of IBM852 and the "ã250" of Mac Roman are no doubt of the French "‚250"
+// and "‹250" of windows-1252. Where an encoding commoner than the likeliest's reads a letter there,
+// the bytes may well be that letter, and the rival is a doubt as near as the sign allows
+// (LetterForSignBeforeNumber). Where the rival's own encoding is met more often than the
+// likeliest's, it is a doubt as near as before any sign, be the likeliest's one that texts set
+// before numbers: the bytes are then the commoner encoding's letter, and the rarer one's sign is
+// likelier by the model, which weighs the signs of a class alike (the "§250" of IBM852, a sign of
+// punctuation as a dash is, for the "õ250" of windows-1252 amid Dutch or German words, its "№250"
+// of IBM866 for "ü250").
 RivalVerdict ReadsLetterBeforeNumber(const LikeliestWeighed& best, const Reading& rival) {
   const Reading& own = best.reading;
   const std::optional<int64_t> near = LetterForSignBeforeNumber(own.text, rival.text);
   if (!near) return std::nullopt;
-  return (rival.prior <= own.prior ||
-          ReadsLetterOfLanguage(own.text, rival.text, own.likelihood.language)) &&
-         rival.TextCost() - own.TextCost() <
-             (rival.prior < own.prior ? std::max(*near, kFarLessLikely) : *near);
+  const int64_t apart = rival.TextCost() - own.TextCost();
+  if (rival.prior < own.prior) return apart < std::max(*near, kFarLessLikely);
+  if (rival.prior != own.prior &&
+      !ReadsLetterOfLanguage(own.text, rival.text, own.likelihood.language)) {
+    return false;
+  }
+  if (best.commoner_letter_before_number) return apart < *near;
+  return apart + GluedBeforeNumbersApart(own.text, rival.text) < kSignsNear;
 }
 
 // A rival of a rarer encoding that reads a sign that texts do not set before numbers where the
@@ -551,6 +565,10 @@ bool IsGuess(const std::vector<Reading>& readings, const Reading& best, TextSynt
                            best.likelihood.cost - best.prior + SignsOfClassCost(best.text)};
   const bool reads_as_language = ReadsAsLanguage(best);
   weighed.opens_number = !reads_as_language && ReadsAsLanguage(best, /*numbers_open=*/true);
+  weighed.commoner_letter_before_number =
+      std::any_of(readings.begin(), readings.end(), [&](const Reading& reading) {
+        return reading.prior < best.prior && LetterForSignBeforeNumber(best.text, reading.text);
+      });
   if (!reads_as_language && !weighed.opens_number) {
     const std::optional<int64_t> quoting = CostQuotingWords(best, syntax);
     if (!quoting) return true;

@@ -468,6 +468,10 @@ std::optional<int64_t> SignBeforeNumberCost(char32_t sign) {
   return found->cost;
 }
 
+static_assert(std::size(kGluedBeforeNumbers) == kKinds, "a cost for each kind of symbol");
+
+int64_t GluedBeforeNumberCost(char32_t c) { return kGluedBeforeNumbers[KindOf(SymbolOf(c))]; }
+
 std::optional<int64_t> SignAfterNumberCost(char32_t sign) {
   const SignCost* found = FindSorted(kSignsAfterNumbers, sign, &SignCost::sign);
   if (!found) return std::nullopt;

@@ -238,6 +238,14 @@ std::optional<int64_t> LetterBeforeNumberCost(char32_t letter, std::string_view 
 // "© 2005") in the texts of the Latin script, as LetterBeforeNumberCost weighs a letter; nothing
 // where they do not write it so.
 std::optional<int64_t> SignBeforeNumberCost(char32_t sign);
+// What `c`, a letter or a sign, costs standing at a word's start right against the digits of a
+// number ("£250", "A4", "„2"), by its kind: a letter of ASCII, one beyond ASCII, or its class
+// (SymbolClass). -log2 of how often the texts of the Latin script, their message catalogs and
+// translated prose, set one of its kind so among their words, in 1/kCostScale bits
+// (tools/language_model.py): a currency or a quotation mark stands so far more often than a letter
+// beyond ASCII, which they never set so ("ž250"), so that a reading of the bytes of a sign as such
+// a letter costs the more. 0 for a digit, a space or a character that no text holds.
+int64_t GluedBeforeNumberCost(char32_t c);
 // Whether `sign`, beyond ASCII, is the sign of a currency that some locale sets before its amounts
 // ("£5", "€5"; tools/language_model.py). Not the generic currency sign "¤", which only locales of
 // no land's money set as theirs.

@@ -62,6 +62,18 @@ std::optional<int64_t> LetterForSignBeforeNumber(std::u16string_view own,
   return near;
 }
 
+int64_t GluedBeforeNumbersApart(std::u16string_view own, std::u16string_view other) {
+  int64_t apart = 0;
+  for (size_t i = 0; i < own.size() && i < other.size(); ++i) {
+    if (own[i] == other[i] || i + 1 >= own.size() || !IsAsciiDigit(own[i + 1]) ||
+        (i > 0 && (IsLetter(own[i - 1]) || IsAsciiDigit(own[i - 1])))) {
+      continue;
+    }
+    apart += GluedBeforeNumberCost(other[i]) - GluedBeforeNumberCost(own[i]);
+  }
+  return apart;
+}
+
 namespace {
 
 // The letters of Romanian that an encoding holds with a cedilla where another holds them with a

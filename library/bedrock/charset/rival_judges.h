@@ -58,15 +58,22 @@ bool DiffersInLetterFormsAlone(std::u16string_view own, std::u16string_view othe
 // likely than `own` `other` may be for `own` to be in doubt; nothing where it reads no such letter,
 // or one of another script (the "ё20" of KOI8-R for the "£20" of windows-1252 amid Latin words).
 // No language sets such a letter before a number, nor do texts set most signs so ("°" stands after
-// numbers, "÷" between them), so that how much likelier the model makes the sign tells nothing,
-// and any reading not far less likely is a doubt. Where each such sign is one that texts set before
-// numbers (IsSignSetBeforeNumbers: "±5", "© 2005", "№ 5"), the sign reads the likelier text, and
-// only a letter nearly as likely (kSignsNear) is a doubt, where the letter's encoding is not the
-// commoner (the guess weighs the commoner's letter as before any sign). A price is what texts set
-// before numbers most of all (IsCurrencySignBeforeAmounts): no such letter is its rival, be it
-// nearly as likely, as windows-1252's "Û99" for Mac Roman's "€99".
+// numbers, "÷" between them), so that how much likelier the model makes the sign tells nothing of
+// itself, and any reading not far less likely is a doubt; what texts set at a word's start right
+// against a number (GluedBeforeNumberCost) tells more, which the guess weighs where no commoner
+// encoding reads the letter. Where each such sign is one that texts set before numbers
+// (IsSignSetBeforeNumbers: "±5", "© 2005", "№ 5"), the sign reads the likelier text, and only a
+// letter nearly as likely (kSignsNear) is a doubt, where the letter's encoding is not the commoner
+// (the guess weighs the commoner's letter as before any sign). A price is what texts set before
+// numbers most of all (IsCurrencySignBeforeAmounts): no such letter is its rival, be it nearly as
+// likely, as windows-1252's "Û99" for Mac Roman's "€99".
 std::optional<int64_t> LetterForSignBeforeNumber(std::u16string_view own,
                                                  std::u16string_view other);
+
+// What `other`, a reading of the bytes that `own` reads one character a unit too, costs beside
+// `own` for what each sets at a word's start right against a number where the two differ
+// (GluedBeforeNumberCost): `other`'s cost there less `own`'s, in 1/kCostScale bits.
+int64_t GluedBeforeNumbersApart(std::u16string_view own, std::u16string_view other);
 
 // Whether `other`, a reading of the bytes that `own` reads one character a unit too, reads where
 // the two differ a letter that `language` writes, at one place at least.
