@@ -442,6 +442,13 @@ CASES = {
     "an Icelandic capital word of one letter before a price": (["Á £250?"], "cp1252", None, RIGHT),
     "an Icelandic word of one letter before a measure in degrees": (
         ["Er opin er dag dag dag opin á 250°"], "cp1252", None, RIGHT),
+    # A sign alone of windows-1252 before a name or a number, or dashes between letters alone, where
+    # a rarer encoding reads a word of one letter of some language that so short a rest may be of
+    # ("Š Acme", "ô Acme", "о 2024", "A ó B ó C").
+    **{f"a sign alone of windows-1252 in {line!r}": ([line], "cp1252", None, RIGHT)
+       for line in ["© Acme", "™ Acme", "® Brand", "® 2024", "A — B — C"]},
+    "a registered sign of ISO-8859-15 before a name": (["® Brand"], "iso8859_15", None, RIGHT),
+    "a spaced em dash after a Spanish word": (["Sí — claro."], "cp1252", None, QUIET),
     "a Spanish line with an ellipsis": (["Mañana iré a España… quizá."], "cp1252", None, QUIET),
     "a French page with an ellipsis under its declaration": (
         ["Il est parti… et puis… rien."], "cp1252", "windows-1252", QUIET),

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -131,12 +132,13 @@ bool ReadsLoneWordOfItsLanguageAt(std::u16string_view text, size_t start, size_t
 }
 
 // A reading weighed against the others by its words (WeighedByWords), with the script of most of
-// its letters and whether it reads as its language's text (ReadsAsLanguage).
+// its letters, whether it reads as its language's text (ReadsAsLanguage) and its encoding's prior.
 struct WordsOfReading {
   std::u16string_view text;
   std::string_view language;
   UScriptCode script;
   bool reads_as_language;
+  int64_t prior;
 };
 
 // Whether `reading` reads over [start, end) letters of a script that parts no words by spaces
@@ -212,16 +214,23 @@ class LanguagesOfRests {
  public:
   explicit LanguagesOfRests(TextSyntax syntax) : syntax_(syntax) {}
 
-  // Those of the line of `text` that holds `at`; none where its rest holds no letter.
-  const std::vector<std::string_view>& Of(std::u16string_view text, size_t at) {
+  // Those of the line of `text` that holds `at`, and how many letters its rest holds; none where it
+  // holds fewer than kLettersOfLanguage, too few to tell its language.
+  struct Rest {
+    std::vector<std::string_view> languages;
+    int64_t letters = 0;
+  };
+  const Rest& Of(std::u16string_view text, size_t at) {
     const size_t line_end = text.find_last_of(u"\n\r", at);
     const size_t line_start = line_end == std::u16string_view::npos ? 0 : line_end + 1;
     const auto [place, added] = of_lines_.try_emplace({text.data(), line_start});
     if (added) {
       std::u16string shown;
       const std::u16string rest = RestOf(ShownLineAround(text, at, at + 1, syntax_, shown));
-      if (std::any_of(rest.begin(), rest.end(), [](char16_t c) { return IsAsciiAlpha(c); })) {
-        place->second = LanguagesNear(rest, kLanguagesNear);
+      place->second.letters =
+          std::count_if(rest.begin(), rest.end(), [](char16_t c) { return IsAsciiAlpha(c); });
+      if (place->second.letters >= kLettersOfLanguage) {
+        place->second.languages = LanguagesNear(rest, kLanguagesNear);
       }
     }
     return place->second;
@@ -229,17 +238,20 @@ class LanguagesOfRests {
 
  private:
   TextSyntax syntax_;
-  std::map<std::pair<const char16_t*, size_t>, std::vector<std::string_view>> of_lines_;
+  std::map<std::pair<const char16_t*, size_t>, Rest> of_lines_;
 };
 
 // Whether the letter at `at` of `text`, a word of one letter, is one of the commonest words of a
-// language that the rest of its line may be of (LanguagesOfRests): the Icelandic "á" of "Er opin
-// á 250°"; not the Vietnamese "đ" that IBM852 reads after "Morgun". Where the rest holds no letter,
-// the letter tells its language itself ("© 99 á.").
+// language that the rest of its line may be of (LanguagesOfRests). Where the rest holds no letter,
+// the letter tells its language itself ("© 99 á."); a rest of too few letters to tell its language
+// makes it none, as nearly every language of its script may be its ("Š" of "© Acme", where
+// ISO-8859-2 reads the Slovene "Š Acme"; the "ó" of Mac Roman for "A — B — C"; the Vietnamese "đ"
+// that IBM852 reads after "Morgun").
 bool IsWordOfLanguageOfRest(std::u16string_view text, size_t at, LanguagesOfRests& rests) {
   const std::u16string_view letter = text.substr(at, 1);
-  const std::vector<std::string_view>& languages = rests.Of(text, at);
-  if (languages.empty()) return IsWordOfSomeLanguage(letter);
+  const LanguagesOfRests::Rest& rest = rests.Of(text, at);
+  if (rest.letters == 0) return IsWordOfSomeLanguage(letter);
+  const std::vector<std::string_view>& languages = rest.languages;
   return std::any_of(languages.begin(), languages.end(),
                      [&](std::string_view language) { return IsKnownWord(letter, language); });
 }
@@ -257,10 +269,10 @@ bool StandsAsSetBesideNumber(std::u16string_view text, size_t at) {
 // Whether `other`, a reading of the bytes that `text` reads one character a unit too, reads at
 // `at`, where `text` reads a sign beyond ASCII apart from every letter and digit, and not as texts
 // set it beside a number, a word of one letter of a language that the rest of its line may be of
-// (IsWordOfLanguageOfRest): the Icelandic "á" of "© 99 á." and "Á £250?", where
-// Mac Roman reads "·" and "¡"; not the "й" that IBM866 reads for the "©" of "© 99", nor the "ą"
-// of IBM852 for a bullet amid English words, nor a capital within a sentence (IsNoWord: the Faroese
-// "Ð" of windows-1252 for the dash of "skickad –!").
+// (IsWordOfLanguageOfRest): the Icelandic "á" of windows-1252's "© 99 á." and "Á £250?", where
+// Mac Roman reads "·" and "¡"; not the "й" that IBM866 reads for the "©" of "© 99", nor a capital
+// within a sentence (IsNoWord: the Faroese "Ð" of windows-1252 for the dash of Mac Roman's
+// "skickad –!").
 bool ReadsWordOfOneLetterForSign(std::u16string_view text, const WordsOfReading& other, size_t at,
                                  LanguagesOfRests& rests) {
   const auto digit_at = [&](size_t i) { return i < text.size() && IsAsciiDigit(text[i]); };
@@ -275,18 +287,25 @@ bool ReadsWordOfOneLetterForSign(std::u16string_view text, const WordsOfReading&
          IsWordOfLanguageOfRest(other.text, at, rests);
 }
 
-// The least that one of `near`, readings of the same bytes, that reads a sign beyond ASCII at `at`
-// pays for it among the signs of its class (SignOfClassCost): what a sign there costs beside its
-// class at least, so that the readings of signs there keep their order among themselves.
-int64_t LeastSignOfClassCostAt(const std::vector<WordsOfReading>& near, size_t at) {
-  int64_t least = -1;
+// Of the readings of `near` (of the same bytes) that read a sign beyond ASCII at a place: the least
+// that one of them pays for it among the signs of its class (SignOfClassCost), what a sign there
+// costs beside its class at least, and the prior of the commonest of their encodings.
+struct SignsAt {
+  int64_t least_cost = 0;
+  int64_t commonest_prior = 0;
+};
+
+SignsAt SignsOfReadingsAt(const std::vector<WordsOfReading>& near, size_t at) {
+  std::optional<SignsAt> signs;
   for (const WordsOfReading& reading : near) {
     const char16_t sign = reading.text[at];
     if (sign < 0x80 || !IsSeenSign(sign)) continue;
     const int64_t cost = SignOfClassCost(sign);
-    least = least < 0 ? cost : std::min(least, cost);
+    if (!signs) signs = SignsAt{cost, reading.prior};
+    signs->least_cost = std::min(signs->least_cost, cost);
+    signs->commonest_prior = std::min(signs->commonest_prior, reading.prior);
   }
-  return std::max<int64_t>(least, 0);
+  return signs.value_or(SignsAt{});
 }
 
 // What the words of `reading` that are no words cost it (CostOfNoWord): those judged so in every
@@ -301,10 +320,14 @@ int64_t LeastSignOfClassCostAt(const std::vector<WordsOfReading>& near, size_t a
 // Roman), or, of its apostrophes between letters, where one of them reads a word of its language
 // over the letters that they join (ReadsWordOverApostropheAt: the "l’nea" of windows-1252 for Mac
 // Roman's "línea"); and each of its signs beyond ASCII that stands apart from letters and digits
-// where one of them reads a word of one letter (ReadsWordOfOneLetterForSign), what a sign there
-// costs among the signs of its class (LeastSignOfClassCostAt): the model weighs a sign by its class
-// alone, and a letter by itself, so that a sign alone, of the class of every dash and bullet, costs
-// less than a word of one letter by more than a rare encoding's prior.
+// where one of them, of an encoding commoner than every reading of a sign there, reads a word of
+// one letter (ReadsWordOfOneLetterForSign), what a sign there costs among the signs of its class at
+// least (SignsOfReadingsAt): the model weighs a sign by its class alone, and a letter by itself, so
+// that a rarer encoding's sign alone, of the class of every dash and bullet, costs less than the
+// commoner's word of one letter by more than its prior ("© 99 ·." of Mac Roman for the Icelandic
+// "© 99 á."). Where a reading of a sign there is of the commoner encoding, the priors tell: the "®"
+// of windows-1252's "® 2024" against the "о" of IBM866, and the dash of Mac Roman's "Øl –?"
+// against IBM852's "đ".
 int64_t WordsReadOtherwiseCost(const WordsOfReading& reading,
                                const std::vector<WordsOfReading>& near, TextSyntax syntax,
                                LanguagesOfRests& rests) {
@@ -334,10 +357,14 @@ int64_t WordsReadOtherwiseCost(const WordsOfReading& reading,
                      ReadsWordOverApostropheAt(text, other.text, at, other.language);
             })) {
           cost += WordOfNoLanguageCost();
-        } else if (AnotherReads(text, near, [&](const WordsOfReading& other) {
-                     return ReadsWordOfOneLetterForSign(text, other, at, rests);
-                   })) {
-          cost += LeastSignOfClassCostAt(near, at);
+        } else if (text[at] >= 0x80) {
+          const SignsAt signs = SignsOfReadingsAt(near, at);
+          if (AnotherReads(text, near, [&](const WordsOfReading& other) {
+                return other.prior < signs.commonest_prior &&
+                       ReadsWordOfOneLetterForSign(text, other, at, rests);
+              })) {
+            cost += signs.least_cost;
+          }
         }
       });
   return cost;
@@ -376,7 +403,7 @@ std::vector<Reading> WeighedByWords(std::vector<Reading> readings, TextSyntax sy
     if (reading.text.size() != readings.front().text.size()) continue;
     near.push_back(k);
     words.push_back({reading.text, reading.likelihood.language, ScriptOfMostLetters(reading.text),
-                     ReadsAsLanguage(reading)});
+                     ReadsAsLanguage(reading), reading.prior});
   }
   if (near.size() < 2) return readings;
   std::vector<int64_t> added(near.size());
