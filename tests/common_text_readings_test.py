@@ -1488,6 +1488,50 @@ class CommonTextReadingsTest(unittest.TestCase):
                 self.assertIn(text, [normal(t) for t in texts])
                 self.assertIn(warning, log)
 
+    def test_a_damaged_byte_of_a_text_that_declares_nothing_is_read_in_its_own_encoding(self):
+        # A byte that the encoding of a text leaves undefined (or reads as a C1 control), at the
+        # start of a line, after a word within it or at its end, or two such bytes, where the rest
+        # reads as the line's language: read in that encoding (or in one that reads its letters
+        # alike), the byte as U+FFFD, and counted, on every road, where another encoding would read
+        # a letter of its own for it and other letters besides (the "ѕривет, Шкак" of Mac Cyrillic
+        # for the Russian "Привет, как" of windows-1251 with a stray 0x98).
+        table = [("Привет, как дела сегодня у тебя", "cp1251", 0x98),
+                 ("Файл не знайдено на цьому диску", "cp1251", 0x98),
+                 ("Die Straße ist schön und groß", "cp1252", 0x81),
+                 ("Das alte Haus müssen wir schön und günstig verkaufen", "cp1252", 0x90),
+                 ("Le château est très beau en été", "cp1252", 0x81),
+                 ("El niño comió una manzana pequeña", "cp1252", 0x90),
+                 ("Příliš žluťoučký kůň úpěl ďábelské ódy", "cp1250", 0x83),
+                 ("Zażółć gęślą jaźń w środę rano", "cp1250", 0x81),
+                 ("Το αρχείο δεν βρέθηκε στον δίσκο", "cp1253", 0x88),
+                 ("Dosya bulunamadı, lütfen başka bir klasör seçin", "cp1254", 0x90),
+                 ("Šis failas nerastas, bandykite dar kartą vėliau", "cp1257", 0x98),
+                 ("Az árvíztűrő tükörfúrógép nem működik", "iso8859_2", 0x81)]
+
+        def damaged(line, place):
+            words = line.split(" ")
+            half = len(words) // 2
+            return {"start": ["", line], "end": [line, ""],
+                    "within": [" ".join(words[:half]), " " + " ".join(words[half:])],
+                    "twice": [words[0], " " + " ".join(words[1:half]),
+                              " " + " ".join(words[half:])]}[place]
+
+        cases = [(line, codec, parts, file_name, data)
+                 for line, codec, stray in table
+                 for place in ("start", "within", "end", "twice")
+                 for parts in [damaged(line, place)]
+                 for file_name, data in on_each_road(
+                     bytes([stray]).join(part.encode(codec) for part in parts))]
+        read = read_back(self.folder, [case[3:] for case in cases])
+        for (line, codec, parts, file_name, _), (log, texts) in zip(cases, read):
+            with self.subTest(line=line, codec=codec, parts=parts, file_name=file_name):
+                self.assertIsNotNone(texts, log[-300:])
+                found = [normal(text) for text in texts]
+                self.assertIn(normal("\ufffd".join(parts)), found + [",".join(found)],
+                              charset_warnings(log))
+                self.assertEqual(counted_replacements(log), len(parts) - 1,
+                                 charset_warnings(log))
+
     def test_a_page_is_weighed_without_its_scripts_and_style_sheets(self):
         # The head of a page without a charset holds a style sheet and a script as often as not,
         # which are no text of its language: a short line of it reads as it would alone.

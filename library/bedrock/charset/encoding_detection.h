@@ -35,7 +35,14 @@
 //   6. the likeliest reading, by the language model (language_model.h), among those of the
 //      encodings that the README lists that read every byte (encoding_weighing.cc), with UTF-8
 //      whose stray bytes read as windows-1252 and UTF-16 without NULs among them, the rarer ones
-//      less likely by their prior (EncodingPriors); windows-1252 where none reads them.
+//      less likely by their prior (EncodingPriors); windows-1252 where none reads them. A text of
+//      one byte a character with a damaged byte or two, that its encoding leaves undefined or
+//      reads as C1 controls, is read in that encoding, each such byte as U+FFFD (which the text
+//      decoder counts), where it reads so as its language's text with a sign for each such byte,
+//      that likeliest reading reads a letter for one of them and other letters besides (or, of
+//      windows-1252, otherwise only at them), and is no likelier, with the priors or without
+//      them, than it: a Russian line of windows-1251 with a stray 0x98 reads as Russian with
+//      U+FFFD, not as the "ѕривет, Шкак" of Mac Cyrillic.
 //
 // The warnings say:
 //   - that a declaration was not followed, naming both encodings, where the reading taken in its
@@ -95,7 +102,9 @@
 //     differs only in reading, before a number, a sign that texts do not set there, or a letter
 //     against a digit that is no doubt, where the likeliest reads a letter); where the likeliest
 //     reads a letter for a byte that windows-1252 leaves undefined and is no likelier than
-//     windows-1252's reading with a sign for it; or where none reads the bytes;
+//     windows-1252's reading with a sign for it; or where none reads the bytes; and of a text
+//     read in its own encoding with a damaged byte, where the likeliest of those that read every
+//     byte is not far less likely, the priors aside, than it with a sign for each such byte;
 //   - at step 4, that undeclared UTF-8 is a guess: naming the rival, where it reads a letter that
 //     the language of the words around it never writes and a reading in one byte a character reads
 //     the same bytes as that language's text (a capital and a sign of windows-1252, "È— aperto",

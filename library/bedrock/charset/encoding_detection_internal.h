@@ -103,8 +103,12 @@ int64_t CostWithSignsForUnread(const Reading& reading, TextSyntax syntax);
 
 // The readings of `part` in each weighed encoding that decodes it (see encoding_detection.h),
 // likeliest first, the earlier of the list in a tie, and each text once, in the first encoding that
-// reads it so.
-std::vector<Reading> WeighedReadings(std::string_view part, bool whole, TextSyntax syntax);
+// reads it so. Where `damaged` is given, it receives, in the order of the encodings' priors, the
+// readings, with their priors, in those but UTF-8 and UTF-16 that leave a byte unread or read what
+// no text holds for it (a C1 control, a code point for private use): those of a text with a
+// damaged byte in its own encoding.
+std::vector<Reading> WeighedReadings(std::string_view part, bool whole, TextSyntax syntax,
+                                     std::vector<Reading>* damaged = nullptr);
 
 // The detector's name for the encoding of `head`, as it gives it ("WINDOWS-1251", "UTF-8"), or
 // empty when it has none.

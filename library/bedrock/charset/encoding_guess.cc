@@ -232,47 +232,119 @@ bool ReadsOtherwiseOnlyForUnread(std::u16string_view own, std::u16string_view ot
   return true;
 }
 
-// Whether `best`, the likeliest reading of `part`, reads a letter for a byte that the encoding of
-// most texts that declare nothing (kFallback), or one commoner than its own (of a lower prior)
-// that reads its letters beyond ASCII in the same script (ScriptBeyondAscii) and, where the two
-// differ, as many words of some language, leaves undefined, and is no likelier, the prior of its
-// encoding aside, than that encoding's reading with a sign for each such byte
-// (CostWithSignsForUnread): the bytes are as well a text of that encoding with a damaged byte, as
-// a declared reading's may be (Declaration::WithUnreadBytes). "Das Haus ist alt" and a stray 0x81
-// read no likelier as the "altü" of IBM852 than as "alt•", nor "Привет, как" of windows-1251 and a
-// stray 0x98 as the "ѕривет, Шкак" of Mac Cyrillic, whose small letters are those of
-// windows-1251, than as "Привет, •как".
-bool ReadsLetterForDamagedByte(std::string_view part, bool whole, TextSyntax syntax,
-                               const Reading& best) {
-  if (best.encoding == kFallback) return false;
-  // A commoner encoding's reading that reads fewer words where the two differ (the "cošperatie" of
-  // windows-1254, which leaves the byte of Mac Roman's "é" undefined, for "coöperatie") is no text
-  // of it with a damaged byte, but another encoding's letters.
-  const auto damaged_in = [&](std::string_view encoding, bool fallback) {
-    const Reading damaged = ReadingIn(part, whole, syntax, std::string(encoding));
-    if (!damaged.holds_junk ||
-        !(ReadsLetterForUnread(damaged.text, best.text) ||
-          (fallback && ReadsOtherwiseOnlyForUnread(damaged.text, best.text)))) {
-      return false;
-    }
-    if (!fallback) {
-      if (ScriptBeyondAscii(damaged.text) != ScriptBeyondAscii(best.text) ||
-          WordsOfSomeLanguageReadOtherwise(damaged.text, best.text) <
-              WordsOfSomeLanguageReadOtherwise(best.text, damaged.text)) {
-        return false;
-      }
-    }
-    return best.likelihood.cost - best.prior >= CostWithSignsForUnread(damaged, syntax);
-  };
-  if (damaged_in(kFallback, /*fallback=*/true)) return true;
-  for (const EncodingPrior& commoner : EncodingPriors()) {
-    if (commoner.cost >= best.prior) break;
-    if (commoner.encoding != kFallback && commoner.encoding != kUtf8 &&
-        damaged_in(commoner.encoding, /*fallback=*/false)) {
-      return true;
+// `reading` with kSignForUnread for each character that no text holds, weighed so, its prior
+// among its cost.
+Reading WithSignsForUnread(const Reading& reading) {
+  Reading with_signs = reading;
+  for (char16_t& c : with_signs.text) {
+    if (c >= 0x80 && !U16_IS_SURROGATE(c) && IsJunk(c)) c = kSignForUnread;
+  }
+  with_signs.likelihood = LikelihoodOf(with_signs.text);
+  with_signs.likelihood.cost += reading.prior;
+  return with_signs;
+}
+
+// Whether `text`, a reading that leaves bytes unread, reads more letters beyond ASCII, which tell
+// its encoding from the others, than characters that no text holds: a text damaged in a few of its
+// bytes, not one whose letters beyond ASCII its encoding leaves undefined (the Icelandic "Hvað
+// segir þú?" of CP861, of whose three such bytes ISO-8859-6 reads none), nor ASCII with one byte
+// beyond it, which tells no encoding ("The total is \x81250").
+bool ReadsMoreLettersThanUnread(std::u16string_view text) {
+  int64_t letters = 0;
+  for (const char16_t c : text) {
+    if (c >= 0x80) letters += IsJunk(c) ? -1 : IsLetter(c) ? 1 : 0;
+  }
+  return letters > 0;
+}
+
+// How many units a reading of one byte a character reads of the part weighed: that of kFallback,
+// among `readings` or `damaged`.
+size_t OneByteSize(const std::vector<Reading>& readings, const std::vector<Reading>& damaged) {
+  for (const std::vector<Reading>* of : {&readings, &damaged}) {
+    for (const Reading& reading : *of) {
+      if (reading.encoding == kFallback) return reading.text.size();
     }
   }
-  return false;
+  return 0;
+}
+
+// What the readings of a text that leave bytes undefined tell of `best`, its likeliest reading of
+// those that read every byte (DamagedReadings).
+struct DamagedJudgement {
+  // The reading to take over `best`: of a text of its encoding with a damaged byte.
+  std::optional<Reading> own;
+  // Whether one of them reads the text as well as `best`, so that `best` is a guess.
+  bool doubts = false;
+};
+
+// What `damaged`, the readings of `part` that leave bytes undefined or read them as C1 controls
+// (WeighedReadings), tell of `best`, its likeliest reading of those that read every byte. One
+// where `best` reads a letter for such a byte (or, of the encoding of most texts that declare
+// nothing, kFallback, reads otherwise for them alone), and than whose reading with a sign for each
+// such byte (CostWithSignsForUnread) `best` is no likelier, the prior of its encoding aside, is
+// as well a text of its encoding with a damaged byte, as a declared reading's may be
+// (Declaration::WithUnreadBytes). "Das Haus ist alt" and a stray 0x81 read no likelier as the
+// "altü" of IBM852 than as "alt•", nor "Привет, как" of windows-1251 and a stray 0x98 as the
+// "ѕривет, Шкак" of Mac Cyrillic, whose small letters are those of windows-1251, than as "Привет,
+// •как". Such a reading of kFallback, or of an encoding commoner than that of `best` (of a lower
+// prior) that reads its letters beyond ASCII in the same script (ScriptBeyondAscii) and, where the
+// two differ, as many words of some language, doubts `best`. The likeliest of them with their
+// signs, of one byte a character, that `best` is no likelier than with the priors too, and that
+// reads no damaged byte within a word where `best` reads a letter there (InWord of
+// ReadsLetterForUnread: between two letters, as in "ge\uFFFDpload", or beside letters of no word
+// where `best` reads one of some language; a letter within a word is likelier a letter than
+// damage), is taken where it reads more letters than damaged bytes (ReadsMoreLettersThanUnread),
+// reads as its language's text with its signs, which part no word from another, as its words are
+// weighed too, is no text that a road refuses (HoldsNoText), and reads, where `best` reads as its
+// language's text too, letters of the same script and as many words of some language where the
+// two differ (or, of kFallback, otherwise only at the damaged bytes): the Greek of windows-1253
+// with a stray 0x81, which Mac Cyrillic reads as Cyrillic letters of no word, as well as the
+// Russian line. Its damaged bytes are read as U+FFFD, and counted as the text is decoded. A
+// reading that reads fewer words where the two differ (the "cošperatie" of windows-1254, which
+// leaves the byte of Mac Roman's "é" undefined, for "coöperatie") is no text of its encoding with
+// a damaged byte, but another encoding's letters.
+DamagedJudgement DamagedReadings(std::string_view part, const std::vector<Reading>& damaged,
+                                 size_t one_byte_size, TextSyntax syntax, const Reading& best) {
+  DamagedJudgement judgement;
+  if (best.encoding == kFallback) return judgement;
+  const Reading* likeliest = nullptr;
+  int64_t least = 0;
+  for (const Reading& reading : damaged) {
+    const bool fallback = reading.encoding == kFallback;
+    if (!(fallback && ReadsOtherwiseOnlyForUnread(reading.text, best.text)) &&
+        !ReadsLetterForUnread(reading.text, best.text)) {
+      continue;
+    }
+    // Its cost with its signs, its prior aside.
+    const int64_t with_signs = CostWithSignsForUnread(reading, syntax) - reading.prior;
+    if (best.likelihood.cost - best.prior < with_signs) continue;
+    if (fallback || (reading.prior < best.prior &&
+                     ScriptBeyondAscii(reading.text) == ScriptBeyondAscii(best.text) &&
+                     WordsOfSomeLanguageReadOtherwise(reading.text, best.text) >=
+                         WordsOfSomeLanguageReadOtherwise(best.text, reading.text))) {
+      judgement.doubts = true;
+    }
+    if (reading.text.size() == one_byte_size &&
+        best.likelihood.cost >= with_signs + reading.prior &&
+        (likeliest == nullptr || with_signs + reading.prior < least) &&
+        !ReadsLetterForUnread(reading.text, best.text, /*in_word=*/true)) {
+      likeliest = &reading;
+      least = with_signs + reading.prior;
+    }
+  }
+  if (likeliest == nullptr || !ReadsMoreLettersThanUnread(likeliest->text)) return judgement;
+  const Reading with_signs = WithSignsForUnread(*likeliest);
+  if (ReadsAsLanguage(with_signs) &&
+      ((likeliest->encoding == kFallback &&
+        ReadsOtherwiseOnlyForUnread(likeliest->text, best.text)) ||
+       !ReadsAsLanguage(best) ||
+       (ScriptBeyondAscii(likeliest->text) == ScriptBeyondAscii(best.text) &&
+        WordsOfSomeLanguageReadOtherwise(with_signs.text, best.text) >=
+            WordsOfSomeLanguageReadOtherwise(best.text, with_signs.text))) &&
+      !HoldsNoText(part, Encoding{likeliest->encoding, 0})) {
+    judgement.own = *likeliest;
+  }
+  return judgement;
 }
 
 // Of `readings` (WeighedByWords), the likeliest of those not far less likely than `first`, the
@@ -318,7 +390,9 @@ void PutLikeliestQuotingFirst(std::vector<Reading>& readings, TextSyntax syntax)
 
 Encoding Likeliest(std::string_view part, bool whole, TextSyntax syntax, bool in_doubt,
                    bool ascii) {
-  std::vector<Reading> readings = WeighedByWords(WeighedReadings(part, whole, syntax), syntax);
+  std::vector<Reading> damaged_readings;
+  std::vector<Reading> readings =
+      WeighedByWords(WeighedReadings(part, whole, syntax, &damaged_readings), syntax);
   PutLikeliestQuotingFirst(readings, syntax);
   if (readings.empty()) {
     WarnOfGuess(kFallback);
@@ -330,11 +404,23 @@ Encoding Likeliest(std::string_view part, bool whole, TextSyntax syntax, bool in
   const Reading* as_words = LikelierAsWords(readings, likeliest, syntax);
   const Reading& best = as_words ? *as_words : likeliest;
   const bool read_as_ascii = ascii && !HoldsBeyondAscii(best.text);
-  if (in_doubt || as_words ||
-      (read_as_ascii
-           ? IsGuessOfAscii(readings, best)
-           : IsGuess(readings, best, syntax) || ReadsLikelierUnweighed(part, whole, syntax, best) ||
-                 ReadsLetterForDamagedByte(part, whole, syntax, best))) {
+  const DamagedJudgement damaged =
+      read_as_ascii ? DamagedJudgement{}
+                    : DamagedReadings(part, damaged_readings,
+                                      OneByteSize(readings, damaged_readings), syntax, best);
+  if (const std::optional<Reading>& own = damaged.own) {
+    // A guess still where the reading that it is taken over is not far less likely, the priors
+    // aside, than it is with a sign for each damaged byte.
+    if (in_doubt || best.likelihood.cost - best.prior <
+                        CostWithSignsForUnread(*own, syntax) - own->prior + kFarLessLikely) {
+      WarnOfGuess(own->encoding);
+    }
+    return {own->encoding, 0};
+  }
+  if (in_doubt || as_words || damaged.doubts ||
+      (read_as_ascii ? IsGuessOfAscii(readings, best)
+                     : IsGuess(readings, best, syntax) ||
+                           ReadsLikelierUnweighed(part, whole, syntax, best))) {
     WarnOfGuess(best.encoding);
   }
   return {best.encoding, 0};

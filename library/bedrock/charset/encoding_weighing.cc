@@ -235,7 +235,8 @@ Reading ReadingIn(std::string_view part, bool whole, TextSyntax syntax, std::str
   return reading;
 }
 
-std::vector<Reading> WeighedReadings(std::string_view part, bool whole, TextSyntax syntax) {
+std::vector<Reading> WeighedReadings(std::string_view part, bool whole, TextSyntax syntax,
+                                     std::vector<Reading>* damaged) {
   std::vector<Reading> readings;
   // A whole text of an odd size ends in a byte that is no unit of UTF-16, as a line end of one
   // byte after it leaves: UTF-16 is weighed without it, and it costs what a stray control costs
@@ -246,6 +247,16 @@ std::vector<Reading> WeighedReadings(std::string_view part, bool whole, TextSynt
     const bool cut = IsWide(encoding) && odd;
     const std::string_view units = cut ? part.substr(0, part.size() - 1) : part;
     Reading reading = ReadingIn(units, whole, syntax, std::string(encoding));
+    // A reading that leaves a byte unread, or reads for it what no text holds, is the reading of a
+    // text of its encoding with a damaged byte as well as of another encoding's text: kept apart,
+    // where asked.
+    if (damaged != nullptr && encoding != kUtf8 && !IsWide(encoding) &&
+        (!reading.decodes || reading.holds_junk)) {
+      reading.likelihood.cost += prior;
+      reading.prior = prior;
+      damaged->push_back(std::move(reading));
+      return;
+    }
     // UTF-8 with stray bytes is weighed as it reads them where it is mostly UTF-8, as a text that
     // two programs edited is; UTF-16 without the NULs that tell it only where it reads as a
     // language's text, as nearly any pair of bytes is a character of it, or where the controls of
