@@ -227,6 +227,27 @@ CASES = {
         QUIET),
     "Polish of Mac Central European that windows-1252 reads with Danish letters": (
         ["actions -i, --input-PLIK-WEJŚCIOWY plik wejściowy POT"], "mac_latin2", None, QUIET),
+    # Lithuanian and Latvian words that no table holds, amid names and English words, where
+    # another encoding reads a letter of the language, or of the one that its reading is weighed
+    # likeliest as, each side of which the language writes, but not between the two: Mac Central
+    # European's "pridžtas" for "pridėtas", windows-1252's "geografinìs" of Friulian letters for
+    # "geografinės", ISO-8859-10's "serializšt" for "serializēt".
+    "Lithuanian of ISO-8859-4 that Mac Central European reads with a letter between two it is "
+    "never written between": (["failas, SOCKSv4 DIR1 pridėtas prie srauto"], "iso8859_4", None,
+                               QUIET),
+    "Lithuanian of ISO-8859-4 amid an English word that windows-1252 reads with a Friulian "
+    "letter": (["geografinės vietos Help miestas"], "iso8859_4", None, QUIET),
+    "Latvian of ISO-8859-4 that ISO-8859-10 reads with a letter between two it is never written "
+    "between": (["Nevar FILE1 serializēt ziņojumu:"], "iso8859_4", None, QUIET),
+    "Lithuanian of ISO-8859-13 amid names": (
+        ["enable Enumeratorius gschema užvartas"], "iso8859_13", None, QUIET),
+    # ISO-8859-2 reads the Slovak "Uvoľňujem" of windows-1250 as "Uvožňujem", whose "ožň" the
+    # catalogs write in "umožňuje" alone, where they never write "oľň": a doubt all the same.
+    "Slovak of windows-1250 that ISO-8859-2 reads with the letters of another word": (
+        ["Uvoľňujem rúru ..."], "cp1250", None, RIGHT_OR_WARNED),
+    "Latvian of ISO-8859-13 amid names, that ISO-8859-4 reads with Lithuanian letters": (
+        ["locatingRules Skaitliskais PIM, kad atslēdz VeraCrypt sējumu"], "iso8859_13", None,
+        QUIET),
     # The Esperanto "ĉe" of ISO-8859-3 is the Croatian "će" of windows-1250: each a word of its
     # reading's language, and the rest of the line is Esperanto, not Croatian.
     "an Esperanto word of ISO-8859-3 that windows-1250 reads as a Croatian one": (

@@ -16,7 +16,8 @@ catalogs write it so (WITHIN_WORDS); where two readings of a text differ in sign
 beyond ASCII of those classes costs too as often as the texts of its script write it among its
 class (signs_of_class_costs).
 Each language keeps the letters seen at least MIN_COUNT times (MAX_LETTERS at most, the commonest)
-and its MAX_PAIRS commonest pairs; every cost is -log2 of a probability in 1/SCALE bits. It keeps
+and its MAX_PAIRS commonest pairs, and the threes of symbols about a letter beyond ASCII seen as
+often (letter_triples); every cost is -log2 of a probability in 1/SCALE bits. It keeps
 too, as hashes, its commonest words that hold a letter beyond ASCII (MAX_WORDS) and the clitics that
 an apostrophe joins to its words, by which the weighing and the judgement of a doubt tell a reading
 of words ("città", "John’s") from one of none ("cittą", "Johnís"), and what a word of none of each
@@ -30,10 +31,10 @@ a letter beyond ASCII ("øl", "blåbær", "ruïne", which the catalogs never wri
 dictionary every form that its affix rules make (AFFIXED_DICTIONARIES: "iré", "habló"), as a word of
 the language but of no frequency.
 
-Which corpus each table comes from: the letters, the pairs, the cases, the commonest words and how
-often a letter or a sign stands alone before a number and a letter alone as a word from the system's
-message catalogs, but those of the packages held out (HELD_OUT_PARTS); which signs stand before and
-after numbers from glibc's locale sources, those catalogs, the help and the packages' documentation
+Which corpus each table comes from: the letters, the pairs and threes, the cases, the commonest
+words and how often a letter or a sign stands alone before a number and a letter alone as a word
+from the system's message catalogs, but those of the packages held out (HELD_OUT_PARTS); which
+signs stand before and after numbers from glibc's locale sources, those catalogs, the help and the packages' documentation
 (LOCALE_SOURCES); the clitics' costs from those and LibreOffice's translated help; the classes'
 costs of typography from those catalogs and LibreOffice's interface, and the signs' costs from those
 and the help; the letters that a language's prose writes and the cost of a word of no language from
@@ -45,8 +46,8 @@ them from the packages held out.
 
 What it learns lies beside it in languages/, a module a subject: characters (the classes and
 symbols of characters, and the rows, words and hashes of a text), corpora (the catalogs, the help,
-the interface, the locale sources and the documentation), models (each language's letters and
-pairs), words (the words, clitics and letters alone), signs (the signs of typography and those
+the interface, the locale sources and the documentation), models (each language's letters,
+pairs and threes), words (the words, clitics and letters alone), signs (the signs of typography and those
 beside numbers) and tables (the C++ lines and the priors of the encodings).
 
 Running it again on the same catalogs, help and word lists writes the same bytes; without the
@@ -66,7 +67,7 @@ from languages.signs import (
     glued_before_numbers, help_sign_costs, signs_set_beside_numbers, written_signs)
 from languages.tables import (
     class_table, encoding_priors, language_rows, letter_tables, number_tables, pair_table,
-    sign_tables, word_tables)
+    sign_tables, triple_table, word_tables)
 
 OUTPUT = pathlib.Path(__file__).resolve().parent.parent / (
     "library/bedrock/charset/language_model_tables.inc")
@@ -133,6 +134,7 @@ def main():
     glued = glued_before_numbers(texts_of, first, help)
     out += number_tables(texts_of, first, set_before, set_after, after_number_costs, glued)
     out += pair_table(models)
+    out += triple_table(models)
     OUTPUT.write_text("\n".join(out) + "\n", encoding="utf-8")
 
 

@@ -20,6 +20,17 @@ MAX_LETTERS = 4000
 UNSEEN_LETTERS = 256
 UNSEEN_PER_KEPT = 4
 MAX_PAIRS = 1000
+# And the threes of symbols about a letter beyond ASCII seen MIN_COUNT times (letter_triples): the
+# letters of the scripts that part no words by spaces, by the first words of their names, which the
+# tables keep no threes about, stand beside any other of their thousands, where in a word of the
+# others a letter is told by the two beside it.
+PARTING_NO_WORDS = ("CJK ", "HIRAGANA", "KATAKANA", "THAI", "LAO ", "KHMER", "MYANMAR")
+# How often a three must be seen for the letter amid it to be written so often there that a
+# reading of it is told by the three alone: one seen a few times may be the letters of one word
+# and its forms ("ožň" of the Slovak "umožňuje", three times), which tell no more of where the
+# language writes the letter than that word does, and the letter of another reading of the same
+# bytes in a word that the catalogs never wrote ("oľň" of "Uvoľňujem") may be as much its own.
+OFTEN_TRIPLE = 8
 
 # The words of each language that hold a letter beyond ASCII, which alone read otherwise in the
 # encodings of the Western languages: its MAX_WORDS commonest in its catalogs, each kept as
@@ -55,12 +66,24 @@ Model = collections.namedtuple("Model", [
     "total",  # the count of all symbols
     "within",  # the count of the signs of each class of BETWEEN_LETTERS between two letters
     "words",  # the words and clitics kept
+    "triples",  # how often each three of symbols about a letter (letter_triples) seen MIN_COUNT
+                # times is seen
 ])
 
 # What model() counts in the texts of one language: symbols, pairs of symbols, pairs of cases, the
-# signs of each page, the signs of BETWEEN_LETTERS between two letters, the words beyond ASCII and
-# the elisions.
-Counts = collections.namedtuple("Counts", "singles pairs cases pages within words elided")
+# signs of each page, the signs of BETWEEN_LETTERS between two letters, the words beyond ASCII, the
+# elisions and the threes of symbols about a letter beyond ASCII (letter_triples).
+Counts = collections.namedtuple("Counts", "singles pairs cases pages within words elided triples")
+
+
+def letter_triples(row):
+    """The threes of symbols of `row` whose middle one is a letter beyond ASCII of a script that
+    parts its words by spaces (PARTING_NO_WORDS): where in a word, and between which symbols, a
+    language writes each letter, which the pairs tell each side apart alone ("dė" and "ėt" of the
+    Lithuanian "pridėtas", as common as the "dž" and "žt" of Mac Central European's "pridžtas",
+    where "dėt" is written and "džt" never)."""
+    return ((a, b, c) for a, b, c in zip(row, row[1:], row[2:])
+            if b >= 0x80 and not unicodedata.name(chr(b), "").startswith(PARTING_NO_WORDS))
 
 
 def symbol_counts(texts):
@@ -74,6 +97,7 @@ def symbol_counts(texts):
                              if b in BETWEEN_LETTERS and a > JUNK and c > JUNK)
         counts.singles.update(row[1:])
         counts.pairs.update(zip(row, row[1:]))
+        counts.triples.update(letter_triples(row))
         spaced = " " + " ".join(text.split()) + " "
         row = [case(c) for c in spaced]
         counts.cases.update((row[i], row[i + 1]) for i in range(len(row) - 1)
@@ -210,7 +234,8 @@ def model(texts, signs_of_script=None, sign_pairs_of_script=None):
                  usual=usual_cost(counts, total, letters, unknown, backoffs, deltas, case_costs),
                  script=script_of_letters(counts.singles), pages=counts.pages,
                  signs={s: counts.singles[s] for s in BETWEEN_LETTERS + TYPOGRAPHY}, total=total,
-                 within=counts.within, words=common_words(counts.words, counts.elided))
+                 within=counts.within, words=common_words(counts.words, counts.elided),
+                 triples={t: n for t, n in counts.triples.items() if n >= MIN_COUNT})
 
 
 def typography_of_scripts(first):
@@ -225,13 +250,13 @@ def typography_of_scripts(first):
     if not all(interface):
         return None
     known_scripts = set()
-    for *_, script, _, signs, total, _, _ in first:
-        signs_of_script[script].update(signs)
-        symbols_of_script[script] += total
-    for *_, script, _, signs, total, _, _ in [model(texts) for texts in interface]:
-        signs_of_script[script].update(signs)
-        symbols_of_script[script] += total
-        known_scripts.add(script)
+    for m in first:
+        signs_of_script[m.script].update(m.signs)
+        symbols_of_script[m.script] += m.total
+    for m in [model(texts) for texts in interface]:
+        signs_of_script[m.script].update(m.signs)
+        symbols_of_script[m.script] += m.total
+        known_scripts.add(m.script)
     return signs_of_script, symbols_of_script, known_scripts
 
 

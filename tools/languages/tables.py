@@ -8,6 +8,7 @@ from .corpora import HELP_CATALOG_NAMES, currency_signs
 from .words import (
     ascii_words, clitic_costs, letters_alone, listed_words, mark_variants, prose_letters,
     word_of_no_language_cost, word_of_no_language_costs)
+from .models import OFTEN_TRIPLE
 from .signs import alone_before_numbers
 
 # How likely a text that is not UTF-8 is to be in each weighed encoding before its letters are
@@ -223,6 +224,16 @@ def number_tables(texts_of, first, set_before, set_after, after_number_costs, gl
             wrapped(f"{{0x{ord(c):X}, {n}}}," for c, n in sorted(after_number_costs.items())),
             "};",
             "constexpr int16_t kGluedBeforeNumbers[] = {", wrapped(f"{n}," for n in glued), "};"]
+
+
+def triple_table(models):
+    """The C++ lines of the threes of symbols about a letter that each language of `models` keeps,
+    each as the hash of its symbols (word_hash) beside the number of the language and whether it
+    was seen OFTEN_TRIPLE times, sorted."""
+    rows = sorted((word_hash(t), index, int(n >= OFTEN_TRIPLE))
+                  for index, m in enumerate(models) for t, n in m.triples.items())
+    return ["constexpr LetterTriple kLetterTriples[] = {",
+            wrapped(f"{{0x{h:X}, {index}, {often}}}," for h, index, often in rows), "};"]
 
 
 def pair_table(models):

@@ -102,6 +102,15 @@ struct AsciiWord {
   uint32_t hash;
   uint8_t language;
 };
+// Three symbols about a letter beyond ASCII that a language's catalogs write (WritesLetterBetween),
+// by the hash of the three, as HashOf hashes a word's: the language's index in kLanguageRows and
+// whether they write it often (Attested::kOften); kLetterTriples holds a row for each language of
+// three, sorted.
+struct LetterTriple {
+  uint32_t hash;
+  uint8_t language;
+  uint8_t often;
+};
 
 #include "bedrock/charset/language_model_tables.inc"
 
@@ -290,6 +299,14 @@ struct WordHash {
   bool listed = false;
 };
 
+// `hash` as FNV-1a goes on over the four bytes of `symbol`, lowest first.
+uint32_t HashedOn(uint32_t hash, char32_t symbol) {
+  for (int shift = 0; shift < 32; shift += 8) {
+    hash = (hash ^ ((symbol >> shift) & 0xFF)) * 0x01000193;
+  }
+  return hash;
+}
+
 WordHash HashOf(std::u16string_view word) {
   std::u16string composed;
   word = Composed(word, composed);
@@ -301,9 +318,7 @@ WordHash HashOf(std::u16string_view word) {
     }
     const char32_t symbol = SymbolOf(c);
     found.listed = found.listed || symbol >= 0x80 || symbol == Class(SymbolClass::kApostrophe);
-    for (int shift = 0; shift < 32; shift += 8) {
-      found.hash = (found.hash ^ ((symbol >> shift) & 0xFF)) * 0x01000193;
-    }
+    found.hash = HashedOn(found.hash, symbol);
   }
   return found;
 }
@@ -322,16 +337,21 @@ std::span<const uint8_t> WordLanguages(std::u16string_view word) {
           static_cast<size_t>(last - first)};
 }
 
+// The rows of `table`, sorted by hash, of `hash`. O(log n).
+template <typename Row, size_t N>
+std::span<const Row> RowsOfHash(const Row (&table)[N], uint32_t hash) {
+  const auto [first, last] =
+      std::equal_range(std::begin(table), std::end(table), Row{.hash = hash},
+                       [](const Row& a, const Row& b) { return a.hash < b.hash; });
+  return {first, last};
+}
+
 // The rows of kAsciiWords of `word`, one for each language of whose commonest words of ASCII
 // letters it is one; none where it holds a letter beyond ASCII or a sign.
 std::span<const AsciiWord> AsciiWordRows(std::u16string_view word) {
   const auto ascii_letter = [](char16_t c) { return c < 0x80 && IsLetter(c); };
   if (word.empty() || !std::all_of(word.begin(), word.end(), ascii_letter)) return {};
-  const uint32_t hash = HashOf(word).hash;
-  const auto [first, last] =
-      std::equal_range(std::begin(kAsciiWords), std::end(kAsciiWords), AsciiWord{hash, 0},
-                       [](const AsciiWord& a, const AsciiWord& b) { return a.hash < b.hash; });
-  return {first, last};
+  return RowsOfHash(kAsciiWords, HashOf(word).hash);
 }
 
 // The index in kLanguageRows of the language of `name`, none where the tables do not know it.
@@ -424,6 +444,18 @@ bool WritesPair(char32_t first, char32_t second, std::string_view language) {
       kPairs, kPairStarts, kPairWeights, (uint64_t{SymbolOf(first)} << 21) | SymbolOf(second));
   return std::any_of(weights.begin(), weights.end(),
                      [&](const Weight& weight) { return weight.language == *index; });
+}
+
+bool WritesLetterBetween(char32_t before, char32_t letter, char32_t after,
+                         std::string_view language, Attested attested) {
+  const std::optional<size_t> index = LanguageIndex(language);
+  if (!index) return false;
+  uint32_t hash = WordHash{}.hash;
+  for (const char32_t c : {before, letter, after}) hash = HashedOn(hash, SymbolOf(c));
+  const std::span<const LetterTriple> rows = RowsOfHash(kLetterTriples, hash);
+  return std::any_of(rows.begin(), rows.end(), [&](const LetterTriple& row) {
+    return row.language == *index && (attested == Attested::kWritten || row.often != 0);
+  });
 }
 
 std::optional<bool> WritesInProse(char32_t letter, std::string_view language) {

@@ -212,6 +212,19 @@ bool WritesLetter(char32_t letter, std::string_view language);
 // keep the pair among its commonest: where in a word it writes a letter, and beside which letters
 // ("už" of Lithuanian, where it never writes "uū"; the "à" of French ends a word, as in "déjà").
 bool WritesPair(char32_t first, char32_t second, std::string_view language);
+// How often the texts of a language write a letter between two symbols for WritesLetterBetween to
+// tell so: as often as the tables keep a letter (kWritten), or so often that the three tell where
+// the language writes it, not the letters of one word alone (kOften: eight times,
+// tools/language_model.py; "ožň" of the Slovak "umožňuje" is seen three times).
+enum class Attested { kWritten, kOften };
+
+// Whether the texts of `language` write `letter`, a letter beyond ASCII of a script that parts its
+// words by spaces, right between `before` and `after` (each a character as for WritesPair), as
+// `attested`: where the pairs on each side tell each apart alone, the three tell the word about it
+// ("dėt" of the Lithuanian "pridėtas", where "dž" and "žt" are written as often and "džt" never).
+// False for a letter of another script, of which the tables keep no such threes.
+bool WritesLetterBetween(char32_t before, char32_t letter, char32_t after,
+                         std::string_view language, Attested attested = Attested::kWritten);
 // Whether `language` (a name that Likelihood gives) writes `letter`, a letter or a mark of either
 // case, in prose: as the translated help of an office suite, another corpus than the catalogs,
 // writes it beyond what every translation of it copies (tools/language_model.py). The catalogs

@@ -374,6 +374,23 @@ TEST(LanguageModelTest, CostsTheLettersThatALanguageWritesLess) {
   EXPECT_FALSE(WritesLetter(U'ø', "no such language"));
 }
 
+TEST(LanguageModelTest, KnowsBetweenWhichSymbolsALanguageWritesALetter) {
+  // Lithuanian writes "dė", "ėt", "dž" and "žt", and "dėt" ("pridėtas"), never "džt"; the case
+  // does not count, and a space stands for a word's start or end.
+  EXPECT_TRUE(WritesPair(U'd', U'ž', "lt") && WritesPair(U'ž', U't', "lt"));
+  EXPECT_TRUE(WritesLetterBetween(U'd', U'ė', U't', "lt"));
+  EXPECT_TRUE(WritesLetterBetween(U'D', U'Ė', U'T', "lt"));
+  EXPECT_FALSE(WritesLetterBetween(U'd', U'ž', U't', "lt"));
+  EXPECT_TRUE(WritesLetterBetween(U'z', U'ē', U't', "lv"));
+  EXPECT_FALSE(WritesLetterBetween(U'z', U'š', U't', "lv"));
+  EXPECT_TRUE(WritesLetterBetween(U' ', U'ĉ', U'e', "eo"));
+  // Slovak writes "ožň" in "umožňuje" and its forms alone, not often.
+  EXPECT_TRUE(WritesLetterBetween(U'o', U'ž', U'ň', "sk"));
+  EXPECT_FALSE(WritesLetterBetween(U'o', U'ž', U'ň', "sk", Attested::kOften));
+  EXPECT_TRUE(WritesLetterBetween(U'd', U'ė', U't', "lt", Attested::kOften));
+  EXPECT_FALSE(WritesLetterBetween(U'd', U'ė', U't', "no such language"));
+}
+
 TEST(LanguageModelTest, TellsTheLanguagesThatAShortTextMayBeOf) {
   // A few words tell their language and its neighbours; a text of no letter tells none apart.
   const std::vector<std::string_view> dutch =

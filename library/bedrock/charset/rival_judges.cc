@@ -269,21 +269,32 @@ std::vector<std::string_view> LanguagesNearRest(const AlikeRest& rest) {
 
 namespace {
 
+// What WritesLettersApartBesideTheirs asks of a letter and the characters before and after it:
+// that the language writes each of the two pairs (WritesPair), or the three (WritesLetterBetween)
+// as it keeps them or often.
+enum class Beside { kPairs, kThree, kThreeOften };
+
 // Whether `language` writes each letter beyond ASCII of `text`, where `other`, a reading of the
 // same bytes one character a unit too, reads another letter, beside the characters that `text`
-// sets before and after it (WritesPair; a space at the text's ends): where in a word, and beside
-// which letters, its texts write it.
+// sets before and after it, as `beside` asks (a space at the text's ends): where in a word, and
+// beside which letters, its texts write it. A letter of a script that parts no words by spaces
+// stands beside any other of its thousands, and its three are none that the tables keep: it is
+// asked of its pairs.
 bool WritesLettersApartBesideTheirs(std::u16string_view text, std::u16string_view other,
-                                    std::string_view language) {
+                                    std::string_view language, Beside beside = Beside::kPairs) {
   for (size_t i = 0; i < text.size(); ++i) {
     if (text[i] < 0x80 || text[i] == other[i] || !IsLetter(text[i]) || !IsLetter(other[i])) {
       continue;
     }
     const char16_t before = i > 0 ? text[i - 1] : u' ';
     const char16_t after = i + 1 < text.size() ? text[i + 1] : u' ';
-    if (!WritesPair(before, text[i], language) || !WritesPair(text[i], after, language)) {
-      return false;
-    }
+    const bool written =
+        beside == Beside::kPairs || PartsNoWords(text[i])
+            ? WritesPair(before, text[i], language) && WritesPair(text[i], after, language)
+            : WritesLetterBetween(
+                  before, text[i], after, language,
+                  beside == Beside::kThreeOften ? Attested::kOften : Attested::kWritten);
+    if (!written) return false;
   }
   return true;
 }
@@ -511,12 +522,34 @@ bool ReadsAsManyWords(const Reading& reading, const Reading& other) {
   // where its language writes them, and the rival's where neither its language nor one that the
   // rest may be of writes them (WritesLettersApartBesideTheirs): the "uūkoduotas" of ISO-8859-10
   // for the Lithuanian "užkoduotas", the "Iestàjàs" of windows-1252 for the Latvian "Iestājās",
-  // none of them words that the tables hold, where French writes "à" at a word's end alone.
+  // none of them words that the tables hold, where French writes "à" at a word's end alone. Where
+  // the likeliest's language writes its letters often between the characters about them, a
+  // language writes the rival's letters only where it writes them between theirs too: the
+  // "pridžtas" of Mac Central European for the Lithuanian "pridėtas", whose "dž" and "žt" are as
+  // common as "dė" and "ėt", where "dėt" is written and "džt" never. The Slovak "Uvoľňujem" of
+  // windows-1250 stays a doubt of the "Uvožňujem" of ISO-8859-2, whose "ožň" Slovak writes in
+  // "umožňuje" alone. Where the rest holds kLettersOfLanguage letters and the rival reads there
+  // letters of the script of the likeliest's, the languages that the rest may be of tell it alone:
+  // the language that the rival's text reads likeliest as may be that of its own letters alone, as
+  // the "geografinìs" of windows-1252 amid Lithuanian words reads as Friulian, which writes "nìs".
+  // Letters of another script are those of a text of their own language, whatever words of ASCII
+  // stand about them (the Hebrew "אובונטו 5.10 "Breezy Badger"" of ISO-8859-8, which windows-1251
+  // reads as Cyrillic).
+  const bool often = WritesLettersApartBesideTheirs(
+      reading.text, other.text, reading.likelihood.language, Beside::kThreeOften);
+  const auto writes_rivals = [&](std::string_view language) {
+    return WritesLettersApartBesideTheirs(other.text, reading.text, language) &&
+           (!often ||
+            WritesLettersApartBesideTheirs(other.text, reading.text, language, Beside::kThree));
+  };
+  const bool rest_tells =
+      rest.letters >= kLettersOfLanguage &&
+      ForEachLetterApart(reading.text, other.text, [](char16_t own, char16_t others) {
+        return ScriptOf(std::u16string_view(&own, 1)) == ScriptOf(std::u16string_view(&others, 1));
+      });
   if (WritesLettersApartBesideTheirs(reading.text, other.text, reading.likelihood.language) &&
-      !WritesLettersApartBesideTheirs(other.text, reading.text, other.likelihood.language) &&
-      std::none_of(near.begin(), near.end(), [&](std::string_view language) {
-        return WritesLettersApartBesideTheirs(other.text, reading.text, language);
-      })) {
+      (rest_tells || !writes_rivals(other.likelihood.language)) &&
+      std::none_of(near.begin(), near.end(), writes_rivals)) {
     return false;
   }
   return !ReadsLettersOfNoLanguage(reading, other);
