@@ -848,6 +848,10 @@ CASES = {
         ["Idag—", "Morgen—?"], "cp1252", "macintosh", RIGHT_OR_WARNED),
     "a dash between two words of windows-1252 under a declaration of Mac Roman": (
         ["Rapporten tak er—er?"], "cp1252", "macintosh", RIGHT_OR_WARNED),
+    # Mac Roman's "‡" alone amid French words, where windows-1252 reads the French word "à".
+    "a French word alone of windows-1252 under a declaration of Mac Roman": (
+        ["Rien 12° et la rien sommes à la est prix bien?"], "cp1252", "macintosh",
+        RIGHT_OR_WARNED),
     # Mac Roman's "í" ends the Spanish "Aquí", where windows-1252 reads an apostrophe after "Aqu",
     # letters of no word; one after a word that ends in "s" sets its possessive.
     "a Spanish word of Mac Roman under a declaration of windows-1252 that reads an apostrophe for "
