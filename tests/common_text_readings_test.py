@@ -859,9 +859,15 @@ CASES = {
     "possessives after an s under their declaration": (["James’ report.", "The dogs’ room."],
                                                        "cp1252", "windows-1252",
                                                        QUIET_AS_DECLARED),
-    # Mac Roman's "reportó" is a word of Spanish, none of the English around it.
+    # Mac Roman's "reportó" is a word of Spanish, none of the English around it, and its "ó" alone
+    # for a spaced dash none of French.
     "a dash after an English word of windows-1252 under a declaration of Mac Roman": (
-        ["Room sent report— room John new."], "cp1252", "macintosh", RIGHT_OR_WARNED),
+        ["Room sent report— room John new.", "Report— see below."], "cp1252", "macintosh",
+        RIGHT_OR_WARNED),
+    "a spaced dash of windows-1252 amid French under a declaration of Mac Roman": (
+        ["Il est parti — hier."], "cp1252", "macintosh", RIGHT_OR_WARNED),
+    "a spaced dash amid French under its declaration": (["Il est parti — hier."], "cp1252",
+                                                          "windows-1252", QUIET_AS_DECLARED),
     "a Spanish word of Mac Roman that ends in its dash's byte under its declaration": (
         ["Llegó", "Llegó—ayer"], "mac_roman", "macintosh", QUIET_AS_DECLARED),
     # A dash after letters that are no whole word of the language of the rest ("Lleg", and the

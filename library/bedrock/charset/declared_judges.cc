@@ -486,8 +486,9 @@ RivalVerdict DeclaredReadsSignForWordsEnd(const Reading& own, const Reading& oth
 // letters that the model weighs as a language's, in words that no language writes; a word that
 // some language writes ("habló", where windows-1252 reads "habl—") is no doubt. Where the rest of
 // the text tells a language, the word is judged by the languages that the rest may be of
-// (LanguagesOfRest): the Spanish "reportó" that Mac Roman reads for the "report—" of "Room sent
-// report— room John new." is no word of the English around it.
+// (LanguagesOfRest), and where it tells none, by those that its words may be of
+// (LanguagesNearRest): the Spanish "reportó" that Mac Roman reads for the "report—" of "Room sent
+// report— room John new." and "Report— see below." is no word of the English around it.
 RivalVerdict DeclaredReadsLetterForSignSetBesideWord(const Reading& own, const Reading& other) {
   std::optional<std::vector<std::string_view>> languages;
   for (size_t i = 0; i < own.text.size(); ++i) {
@@ -502,7 +503,10 @@ RivalVerdict DeclaredReadsLetterForSignSetBesideWord(const Reading& own, const R
         ((closed_dash || ClassOf(other.text[i]) == SymbolClass::kApostrophe) &&
          !SetAsNoLanguage(other.text, i, other.likelihood.language, /*for_letter=*/true));
     if (!set_by_typography) continue;
-    if (!languages) languages = LanguagesOfRest(own, other);
+    if (!languages) {
+      languages = LanguagesOfRest(own, other);
+      if (languages->empty()) languages = LanguagesNearRest(AlikeRestOf(own, other));
+    }
     const std::u16string_view word = LetterRunAt(own.text, i).Of(own.text);
     if (languages->empty() ? !IsWordOfSomeLanguage(word)
                            : std::ranges::none_of(*languages, [&](std::string_view of) {
@@ -642,9 +646,27 @@ RivalVerdict DeclaredReadsBulletOtherwise(const Reading& own, const Reading& oth
 }
 
 // So it is where the declared reading reads a capital alone where the rival reads a dash between
-// words (ReadsCapitalForDash).
+// words (ReadsCapitalForDash), or a letter alone there that is no word of the language of the rest
+// of the text (LanguageOfRest, IsNoWord): the "ó" that Mac Roman reads in "Il est parti — hier."
+// of windows-1252 is no word of French.
 RivalVerdict DeclaredReadsCapitalForDash(const Reading& own, const Reading& other) {
   if (ReadsCapitalForDash(own.text, other.text)) return true;
+  if (own.text.size() != other.text.size()) return std::nullopt;
+  for (size_t i = 2; i + 2 < own.text.size(); ++i) {
+    if (own.text[i] == other.text[i] || other.text[i] < 0x80 ||
+        u_charType(other.text[i]) != U_DASH_PUNCTUATION || !IsLetter(own.text[i]) ||
+        !StandsApartFromLetters(own.text, i) || other.text[i - 1] != u' ' ||
+        other.text[i + 1] != u' ' || !IsLetter(other.text[i - 2]) || !IsLetter(other.text[i + 2])) {
+      continue;
+    }
+    const std::optional<std::string_view> language = LanguageOfRest(own, other);
+    if (!language) return std::nullopt;
+    const std::string_view of[] = {*language};
+    if (IsNoWord(own.text, i, i + 1, ScriptOfMostLetters(own.text), *language,
+                 WordsJudged::kInLanguage, of)) {
+      return true;
+    }
+  }
   return std::nullopt;
 }
 
