@@ -1277,11 +1277,16 @@ CASES.update({f"the sign {sign} before a number": ([f"The total is {sign}250 and
               for sign in SIGNS})
 CASES["a copyright sign alone"] = (["©"], "cp1252", None, RIGHT_OR_WARNED)
 # So amid French and Spanish words, whose letters Mac Roman and IBM852 read for many of those
-# bytes ("ó250" and "ã250" for "—250" and "‹250", "é250" for "‚250"): texts set a sign, a quotation
-# mark among them, right before a number far more often than a letter beyond ASCII, which they
-# never set so.
+# bytes ("ó250" and "ã250" for "—250" and "‹250"): texts set a sign, a quotation mark among them,
+# right before a number far more often than a small letter beyond ASCII, which they never set so.
+# Where either reads a capital there ("Ö250" for "…250"), as codes are written ("Ü5"), the sign
+# may be warned.
+def reads_capital(sign):
+    return any(sign.encode("cp1252").decode(codec).isupper() for codec in ("mac_roman", "cp852"))
+
+
 CASES.update({f"the sign {sign} before a number amid {language} words": (
-    [line.replace("X", sign)], "cp1252", None, QUIET)
+    [line.replace("X", sign)], "cp1252", None, RIGHT_OR_WARNED if reads_capital(sign) else QUIET)
     for language, line in [("French", "Le total est de X250 ce soir."),
                            ("Spanish", "El total es de X250 hoy.")]
     for sign in QUIET_SIGNS})
@@ -1306,6 +1311,14 @@ CASES.update({
         (["Le total est de ç250 ce soir."], "cp1252", None, QUIET),
     "a French letter before a number that Mac Roman reads as another French letter":
         (["Le total est de é250 ce soir."], "cp1252", None, WARNED),
+})
+# A capital of Mac Roman glued to a number, as codes and lines are written, where windows-1252 reads
+# a sign that texts set there seldom: a capital so is no rarer than such a sign, and the reading of
+# windows-1252 is a guess.
+CASES.update({
+    f"a capital of Mac Roman glued to a number: {line}": ([line], "mac_roman", None,
+                                                          RIGHT_OR_WARNED)
+    for line in ["Ü5 Bahn", "Die Linie Ö2 fährt heute."]
 })
 # A letter of windows-1252 against a digit that a rarer encoding reads as a sign that texts set
 # before numbers, the section sign of IBM852 or the numero sign of IBM866, is a doubt as any sign

@@ -63,8 +63,7 @@ from languages.corpora import (
     help_texts, messages)
 from languages.words import AFFIXED_DICTIONARIES, WORD_LISTS, listed_words
 from languages.models import language_models, model, typography_of_scripts
-from languages.signs import (
-    glued_before_numbers, help_sign_costs, signs_set_beside_numbers, written_signs)
+from languages.signs import help_sign_costs, signs_set_beside_numbers, written_signs
 from languages.tables import (
     class_table, encoding_priors, language_rows, letter_tables, number_tables, pair_table,
     sign_tables, triple_table, word_tables)
@@ -115,7 +114,8 @@ def main():
     first = [model(texts) for texts in texts_of]
     typography, symbols_of_script, known_scripts = typography_shares(first)
     help_costs = help_sign_costs(help)
-    set_before, set_after, after_number_costs = signs_set_beside_numbers(texts_of, first, help)
+    set_before, set_after, after_number_costs, glued = signs_set_beside_numbers(
+        texts_of, first, help)
     known_signs, (class_costs, unwritten_class_costs) = written_signs(
         known_scripts, texts_of, first, help, set_before)
     # The scripts of the languages, in the order of the bits of kWrittenSignScripts.
@@ -131,7 +131,6 @@ def main():
     out += encoding_priors()
     out += letter_tables(models)
     out += word_tables(names, texts_of, models, help)
-    glued = glued_before_numbers(texts_of, first, help)
     out += number_tables(texts_of, first, set_before, set_after, after_number_costs, glued)
     out += pair_table(models)
     out += triple_table(models)

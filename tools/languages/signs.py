@@ -95,32 +95,9 @@ def alone_before_numbers(texts_of, first):
 
 
 # A kind of character that the texts of the Latin script never set at a word's start right against
-# a number counts as set so half a time (glued_before_numbers): rarer than one seen once.
+# a number counts as set so half a time (signs_set_beside_numbers): rarer than one seen once.
 UNSEEN_GLUED = 0.5
 
-
-def glued_before_numbers(texts_of, first, help_texts_of):
-    """What a character of each kind (`kind` of its symbol: its class, a letter of ASCII or one
-    beyond ASCII) costs standing at a word's start right against the digits of a number, in the
-    catalogs of the Latin script (`texts_of`, whose models are `first`), the help (`help_texts_of`)
-    and the documentation: -log2 of how often one of that kind stands so among their words, in
-    1/SCALE bits, KINDS costs; 0 for a space, a digit and junk, which start no such word. A word
-    starts a line or follows a character that is no letter nor digit: the "£" of "£250" and
-    "(£250", the "A" of "A4". The pairs of symbols weigh what follows a character alone, the same
-    after a sign as after a letter; these tell which of the two texts set before a number: a sign
-    of ASCII, a quotation mark or a price often, a letter beyond ASCII ("ž250") hardly ever."""
-    glued, words = collections.Counter(), 0
-    texts = [t for t, model_of in zip(texts_of, first) if model_of[6] == "LATIN"]
-    texts += list(help_texts_of.values())
-    for text in itertools.chain(itertools.chain.from_iterable(texts), documentation_texts()):
-        words += len(text.split())
-        for i in range(len(text) - 1):
-            if "0" <= text[i + 1] <= "9" and (
-                    not i or character_class(text[i - 1]) not in (LETTER, DIGIT)):
-                glued[kind(symbol(text[i]))] += 1
-    starting_none = {kind(s) for s in (SPACE, OTHER_SPACE, DIGIT, JUNK)}
-    return [0 if k in starting_none else cost((glued[k] or UNSEEN_GLUED) / words)
-            for k in range(KINDS)]
 
 def signs_set_beside_numbers(texts_of, first, help_texts_of):
     """The signs beyond ASCII of the classes of TYPOGRAPHY that stand before numbers and those that
@@ -134,13 +111,24 @@ def signs_set_beside_numbers(texts_of, first, help_texts_of):
     what each sign that those texts set right against a digit MIN_COUNT times or more costs there:
     -log2 of its share of the signs of those classes beyond ASCII that they set so, which tells
     the "20°" of a measure from the "20∞" that a text seldom writes, two signs that the model
-    weighs alike by their class."""
+    weighs alike by their class. And what a character of each kind (`kind` of its symbol: its
+    class, a letter of ASCII or one beyond ASCII) costs standing at a word's start right against
+    the digits of a number: -log2 of how often one of that kind stands so among the words of those
+    texts, in 1/SCALE bits, KINDS costs; 0 for a space, a digit and junk, which start no such word.
+    A word starts a line or follows a character that is no letter nor digit: the "£" of "£250" and
+    "(£250", the "A" of "A4". The pairs of symbols weigh what follows a character alone, the same
+    after a sign as after a letter; these tell which of the two texts set before a number: a sign
+    of ASCII, a quotation mark or a price often, a letter beyond ASCII ("ž250") hardly ever."""
     written, before, after = collections.Counter(), collections.Counter(), collections.Counter()
-    against_digit = collections.Counter()
+    against_digit, glued, words = collections.Counter(), collections.Counter(), 0
     texts = [t for t, model_of in zip(texts_of, first) if model_of[6] == "LATIN"]
     texts += list(help_texts_of.values())
     for text in itertools.chain(itertools.chain.from_iterable(texts), documentation_texts()):
+        words += len(text.split())
         for i, c in enumerate(text):
+            if (i + 1 < len(text) and "0" <= text[i + 1] <= "9" and
+                    (not i or character_class(text[i - 1]) not in (LETTER, DIGIT))):
+                glued[kind(symbol(c))] += 1
             if ord(c) < 0x80 or character_class(c) not in TYPOGRAPHY:
                 continue
             written[c] += 1
@@ -154,8 +142,11 @@ def signs_set_beside_numbers(texts_of, first, help_texts_of):
 
     total_after = sum(against_digit.values())
     after_costs = {c: cost(n / total_after) for c, n in against_digit.items() if n >= MIN_COUNT}
+    starting_none = {kind(s) for s in (SPACE, OTHER_SPACE, DIGIT, JUNK)}
+    glued_costs = [0 if k in starting_none else cost((glued[k] or UNSEEN_GLUED) / words)
+                   for k in range(KINDS)]
     return (sorted(set_so(before)), sorted(set_so(after) | currency_signs(before=False)),
-            after_costs)
+            after_costs, glued_costs)
 
 
 def written_signs(scripts, texts_of, first, help_texts_of, before_numbers):

@@ -204,7 +204,7 @@ def number_tables(texts_of, first, set_before, set_after, after_number_costs, gl
     that locales set before their amounts; the others that texts set before numbers (`set_before`);
     and those that stand after numbers (`set_after`), of currency or not, with their costs there
     (`after_number_costs`); and what a character of each kind costs at a word's start right
-    against a number (`glued`, glued_before_numbers)."""
+    against a number (`glued`, signs_set_beside_numbers)."""
     before_letters, before_signs = alone_before_numbers(texts_of, first)
     return ["constexpr LetterOfLanguageCost kLettersBeforeNumbers[] = {",
             wrapped(f"{{0x{s:X}, {index}, {n}}}," for (s, index), n in

@@ -355,16 +355,17 @@ RivalVerdict ReadsOtherwiseAgainstDigit(const LikeliestWeighed& best, const Read
 // against the "…250" of windows-1252 amid English words. It is one where its text, with what each
 // character costs at a word's start right against the number (GluedBeforeNumbersApart), is nearly
 // as likely (kSignsNear): texts set a quotation mark, a price or another sign so far more often
-// than a letter beyond ASCII, which the model, weighing what follows a character alone, does not
-// tell, so that the "é250" of IBM852 and the "ã250" of Mac Roman are no doubt of the French "‚250"
-// and "‹250" of windows-1252. Where an encoding commoner than the likeliest's reads a letter there,
-// the bytes may well be that letter, and the rival is a doubt as near as the sign allows
-// (LetterForSignBeforeNumber). Where the rival's own encoding is met more often than the
-// likeliest's, it is a doubt as near as before any sign, be the likeliest's one that texts set
-// before numbers: the bytes are then the commoner encoding's letter, and the rarer one's sign is
-// likelier by the model, which weighs the signs of a class alike (the "§250" of IBM852, a sign of
-// punctuation as a dash is, for the "õ250" of windows-1252 amid Dutch or German words, its "№250"
-// of IBM866 for "ü250").
+// than a small letter beyond ASCII, which the model, weighing what follows a character alone, does
+// not tell, so that the "é250" of IBM852 and the "ã250" of Mac Roman are no doubt of the French
+// "‚250" and "‹250" of windows-1252. Where an encoding commoner than the likeliest's reads a letter
+// there, the bytes may well be that letter, and where the rival reads a capital there, as codes are
+// written (ReadsCapitalGluedToNumber: the "Ü5" of Mac Roman for the "†5" of windows-1252), the
+// rival is a doubt as near as the sign allows (LetterForSignBeforeNumber). Where the rival's own
+// encoding is met more often than the likeliest's, it is a doubt as near as before any sign, be the
+// likeliest's one that texts set before numbers: the bytes are then the commoner encoding's letter,
+// and the rarer one's sign is likelier by the model, which weighs the signs of a class alike (the
+// "§250" of IBM852, a sign of punctuation as a dash is, for the "õ250" of windows-1252 amid Dutch
+// or German words, its "№250" of IBM866 for "ü250").
 RivalVerdict ReadsLetterBeforeNumber(const LikeliestWeighed& best, const Reading& rival) {
   const Reading& own = best.reading;
   const std::optional<int64_t> near = LetterForSignBeforeNumber(own.text, rival.text);
@@ -375,7 +376,9 @@ RivalVerdict ReadsLetterBeforeNumber(const LikeliestWeighed& best, const Reading
       !ReadsLetterOfLanguage(own.text, rival.text, own.likelihood.language)) {
     return false;
   }
-  if (best.commoner_letter_before_number) return apart < *near;
+  if (best.commoner_letter_before_number || ReadsCapitalGluedToNumber(own.text, rival.text)) {
+    return apart < *near;
+  }
   return apart + GluedBeforeNumbersApart(own.text, rival.text) < kSignsNear;
 }
 

@@ -74,6 +74,16 @@ int64_t GluedBeforeNumbersApart(std::u16string_view own, std::u16string_view oth
   return apart;
 }
 
+bool ReadsCapitalGluedToNumber(std::u16string_view own, std::u16string_view other) {
+  for (size_t i = 0; i + 1 < own.size() && i + 1 < other.size(); ++i) {
+    if (own[i] != other[i] && u_isupper(other[i]) && IsAsciiDigit(other[i + 1]) &&
+        (i == 0 || !(IsLetter(other[i - 1]) || IsAsciiDigit(other[i - 1])))) {
+      return true;
+    }
+  }
+  return false;
+}
+
 namespace {
 
 // The letters of Romanian that an encoding holds with a cedilla where another holds them with a

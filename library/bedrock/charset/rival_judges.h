@@ -75,6 +75,13 @@ std::optional<int64_t> LetterForSignBeforeNumber(std::u16string_view own,
 // (GluedBeforeNumberCost): `other`'s cost there less `own`'s, in 1/kCostScale bits.
 int64_t GluedBeforeNumbersApart(std::u16string_view own, std::u16string_view other);
 
+// Whether `other`, a reading of the bytes that `own` reads one character a unit too, reads, where
+// the two differ, a capital at a word's start right against a number at one place at least: codes,
+// sizes and lines are written so ("A4", "F1", the "Ü5" of a German line of trains), where texts set
+// no small letter beyond ASCII so, so that what they set there (GluedBeforeNumberCost) does not
+// weigh against it.
+bool ReadsCapitalGluedToNumber(std::u16string_view own, std::u16string_view other);
+
 // Whether `other`, a reading of the bytes that `own` reads one character a unit too, reads where
 // the two differ a letter that `language` writes, at one place at least.
 bool ReadsLetterOfLanguage(std::u16string_view own, std::u16string_view other,
