@@ -364,6 +364,11 @@ CASES = {
                                                      RIGHT_OR_WARNED),
     "an apostrophe of a clitic under a declaration of Mac Roman": (
         ["Sent wait £5 team’s!"], "cp1252", "macintosh", RIGHT_OR_WARNED),
+    # A dash or an ellipsis of windows-1252 right before a number, read as a letter
+    # of Mac Roman or IBM852 glued to it, which texts never set so.
+    **{f"the sign {sign} before a number under a declaration of {name}": (
+        [f"Le total est de {sign}250 ce soir."], "cp1252", declared, RIGHT_OR_WARNED)
+       for sign in "—…" for name, declared in [("Mac Roman", "macintosh"), ("IBM852", "ibm852")]},
     "degrees of windows-1250 under a declaration of Mac Central European": (
         ["Meeting John 99° total?"], "cp1250", "x-mac-ce", RIGHT_OR_WARNED),
     # A degree of windows-1252 against a number, where Mac Roman reads the infinity sign that texts

@@ -445,6 +445,22 @@ RivalVerdict IsFarLessLikelyOrOfOtherLength(const Reading& own, const Reading& o
   return std::nullopt;
 }
 
+// A rival as likely as the declared reading or likelier, the priors aside, with what each sets at a
+// word's start right against a number weighed there (GluedBeforeNumbersApart), is a doubt where,
+// wherever the two differ, the declared reading reads a letter so where the rival reads a sign
+// (LetterForSignBeforeNumber): texts set a sign there, never a small letter beyond ASCII, so that
+// the declaration tells no encoding by it. The "ó250" of a declared Mac Roman for the "—250" of
+// windows-1252; not its "Ü5", a capital as codes are written (ReadsCapitalGluedToNumber).
+RivalVerdict DeclaredReadsLetterGluedToNumber(const Reading& own, const Reading& other) {
+  if (LetterForSignBeforeNumber(other.text, own.text) &&
+      !ReadsCapitalGluedToNumber(other.text, own.text) &&
+      other.likelihood.cost - other.prior + GluedBeforeNumbersApart(own.text, other.text) <=
+          own.likelihood.cost) {
+    return true;
+  }
+  return std::nullopt;
+}
+
 // However likely the model makes the declared reading, a rival is a doubt where the declared one
 // reads a letter that the language of the rest never writes where the rival reads letters that it
 // writes (ReadsLettersOfOtherProse), and, where the two differ, a word of some language at least,
@@ -721,6 +737,7 @@ constexpr DoubtJudge kDeclaredRivalJudges[] = {
     ReadsOtherScriptThanItsLanguage,
     DoubtsAsLikely,
     IsFarLessLikelyOrOfOtherLength,
+    DeclaredReadsLetterGluedToNumber,
     DeclaredReadsLettersOfOtherProse,
     DeclaredReadsSignForWordsEnd,
     DeclaredReadsLetterForSignSetBesideWord,

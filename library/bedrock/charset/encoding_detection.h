@@ -72,9 +72,12 @@
 //     where the other reads a dash, an ellipsis or a mark of a name after a whole word or an
 //     apostrophe that joins a clitic, a sign that opens or ends letters of no word where the other
 //     reads a letter and a word of some language, a letter against a number or of no word where the
-//     other reads a sign set beside that number, a sign that starts no list where the other reads a
-//     list's bullet, or a capital alone where the other reads a dash between words (so too where
-//     the declared reading is kept against UTF-8 that the bytes are by chance);
+//     other reads a sign set beside that number, a letter at a word's start right against a number
+//     where the other reads a sign as likely with what texts set there weighed (they never set a
+//     letter beyond ASCII so: the "ó250" of a declared Mac Roman for the "—250" of windows-1252),
+//     a sign that starts no list where the other reads a list's bullet, or a capital alone where
+//     the other reads a dash between words (so too where the declared reading is kept against
+//     UTF-8 that the bytes are by chance);
 //   - at step 6, that the encoding is a guess, where the likeliest reading does not read as a
 //     language's text (nor as one that quotes words of another script), reads as one only by
 //     chance, as random bytes do, reads signs alone where a reading of another length reads words,
