@@ -1554,6 +1554,10 @@ class CommonTextReadingsTest(unittest.TestCase):
                  ("Zażółć gęślą jaźń w środę rano", "cp1250", 0x81),
                  ("Το αρχείο δεν βρέθηκε στον δίσκο", "cp1253", 0x88),
                  ("Dosya bulunamadı, lütfen başka bir klasör seçin", "cp1254", 0x90),
+                 # Read as windows-1256 with joiners, and as the windows-1257 "Le¨ chāteau", with
+                 # no word: the likeliest reading of every byte reads a sign for the damaged one.
+                 ("Dosya bulunamadı, lütfen başka bir klasör seçin", "cp1254", 0x9D),
+                 ("Le château est très beau en été", "cp1252", 0x8D),
                  ("Šis failas nerastas, bandykite dar kartą vėliau", "cp1257", 0x98),
                  ("Az árvíztűrő tükörfúrógép nem működik", "iso8859_2", 0x81)]
 

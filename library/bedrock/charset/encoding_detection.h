@@ -39,10 +39,10 @@
 //      one byte a character with a damaged byte or two, that its encoding leaves undefined or
 //      reads as C1 controls, is read in that encoding, each such byte as U+FFFD (which the text
 //      decoder counts), where it reads so as its language's text with a sign for each such byte,
-//      that likeliest reading reads a letter for one of them and other letters besides (or, of
-//      windows-1252, otherwise only at them), and is no likelier, with the priors or without
-//      them, than it: a Russian line of windows-1251 with a stray 0x98 reads as Russian with
-//      U+FFFD, not as the "ѕривет, Шкак" of Mac Cyrillic.
+//      that likeliest reading reads a letter for one of them, or other letters at the bytes that
+//      it reads too (or, of windows-1252, reads otherwise only at them), and is no likelier, with
+//      the priors or without them, than it: a Russian line of windows-1251 with a stray 0x98
+//      reads as Russian with U+FFFD, not as the "ѕривет, Шкак" of Mac Cyrillic.
 //
 // The warnings say:
 //   - that a declaration was not followed, naming both encodings, where the reading taken in its

@@ -288,8 +288,10 @@ struct DamagedJudgement {
 // "ѕривет, Шкак" of Mac Cyrillic, whose small letters are those of windows-1251, than as "Привет,
 // •как". Such a reading of kFallback, or of an encoding commoner than that of `best` (of a lower
 // prior) that reads its letters beyond ASCII in the same script (ScriptBeyondAscii) and, where the
-// two differ, as many words of some language, doubts `best`. The likeliest of them with their
-// signs, of one byte a character, that `best` is no likelier than with the priors too, and that
+// two differ, as many words of some language, doubts `best`. The likeliest with their signs, of one
+// byte a character, of those and of those that `best` reads otherwise at bytes that they read too
+// (the "€Zaїуіж" of windows-1251, which reads a sign for the stray 0x88 of the Polish "•Zażółć"
+// of windows-1250), that `best` is no likelier than with the priors too, and that
 // reads no damaged byte within a word where `best` reads a letter there (InWord of
 // ReadsLetterForUnread: between two letters, as in "ge\uFFFDpload", or beside letters of no word
 // where `best` reads one of some language; a letter within a word is likelier a letter than
@@ -311,17 +313,19 @@ DamagedJudgement DamagedReadings(std::string_view part, const std::vector<Readin
   int64_t least = 0;
   for (const Reading& reading : damaged) {
     const bool fallback = reading.encoding == kFallback;
-    if (!(fallback && ReadsOtherwiseOnlyForUnread(reading.text, best.text)) &&
-        !ReadsLetterForUnread(reading.text, best.text)) {
-      continue;
-    }
+    const bool alike_but_unread = ReadsOtherwiseOnlyForUnread(reading.text, best.text);
+    const bool as_damaged =
+        (fallback && alike_but_unread) || ReadsLetterForUnread(reading.text, best.text);
+    // One that `best` reads otherwise at bytes that it reads too may be taken, not doubt.
+    if (!as_damaged && (alike_but_unread || reading.text.size() != best.text.size())) continue;
     // Its cost with its signs, its prior aside.
     const int64_t with_signs = CostWithSignsForUnread(reading, syntax) - reading.prior;
     if (best.likelihood.cost - best.prior < with_signs) continue;
-    if (fallback || (reading.prior < best.prior &&
-                     ScriptBeyondAscii(reading.text) == ScriptBeyondAscii(best.text) &&
-                     WordsOfSomeLanguageReadOtherwise(reading.text, best.text) >=
-                         WordsOfSomeLanguageReadOtherwise(best.text, reading.text))) {
+    if (as_damaged &&
+        (fallback || (reading.prior < best.prior &&
+                      ScriptBeyondAscii(reading.text) == ScriptBeyondAscii(best.text) &&
+                      WordsOfSomeLanguageReadOtherwise(reading.text, best.text) >=
+                          WordsOfSomeLanguageReadOtherwise(best.text, reading.text)))) {
       judgement.doubts = true;
     }
     if (reading.text.size() == one_byte_size &&
