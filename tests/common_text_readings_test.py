@@ -1325,6 +1325,11 @@ CASES.update({
                                                           RIGHT_OR_WARNED)
     for line in ["Ü5 Bahn", "Die Linie Ö2 fährt heute."]
 })
+# A sign of windows-1252 glued to a number that a rarer encoding reads as another sign, likelier by
+# the model, and a third as a small letter: the rarer encoding's sign may be there by chance, where
+# the commonest encoding reads the bytes otherwise, and the letter is a doubt as before.
+CASES["a superscript one of windows-1252 glued to a number"] = (
+    ["Prisen blir ¹250 neste uke."], "cp1252", None, RIGHT_OR_WARNED)
 # A letter of windows-1252 against a digit that a rarer encoding reads as a sign that texts set
 # before numbers, the section sign of IBM852 or the numero sign of IBM866, is a doubt as any sign
 # is: the rarer encoding's reading is likelier by the model alone, and the commoner's is a letter.

@@ -243,9 +243,9 @@ struct LikeliestWeighed {
   int64_t cost;
   int64_t signs;
   bool opens_number = false;
-  // Whether a reading of an encoding commoner than the likeliest's reads a letter right before a
-  // number where the likeliest reads a sign (LetterForSignBeforeNumber).
-  bool commoner_letter_before_number = false;
+  // Whether a reading of an encoding commoner than the likeliest's reads otherwise a sign that the
+  // likeliest sets at a word's start right against a number (a letter or another sign).
+  bool commoner_otherwise_before_number = false;
 };
 
 // A judge of a rival of the likeliest reading: does the rival make it a guess (RivalVerdict)?
@@ -357,15 +357,17 @@ RivalVerdict ReadsOtherwiseAgainstDigit(const LikeliestWeighed& best, const Read
 // as likely (kSignsNear): texts set a quotation mark, a price or another sign so far more often
 // than a small letter beyond ASCII, which the model, weighing what follows a character alone, does
 // not tell, so that the "é250" of IBM852 and the "ã250" of Mac Roman are no doubt of the French
-// "‚250" and "‹250" of windows-1252. Where an encoding commoner than the likeliest's reads a letter
-// there, the bytes may well be that letter, and where the rival reads a capital there, as codes are
-// written (ReadsCapitalGluedToNumber: the "Ü5" of Mac Roman for the "†5" of windows-1252), the
-// rival is a doubt as near as the sign allows (LetterForSignBeforeNumber). Where the rival's own
-// encoding is met more often than the likeliest's, it is a doubt as near as before any sign, be the
-// likeliest's one that texts set before numbers: the bytes are then the commoner encoding's letter,
-// and the rarer one's sign is likelier by the model, which weighs the signs of a class alike (the
-// "§250" of IBM852, a sign of punctuation as a dash is, for the "õ250" of windows-1252 amid Dutch
-// or German words, its "№250" of IBM866 for "ü250").
+// "‚250" and "‹250" of windows-1252. Where an encoding commoner than the likeliest's reads the
+// bytes otherwise there (a letter, or another sign: the "¹250" of windows-1252 for the "№250" of
+// windows-1251), the likeliest's sign may be the rarer encoding's by chance, and where the rival
+// reads a capital there, as codes are written (ReadsCapitalGluedToNumber: the "Ü5" of Mac Roman for
+// the "†5" of windows-1252), the rival is a doubt as near as the sign allows
+// (LetterForSignBeforeNumber). Where the rival's own encoding is met more often than the
+// likeliest's, it is a doubt as near as before any sign, be the likeliest's one that texts set
+// before numbers: the bytes are then the commoner encoding's letter, and the rarer one's sign is
+// likelier by the model, which weighs the signs of a class alike (the "§250" of IBM852, a sign of
+// punctuation as a dash is, for the "õ250" of windows-1252 amid Dutch or German words, its "№250"
+// of IBM866 for "ü250").
 RivalVerdict ReadsLetterBeforeNumber(const LikeliestWeighed& best, const Reading& rival) {
   const Reading& own = best.reading;
   const std::optional<int64_t> near = LetterForSignBeforeNumber(own.text, rival.text);
@@ -376,7 +378,7 @@ RivalVerdict ReadsLetterBeforeNumber(const LikeliestWeighed& best, const Reading
       !ReadsLetterOfLanguage(own.text, rival.text, own.likelihood.language)) {
     return false;
   }
-  if (best.commoner_letter_before_number || ReadsCapitalGluedToNumber(own.text, rival.text)) {
+  if (best.commoner_otherwise_before_number || ReadsCapitalGluedToNumber(own.text, rival.text)) {
     return apart < *near;
   }
   return apart + GluedBeforeNumbersApart(own.text, rival.text) < kSignsNear;
@@ -568,9 +570,17 @@ bool IsGuess(const std::vector<Reading>& readings, const Reading& best, TextSynt
                            best.likelihood.cost - best.prior + SignsOfClassCost(best.text)};
   const bool reads_as_language = ReadsAsLanguage(best);
   weighed.opens_number = !reads_as_language && ReadsAsLanguage(best, /*numbers_open=*/true);
-  weighed.commoner_letter_before_number =
+  const std::u16string_view own = best.text;
+  weighed.commoner_otherwise_before_number =
       std::any_of(readings.begin(), readings.end(), [&](const Reading& reading) {
-        return reading.prior < best.prior && LetterForSignBeforeNumber(best.text, reading.text);
+        if (reading.prior >= best.prior || reading.text.size() != own.size()) return false;
+        for (size_t i = 0; i + 1 < own.size(); ++i) {
+          if (own[i] != reading.text[i] && !IsLetter(own[i]) && IsAsciiDigit(own[i + 1]) &&
+              (i == 0 || !(IsLetter(own[i - 1]) || IsAsciiDigit(own[i - 1])))) {
+            return true;
+          }
+        }
+        return false;
       });
   if (!reads_as_language && !weighed.opens_number) {
     const std::optional<int64_t> quoting = CostQuotingWords(best, syntax);
