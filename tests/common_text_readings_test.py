@@ -873,6 +873,11 @@ CASES = {
         ["Il est parti — hier."], "cp1252", "macintosh", RIGHT_OR_WARNED),
     "a spaced dash amid French under its declaration": (["Il est parti — hier."], "cp1252",
                                                           "windows-1252", QUIET_AS_DECLARED),
+    # Windows-1250 reads a mark of names for the last letter of "Łódź": a name is a word of some
+    # language, of none that the rest may be of.
+    "Polish place names under their declaration of ISO-8859-16": (["Łódź, Kraków, Gdańsk"],
+                                                                  "iso8859_16", "iso-8859-16",
+                                                                  QUIET_AS_DECLARED),
     "a Spanish word of Mac Roman that ends in its dash's byte under its declaration": (
         ["Llegó", "Llegó—ayer"], "mac_roman", "macintosh", QUIET_AS_DECLARED),
     # A dash after letters that are no whole word of the language of the rest ("Lleg", and the

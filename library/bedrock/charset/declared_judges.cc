@@ -504,7 +504,9 @@ RivalVerdict DeclaredReadsSignForWordsEnd(const Reading& own, const Reading& oth
 // the text tells a language, the word is judged by the languages that the rest may be of
 // (LanguagesOfRest), and where it tells none, by those that its words may be of
 // (LanguagesNearRest): the Spanish "reportó" that Mac Roman reads for the "report—" of "Room sent
-// report— room John new." and "Report— see below." is no word of the English around it.
+// report— room John new." and "Report— see below." is no word of the English around it. A word
+// before a mark of names is judged in every language, as names are written in all: the Polish
+// "Łódź" of ISO-8859-16, where windows-1250 reads "Łód®".
 RivalVerdict DeclaredReadsLetterForSignSetBesideWord(const Reading& own, const Reading& other) {
   std::optional<std::vector<std::string_view>> languages;
   for (size_t i = 0; i < own.text.size(); ++i) {
@@ -524,10 +526,10 @@ RivalVerdict DeclaredReadsLetterForSignSetBesideWord(const Reading& own, const R
       if (languages->empty()) languages = LanguagesNearRest(AlikeRestOf(own, other));
     }
     const std::u16string_view word = LetterRunAt(own.text, i).Of(own.text);
-    if (languages->empty() ? !IsWordOfSomeLanguage(word)
-                           : std::ranges::none_of(*languages, [&](std::string_view of) {
-                               return IsKnownWord(word, of);
-                             })) {
+    if (languages->empty() || IsMarkOfName(other.text[i])
+            ? !IsWordOfSomeLanguage(word)
+            : std::ranges::none_of(*languages,
+                                   [&](std::string_view of) { return IsKnownWord(word, of); })) {
       return true;
     }
   }

@@ -123,16 +123,6 @@ bool JoinsCliticToWordOfItsLanguage(std::u16string_view text, size_t at) {
          JoinsCliticToItsWord(leading, trailing.substr(1));
 }
 
-namespace {
-
-// Whether `c` is a sign that typography sets right after a name: the trademark, service mark and
-// registered signs ("Thunderbird™").
-constexpr bool IsMarkOfName(char16_t c) {
-  return c == u'\u2122' || c == u'\u2120' || c == u'\u00AE';
-}
-
-}  // namespace
-
 bool OpenedBefore(std::u16string_view text, size_t at) {
   const auto* quotation =
       std::find_if(std::begin(kQuotationMates), std::end(kQuotationMates),
