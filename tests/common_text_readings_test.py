@@ -853,10 +853,6 @@ CASES = {
         ["Idag—", "Morgen—?"], "cp1252", "macintosh", RIGHT_OR_WARNED),
     "a dash between two words of windows-1252 under a declaration of Mac Roman": (
         ["Rapporten tak er—er?"], "cp1252", "macintosh", RIGHT_OR_WARNED),
-    # Mac Roman's "‡" alone amid French words, where windows-1252 reads the French word "à".
-    "a French word alone of windows-1252 under a declaration of Mac Roman": (
-        ["Rien 12° et la rien sommes à la est prix bien?"], "cp1252", "macintosh",
-        RIGHT_OR_WARNED),
     # Mac Roman's "í" ends the Spanish "Aquí", where windows-1252 reads an apostrophe after "Aqu",
     # letters of no word; one after a word that ends in "s" sets its possessive.
     "a Spanish word of Mac Roman under a declaration of windows-1252 that reads an apostrophe for "
@@ -873,6 +869,10 @@ CASES = {
         ["Il est parti — hier."], "cp1252", "macintosh", RIGHT_OR_WARNED),
     "a spaced dash amid French under its declaration": (["Il est parti — hier."], "cp1252",
                                                           "windows-1252", QUIET_AS_DECLARED),
+    # Mac Roman reads "ó" for a spaced em dash, a word of one letter of some language or other.
+    "spaced em dashes under their declaration of windows-1252": (
+        ["We’ll see — maybe.", "No — claro que no.", "Ég veit ekki — kannski á morgun."],
+        "cp1252", "windows-1252", QUIET_AS_DECLARED),
     # Windows-1250 reads a mark of names for the last letter of "Łódź": a name is a word of some
     # language, of none that the rest may be of.
     "Polish place names under their declaration of ISO-8859-16": (["Łódź, Kraków, Gdańsk"],

@@ -688,30 +688,6 @@ RivalVerdict DeclaredReadsCapitalForDash(const Reading& own, const Reading& othe
   return std::nullopt;
 }
 
-// So it is where the declared reading reads a sign apart from every letter and from numbers where
-// the rival reads a letter alone that is one of the commonest words of the language of the rest of
-// the text (LanguageOfRest, IsNoWord): the "‡" that Mac Roman reads amid French words for the "à"
-// of windows-1252, the "’" for the Icelandic "í". A capital alone within a sentence is no word
-// ("Ö" for an ellipsis).
-RivalVerdict DeclaredReadsSignForWordAloneOfRest(const Reading& own, const Reading& other) {
-  std::optional<std::optional<std::string_view>> language;
-  for (size_t i = 0; i < own.text.size(); ++i) {
-    if (own.text[i] == other.text[i] || own.text[i] < 0x80 || IsLetter(own.text[i]) ||
-        !IsLetter(other.text[i]) || !StandsApartFromLetters(own.text, i) ||
-        !StandsApartFromLetters(other.text, i) || StandsBesideNumber(own.text, i)) {
-      continue;
-    }
-    if (!language) language = LanguageOfRest(own, other);
-    if (!*language) return std::nullopt;
-    const std::string_view of[] = {**language};
-    if (!IsNoWord(other.text, i, i + 1, ScriptOfMostLetters(other.text), **language,
-                  WordsJudged::kInLanguage, of)) {
-      return true;
-    }
-  }
-  return std::nullopt;
-}
-
 // So it is where the rival, near in likelihood (kSignsNear, the priors aside), reads other letters
 // and, where the two differ, a word of some language at every place, where the declared reading
 // reads a word of none at one place at least, both judged in every language, as the language of
@@ -748,7 +724,6 @@ constexpr DoubtJudge kDeclaredRivalJudges[] = {
     DeclaredReadsBulletOtherwise,
     DeclaredReadsCapitalForDash,
     DeclaredReadsWordsOfNoLanguageWhereRivalReadsWords,
-    DeclaredReadsSignForWordAloneOfRest,
 };
 // clang-format on
 

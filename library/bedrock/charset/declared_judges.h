@@ -70,9 +70,9 @@ bool DeclarationTellsScript(const Reading& own, const Reading& other);
 // rival reads otherwise, a letter of other prose, a sign at a word's end, a letter that makes a
 // word of no language where the rival reads a sign that typography sets beside the word, a sign
 // beside letters of no word where the rival reads a word, a letter against a number where the
-// rival reads a sign set beside it, a sign for a list's bullet or a capital for a dash, words of
-// no language where a rival near in likelihood reads words of some language, or a sign apart
-// where the rival reads a word of one letter of the rest's language), and none where none tells.
+// rival reads a sign set beside it, a sign for a list's bullet or a capital for a dash, or words of
+// no language where a rival near in likelihood reads words of some language), and none where none
+// tells.
 bool PutsDeclarationInDoubt(const Reading& own, const Reading& rival);
 
 }  // namespace brevane::docs::charset
