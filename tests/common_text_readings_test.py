@@ -183,6 +183,10 @@ CASES = {
     "Chinese of GB18030 quoting a button's name": (["点击“确定”按钮。"], "gb18030", None, QUIET),
     "Chinese of GBK quoting a word of ASCII": (["请输入“yes”以确认。"], "gbk", None, QUIET),
     "Chinese of Big5 quoting a button's name": (["點擊“確定”按鈕。"], "big5", None, QUIET),
+    # Traditional Chinese of Big5 with an ideograph that the catalogs of Hong Kong and Taiwan never
+    # write and those of China do ("兼" of "兼容性"), which the script shares.
+    "Chinese of Big5 with an ideograph of the simplified catalogs alone": (
+        ["已V7忽略，用於 GTestDbus 兼容性"], "big5", None, QUIET),
     # An Esperanto word of ISO-8859-3 whose two bytes Shift_JIS, GB18030 and Big5 read as one
     # ideograph standing alone amid the Latin words.
     "an Esperanto word of ISO-8859-3 that East Asian encodings read as an ideograph": (

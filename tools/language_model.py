@@ -62,7 +62,7 @@ from languages.corpora import (
     HELP, HELP_LANGUAGES, LANGUAGES, LIBREOFFICE_UI, LIBREOFFICE_UI_LANGUAGES, LOCALE_SOURCES,
     help_texts, messages)
 from languages.words import AFFIXED_DICTIONARIES, WORD_LISTS, listed_words
-from languages.models import language_models, model, typography_of_scripts
+from languages.models import language_models, model, shared_ideographs, typography_of_scripts
 from languages.signs import help_sign_costs, signs_set_beside_numbers, written_signs
 from languages.tables import (
     class_table, encoding_priors, language_rows, letter_tables, number_tables, pair_table,
@@ -122,6 +122,7 @@ def main():
     scripts = sorted(known_signs)
     assert len(scripts) <= 32, "a script is a bit of 32"
     models, within_costs = language_models(texts_of, first, typography, symbols_of_script)
+    models = shared_ideographs(names, models)
     out = ["// Written by tools/language_model.py from the system's message catalogs, LibreOffice's",
            "// help and interface, glibc's locale sources, word lists and spell dictionaries; do not",
            "// edit. See language_model.h.", ""]

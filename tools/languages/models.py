@@ -20,6 +20,12 @@ MAX_LETTERS = 4000
 UNSEEN_LETTERS = 256
 UNSEEN_PER_KEPT = 4
 MAX_PAIRS = 1000
+# The languages that write the ideographs of Chinese, by the encoding that their texts are written
+# in beside Unicode: a text of one writes the ideographs that the catalogs of another write, where
+# its own encoding writes them, the forms that the traditional and the simplified script share
+# above all ("兼" of "兼容性", which the small catalogs of Hong Kong and Taiwan never write). Each
+# keeps those of the others' letters, at what a letter never seen costs it (shared_ideographs).
+CHINESE_ENCODINGS = {"zh_CN": "gb2312", "zh_HK": "big5", "zh_TW": "big5"}
 # And the threes of symbols about a letter beyond ASCII seen MIN_COUNT times (letter_triples): the
 # letters of the scripts that part no words by spaces, by the first words of their names, which the
 # tables keep no threes about, stand beside any other of their thousands, where in a word of the
@@ -236,6 +242,32 @@ def model(texts, signs_of_script=None, sign_pairs_of_script=None):
                  signs={s: counts.singles[s] for s in BETWEEN_LETTERS + TYPOGRAPHY}, total=total,
                  within=counts.within, words=common_words(counts.words, counts.elided),
                  triples={t: n for t, n in counts.triples.items() if n >= MIN_COUNT})
+
+
+def shared_ideographs(names, models):
+    """`models` of the languages `names`, each of CHINESE_ENCODINGS keeping too the ideographs that
+    another of them keeps and its own encoding writes, at its cost of a letter never seen: how
+    likely its texts are stays as it was, and those letters are its own."""
+    def writes(letter, encoding):
+        try:
+            letter.encode(encoding)
+        except UnicodeEncodeError:
+            return False
+        return True
+
+    shared = []
+    for name, m in zip(names, models):
+        letters = dict(m.letters)
+        for other, o in zip(names, models):
+            if name not in CHINESE_ENCODINGS or other not in CHINESE_ENCODINGS or other == name:
+                continue
+            for s in o.letters:
+                letter = chr(s)
+                if (s > JUNK and s not in letters and unicodedata.name(letter, "").startswith("CJK ")
+                        and writes(letter, CHINESE_ENCODINGS[name])):
+                    letters[s] = m.unknown
+        shared.append(m._replace(letters=letters))
+    return shared
 
 
 def typography_of_scripts(first):

@@ -391,6 +391,19 @@ TEST(LanguageModelTest, KnowsBetweenWhichSymbolsALanguageWritesALetter) {
   EXPECT_FALSE(WritesLetterBetween(U'd', U'ė', U't', "no such language"));
 }
 
+TEST(LanguageModelTest, SharesTheIdeographsOfChineseAmongItsLanguages) {
+  // Only the catalogs of China write "兼" ("兼容性"); Hong Kong's and Taiwan's Chinese write it
+  // too, at what a letter never seen costs them ("胚", which none of the catalogs writes).
+  for (const char* language : {"zh_HK", "zh_TW"}) {
+    EXPECT_TRUE(WritesLetter(U'兼', language));
+    EXPECT_FALSE(WritesLetter(U'胚', language));
+    EXPECT_EQ(LetterCost(U'兼', language), LetterCost(U'胚', language));
+  }
+  EXPECT_TRUE(WritesLetter(U'兼', "zh_CN"));
+  EXPECT_LT(LetterCost(U'兼', "zh_CN"), LetterCost(U'胚', "zh_CN"));
+  EXPECT_FALSE(WritesLetter(U'兼', "ja"));
+}
+
 TEST(LanguageModelTest, TellsTheLanguagesThatAShortTextMayBeOf) {
   // A few words tell their language and its neighbours; a text of no letter tells none apart.
   const std::vector<std::string_view> dutch =
