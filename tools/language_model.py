@@ -114,7 +114,7 @@ def main():
     first = [model(texts) for texts in texts_of]
     typography, symbols_of_script, known_scripts = typography_shares(first)
     help_costs = help_sign_costs(help)
-    set_before, set_after, after_number_costs, glued = signs_set_beside_numbers(
+    set_before, set_after, after_number_costs, unset_after_cost, glued = signs_set_beside_numbers(
         texts_of, first, help)
     known_signs, (class_costs, unwritten_class_costs) = written_signs(
         known_scripts, texts_of, first, help, set_before)
@@ -132,7 +132,8 @@ def main():
     out += encoding_priors()
     out += letter_tables(models)
     out += word_tables(names, texts_of, models, help)
-    out += number_tables(texts_of, first, set_before, set_after, after_number_costs, glued)
+    out += number_tables(texts_of, first, set_before, set_after, after_number_costs,
+                         unset_after_cost, glued)
     out += pair_table(models)
     out += triple_table(models)
     OUTPUT.write_text("\n".join(out) + "\n", encoding="utf-8")

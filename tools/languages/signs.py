@@ -107,14 +107,15 @@ def signs_set_beside_numbers(texts_of, first, help_texts_of):
     space or at the start of a line, with spaces or none and a digit after); after, those of
     currency that some locale sets after its amounts and those that those texts set right after a
     number, with spaces or none between ("20°", "5 ×", "1500 €"); each once in
-    SET_BESIDE_NUMBERS times that they write it or more often, and at least MIN_COUNT times. Last,
+    SET_BESIDE_NUMBERS times that they write it or more often, and at least MIN_COUNT times. Then
     what each sign that those texts set right against a digit MIN_COUNT times or more costs there:
     -log2 of its share of the signs of those classes beyond ASCII that they set so, which tells
     the "20°" of a measure from the "20∞" that a text seldom writes, two signs that the model
-    weighs alike by their class. And what a character of each kind (`kind` of its symbol: its
-    class, a letter of ASCII or one beyond ASCII) costs standing at a word's start right against
-    the digits of a number: -log2 of how often one of that kind stands so among the words of those
-    texts, in 1/SCALE bits, KINDS costs; 0 for a space, a digit and junk, which start no such word.
+    weighs alike by their class, and what one that they set so fewer times costs there, as if
+    set half a time. And what a character of each kind (`kind` of its symbol: its class, a letter
+    of ASCII or one beyond ASCII) costs standing at a word's start right against the digits of a
+    number: -log2 of how often one of that kind stands so among the words of those texts, in
+    1/SCALE bits, KINDS costs; 0 for a space, a digit and junk, which start no such word.
     A word starts a line or follows a character that is no letter nor digit: the "£" of "£250" and
     "(£250", the "A" of "A4". The pairs of symbols weigh what follows a character alone, the same
     after a sign as after a letter; these tell which of the two texts set before a number: a sign
@@ -146,7 +147,7 @@ def signs_set_beside_numbers(texts_of, first, help_texts_of):
     glued_costs = [0 if k in starting_none else cost((glued[k] or UNSEEN_GLUED) / words)
                    for k in range(KINDS)]
     return (sorted(set_so(before)), sorted(set_so(after) | currency_signs(before=False)),
-            after_costs, glued_costs)
+            after_costs, cost(0.5 / max(total_after, 1)), glued_costs)
 
 
 def written_signs(scripts, texts_of, first, help_texts_of, before_numbers):

@@ -196,15 +196,17 @@ def word_tables(names, texts_of, models, help):
                   wrapped(f"{{0x{h:X}, {n}}}," for h, n in sorted(clitics.items())), "};"]
 
 
-def number_tables(texts_of, first, set_before, set_after, after_number_costs, glued):
+def number_tables(texts_of, first, set_before, set_after, after_number_costs, unset_after_cost,
+                  glued):
     """The C++ lines of what stands beside numbers: each letter that the catalogs `texts_of` of a
     language (whose first models are `first`) write alone before a number, by the letter and the
     number of the language, and each sign that those of the Latin script write so; each letter
     beyond ASCII that stands alone likelier or rarer than its pairs tell; the signs of currency
     that locales set before their amounts; the others that texts set before numbers (`set_before`);
-    and those that stand after numbers (`set_after`), of currency or not, with their costs there
-    (`after_number_costs`); and what a character of each kind costs at a word's start right
-    against a number (`glued`, signs_set_beside_numbers)."""
+    and those that stand after numbers (`set_after`), of currency or not, with their costs right
+    against a digit (`after_number_costs`) and that of a sign that texts seldom set so
+    (`unset_after_cost`); and what a character of each kind costs at a word's start right against
+    a number (`glued`, signs_set_beside_numbers)."""
     before_letters, before_signs = alone_before_numbers(texts_of, first)
     return ["constexpr LetterOfLanguageCost kLettersBeforeNumbers[] = {",
             wrapped(f"{{0x{s:X}, {index}, {n}}}," for (s, index), n in
@@ -223,6 +225,7 @@ def number_tables(texts_of, first, set_before, set_after, after_number_costs, gl
             "constexpr SignCost kSignsAfterNumbers[] = {",
             wrapped(f"{{0x{ord(c):X}, {n}}}," for c, n in sorted(after_number_costs.items())),
             "};",
+            f"constexpr int16_t kUnsetAfterNumberCost = {unset_after_cost};",
             "constexpr int16_t kGluedBeforeNumbers[] = {", wrapped(f"{n}," for n in glued), "};"]
 
 

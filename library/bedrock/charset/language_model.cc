@@ -510,6 +510,10 @@ std::optional<int64_t> SignAfterNumberCost(char32_t sign) {
   return found->cost;
 }
 
+int64_t SignAgainstDigitCost(char32_t sign) {
+  return SignAfterNumberCost(sign).value_or(kUnsetAfterNumberCost);
+}
+
 bool IsCurrencySignBeforeAmounts(char32_t sign) {
   return std::binary_search(std::begin(kCurrencySignsBeforeAmounts),
                             std::end(kCurrencySignsBeforeAmounts), sign);

@@ -277,6 +277,9 @@ bool IsSignSetAfterNumbers(char32_t sign);
 // (-log2 of its share of them, in 1/kCostScale bits; tools/language_model.py): the degree of
 // "20°". None for a sign that texts seldom set so, as the "∞" that Mac Roman reads for its byte.
 std::optional<int64_t> SignAfterNumberCost(char32_t sign);
+// What `sign`, beyond ASCII, costs right against a digit: SignAfterNumberCost, or, for a sign that
+// texts seldom set so, what one set there half a time among them would cost (the "∞" of "99∞").
+int64_t SignAgainstDigitCost(char32_t sign);
 // What `sign`, an apostrophe, quotation mark, punctuation or symbol beyond ASCII, costs among the
 // signs of its class, those of ASCII among them, as the texts of the Latin script write them (-log2
 // of its share of them, in 1/kCostScale bits), which the cost of a text, that weighs a sign by its

@@ -193,20 +193,43 @@ bool ReadsSignsBesideNumbersWorse(std::u16string_view text, std::u16string_view 
   return found;
 }
 
-bool ReadsSignAgainstDigitWorse(std::u16string_view own, std::u16string_view other) {
-  if (own.size() != other.size()) return false;
-  bool found = false;
+namespace {
+
+// Calls `visit(own_sign, other_sign)` for each place where `own` and `other`, readings of the same
+// bytes one character a unit, read right against a digit two signs beyond ASCII that differ.
+template <typename Visit>
+void ForEachSignAgainstDigitApart(std::u16string_view own, std::u16string_view other,
+                                  Visit&& visit) {
+  if (own.size() != other.size()) return;
   for (size_t i = 1; i < own.size(); ++i) {
     if (own[i] == other[i] || !IsAsciiDigit(own[i - 1]) || own[i] < 0x80 || other[i] < 0x80 ||
         !IsSeenSign(own[i]) || !IsSeenSign(other[i])) {
       continue;
     }
-    const bool own_set = SignAfterNumberCost(own[i]).has_value();
-    const bool other_set = SignAfterNumberCost(other[i]).has_value();
-    if (own_set && !other_set) return false;
-    found = found || (!own_set && other_set);
+    visit(own[i], other[i]);
   }
-  return found;
+}
+
+}  // namespace
+
+bool ReadsSignAgainstDigitWorse(std::u16string_view own, std::u16string_view other) {
+  bool found = false;
+  bool reverse = false;
+  ForEachSignAgainstDigitApart(own, other, [&](char16_t own_sign, char16_t other_sign) {
+    const bool own_set = SignAfterNumberCost(own_sign).has_value();
+    const bool other_set = SignAfterNumberCost(other_sign).has_value();
+    reverse = reverse || (own_set && !other_set);
+    found = found || (!own_set && other_set);
+  });
+  return found && !reverse;
+}
+
+int64_t SignsAgainstDigitsApartCost(std::u16string_view own, std::u16string_view other) {
+  int64_t cost = 0;
+  ForEachSignAgainstDigitApart(own, other, [&](char16_t own_sign, char16_t other_sign) {
+    cost += SignAgainstDigitCost(own_sign) - SignAgainstDigitCost(other_sign);
+  });
+  return cost;
 }
 
 namespace {

@@ -372,21 +372,25 @@ int64_t WordsReadOtherwiseCost(const WordsOfReading& reading,
 
 // What `reading` costs where it reads after a number a sign that texts do not set there, where one
 // of `near`, readings of the same bytes, reads one that they do (ReadsSignsBesideNumbersWorse,
-// after numbers), or right against a digit one that texts seldom set so for one that they often
-// do (ReadsSignAgainstDigitWorse, as the judge of a declaration weighs it): as a word of no
-// language, since the model weighs the two alike by their class. The "… 250∞" of Mac Cyrillic for
-// the Portuguese "É 250°" of windows-1252, the "и 99 ─" of KOI8-R for its "É 99 €", the "· 250∞"
-// of Mac Roman for the Icelandic "á 250°".
+// after numbers): as a word of no language, since the model weighs the two alike by their class
+// (the "… 250∞" of Mac Cyrillic for the Portuguese "É 250°" of windows-1252, the "и 99 ─" of KOI8-R
+// for its "É 99 €"); or where it reads right against a digit a sign that texts seldom set so for
+// one that they often do (ReadsSignAgainstDigitWorse, as the judge of a declaration weighs it):
+// what its signs there cost beside the other's, each by itself among the signs that texts set so
+// (SignsAgainstDigitsApartCost: the "· 250∞" of Mac Roman for the Icelandic "á 250°").
 int64_t SignsAfterNumbersReadWorseCost(const WordsOfReading& reading,
                                        const std::vector<WordsOfReading>& near) {
-  return AnotherReads(reading.text, near,
-                      [&](const WordsOfReading& other) {
-                        return ReadsSignsBesideNumbersWorse(reading.text, other.text,
-                                                            /*before=*/false) ||
-                               ReadsSignAgainstDigitWorse(reading.text, other.text);
-                      })
-             ? WordOfNoLanguageCost()
-             : 0;
+  int64_t most = 0;
+  for (const WordsOfReading& other : near) {
+    if (other.text.data() == reading.text.data()) continue;
+    if (ReadsSignsBesideNumbersWorse(reading.text, other.text, /*before=*/false)) {
+      most = std::max(most, WordOfNoLanguageCost());
+    }
+    if (ReadsSignAgainstDigitWorse(reading.text, other.text)) {
+      most = std::max(most, SignsAgainstDigitsApartCost(reading.text, other.text));
+    }
+  }
+  return most;
 }
 
 }  // namespace
