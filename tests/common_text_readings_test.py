@@ -937,7 +937,8 @@ CASES = {
         ["© 20 gesendet der über", "© 99 verzonden vandaag?"], "cp1252", "iso-8859-2",
         RIGHT_OR_WARNED),
     "a Czech capital alone before a number under its declaration": (
-        ["Š 12 žádný systém nebyl zpracován"], "iso8859_2", "iso-8859-2", QUIET_AS_DECLARED),
+        ["Š 12 žádný systém nebyl zpracován", "Š 12 žádný systém"], "iso8859_2", "iso-8859-2",
+        QUIET_AS_DECLARED),
     # The same where the rest tells no language: no language sets a "Š" alone before a number as
     # often as texts set a "©" there.
     "a copyright sign of windows-1252 amid a word or two under a declaration of ISO-8859-2": (

@@ -612,12 +612,12 @@ bool ReadsLetterAgainstDigit(std::u16string_view text, size_t at) {
 // as texts set it there (ReadsLetterForSignSetBesideNumber), and reads, where the two differ, a
 // word of no language, a letter right against a digit, or a letter alone that the language of the
 // rest of the text never writes in its prose (LanguageOfRest, WritesInProse), or, where the rest
-// tells no language, that no language sets before a number as often as texts set the rival's sign
-// there (a rival's reading of it, Judged::kRival): the Mac Central European "99į", the Mac Roman
-// "5 Ä" and the ISO-8859-2 "Š 12 bien!" for the "99°", "5 €" and "© 12" of windows-1250 and
-// windows-1252. "į" is a word of Lithuanian, but none is written against a number; a letter alone
-// is among the commonest words of some language, but French writes no "Š", and no language a
-// "Š 12" as often as "© 12".
+// tells no language and holds ASCII alone, that no language sets before a number as often as texts
+// set the rival's sign there (a rival's reading of it, Judged::kRival): the Mac Central European
+// "99į", the Mac Roman "5 Ä" and the ISO-8859-2 "Š 12 bien!" for the "99°", "5 €" and "© 12" of
+// windows-1250 and windows-1252. "į" is a word of Lithuanian, but none is written against a number;
+// a letter alone is among the commonest words of some language, but French writes no "Š", and no
+// language a "Š 12" as often as "© 12".
 RivalVerdict DeclaredReadsLetterForSignBesideNumber(const Reading& own, const Reading& other) {
   if (!ReadsLetterForSignSetBesideNumber(other.text, own.text)) return std::nullopt;
   const std::optional<std::string_view> language = LanguageOfRest(own, other);
@@ -629,8 +629,11 @@ RivalVerdict DeclaredReadsLetterForSignBesideNumber(const Reading& own, const Re
       return true;
     }
   }
+  // A rest of words beyond ASCII ("Š 12 žádný systém") is of a language that writes letters beyond
+  // it, where a letter alone before a number may be one of its own.
+  const bool rest_of_ascii = !HoldsBeyondAscii(AlikeRestOf(own, other).words);
   if (WordsOfNoLanguage(own.text, other.text, own.likelihood.language,
-                        language ? Judged::kLikeliest : Judged::kRival,
+                        !language && rest_of_ascii ? Judged::kRival : Judged::kLikeliest,
                         WordsJudged::kInAnyLanguage) > 0) {
     return true;
   }
