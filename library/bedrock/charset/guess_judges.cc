@@ -575,8 +575,7 @@ bool IsGuess(const std::vector<Reading>& readings, const Reading& best, TextSynt
       std::any_of(readings.begin(), readings.end(), [&](const Reading& reading) {
         if (reading.prior >= best.prior || reading.text.size() != own.size()) return false;
         for (size_t i = 0; i + 1 < own.size(); ++i) {
-          if (own[i] != reading.text[i] && !IsLetter(own[i]) && IsAsciiDigit(own[i + 1]) &&
-              (i == 0 || !(IsLetter(own[i - 1]) || IsAsciiDigit(own[i - 1])))) {
+          if (own[i] != reading.text[i] && !IsLetter(own[i]) && StandsGluedBeforeNumber(own, i)) {
             return true;
           }
         }

@@ -62,22 +62,24 @@ std::optional<int64_t> LetterForSignBeforeNumber(std::u16string_view own,
   return near;
 }
 
+bool StandsGluedBeforeNumber(std::u16string_view text, size_t at) {
+  return at + 1 < text.size() && IsAsciiDigit(text[at + 1]) &&
+         (at == 0 || !(IsLetter(text[at - 1]) || IsAsciiDigit(text[at - 1])));
+}
+
 int64_t GluedBeforeNumbersApart(std::u16string_view own, std::u16string_view other) {
   int64_t apart = 0;
   for (size_t i = 0; i < own.size() && i < other.size(); ++i) {
-    if (own[i] == other[i] || i + 1 >= own.size() || !IsAsciiDigit(own[i + 1]) ||
-        (i > 0 && (IsLetter(own[i - 1]) || IsAsciiDigit(own[i - 1])))) {
-      continue;
+    if (own[i] != other[i] && StandsGluedBeforeNumber(own, i)) {
+      apart += GluedBeforeNumberCost(other[i]) - GluedBeforeNumberCost(own[i]);
     }
-    apart += GluedBeforeNumberCost(other[i]) - GluedBeforeNumberCost(own[i]);
   }
   return apart;
 }
 
 bool ReadsCapitalGluedToNumber(std::u16string_view own, std::u16string_view other) {
   for (size_t i = 0; i + 1 < own.size() && i + 1 < other.size(); ++i) {
-    if (own[i] != other[i] && u_isupper(other[i]) && IsAsciiDigit(other[i + 1]) &&
-        (i == 0 || !(IsLetter(other[i - 1]) || IsAsciiDigit(other[i - 1])))) {
+    if (own[i] != other[i] && u_isupper(other[i]) && StandsGluedBeforeNumber(other, i)) {
       return true;
     }
   }
@@ -500,6 +502,44 @@ bool ReadsBlankForLetterOfWord(const Reading& reading, const Reading& other) {
   return found;
 }
 
+// Where `reading`, the likeliest, and `other`, a rival, read as many words of no language that the
+// rest may be of (`rest`, `near`): whether the rival reads fewer, as it does where the likeliest's
+// letters that the two read otherwise stand where its language writes them, and the rival's where
+// neither its language nor one that the rest may be of writes them
+// (WritesLettersApartBesideTheirs): the "uūkoduotas" of ISO-8859-10
+// for the Lithuanian "užkoduotas", the "Iestàjàs" of windows-1252 for the Latvian "Iestājās",
+// none of them words that the tables hold, where French writes "à" at a word's end alone. Where
+// the likeliest's language writes its letters often between the characters about them, a
+// language writes the rival's letters only where it writes them between theirs too: the
+// "pridžtas" of Mac Central European for the Lithuanian "pridėtas", whose "dž" and "žt" are as
+// common as "dė" and "ėt", where "dėt" is written and "džt" never. The Slovak "Uvoľňujem" of
+// windows-1250 stays a doubt of the "Uvožňujem" of ISO-8859-2, whose "ožň" Slovak writes in
+// "umožňuje" alone. Where the rest holds kLettersOfLanguage letters and the rival reads there
+// letters of the script of the likeliest's, the languages that the rest may be of tell it alone:
+// the language that the rival's text reads likeliest as may be that of its own letters alone, as
+// the "geografinìs" of windows-1252 amid Lithuanian words reads as Friulian, which writes "nìs".
+// Letters of another script are those of a text of their own language, whatever words of ASCII
+// stand about them (the Hebrew "אובונטו 5.10 "Breezy Badger"" of ISO-8859-8, which windows-1251
+// reads as Cyrillic).
+bool WritesOnlyItsOwnLettersApart(const Reading& reading, const Reading& other,
+                                  const AlikeRest& rest, std::span<const std::string_view> near) {
+  const bool often = WritesLettersApartBesideTheirs(
+      reading.text, other.text, reading.likelihood.language, Beside::kThreeOften);
+  const auto writes_rivals = [&](std::string_view language) {
+    return WritesLettersApartBesideTheirs(other.text, reading.text, language) &&
+           (!often ||
+            WritesLettersApartBesideTheirs(other.text, reading.text, language, Beside::kThree));
+  };
+  const bool rest_tells =
+      rest.letters >= kLettersOfLanguage &&
+      ForEachLetterApart(reading.text, other.text, [](char16_t own, char16_t others) {
+        return ScriptOf(std::u16string_view(&own, 1)) == ScriptOf(std::u16string_view(&others, 1));
+      });
+  return WritesLettersApartBesideTheirs(reading.text, other.text, reading.likelihood.language) &&
+         (rest_tells || !writes_rivals(other.likelihood.language)) &&
+         std::none_of(near.begin(), near.end(), writes_rivals);
+}
+
 }  // namespace
 
 bool ReadsAsManyWords(const Reading& reading, const Reading& other) {
@@ -551,40 +591,9 @@ bool ReadsAsManyWords(const Reading& reading, const Reading& other) {
                         WordsJudged::kInAnyLanguage)) {
     return true;
   }
-  // As many: the rival reads fewer where the likeliest's letters that the two read otherwise stand
-  // where its language writes them, and the rival's where neither its language nor one that the
-  // rest may be of writes them (WritesLettersApartBesideTheirs): the "uūkoduotas" of ISO-8859-10
-  // for the Lithuanian "užkoduotas", the "Iestàjàs" of windows-1252 for the Latvian "Iestājās",
-  // none of them words that the tables hold, where French writes "à" at a word's end alone. Where
-  // the likeliest's language writes its letters often between the characters about them, a
-  // language writes the rival's letters only where it writes them between theirs too: the
-  // "pridžtas" of Mac Central European for the Lithuanian "pridėtas", whose "dž" and "žt" are as
-  // common as "dė" and "ėt", where "dėt" is written and "džt" never. The Slovak "Uvoľňujem" of
-  // windows-1250 stays a doubt of the "Uvožňujem" of ISO-8859-2, whose "ožň" Slovak writes in
-  // "umožňuje" alone. Where the rest holds kLettersOfLanguage letters and the rival reads there
-  // letters of the script of the likeliest's, the languages that the rest may be of tell it alone:
-  // the language that the rival's text reads likeliest as may be that of its own letters alone, as
-  // the "geografinìs" of windows-1252 amid Lithuanian words reads as Friulian, which writes "nìs".
-  // Letters of another script are those of a text of their own language, whatever words of ASCII
-  // stand about them (the Hebrew "אובונטו 5.10 "Breezy Badger"" of ISO-8859-8, which windows-1251
-  // reads as Cyrillic).
-  const bool often = WritesLettersApartBesideTheirs(
-      reading.text, other.text, reading.likelihood.language, Beside::kThreeOften);
-  const auto writes_rivals = [&](std::string_view language) {
-    return WritesLettersApartBesideTheirs(other.text, reading.text, language) &&
-           (!often ||
-            WritesLettersApartBesideTheirs(other.text, reading.text, language, Beside::kThree));
-  };
-  const bool rest_tells =
-      rest.letters >= kLettersOfLanguage &&
-      ForEachLetterApart(reading.text, other.text, [](char16_t own, char16_t others) {
-        return ScriptOf(std::u16string_view(&own, 1)) == ScriptOf(std::u16string_view(&others, 1));
-      });
-  if (WritesLettersApartBesideTheirs(reading.text, other.text, reading.likelihood.language) &&
-      (rest_tells || !writes_rivals(other.likelihood.language)) &&
-      std::none_of(near.begin(), near.end(), writes_rivals)) {
-    return false;
-  }
+  // As many: the rival reads fewer where only the likeliest's letters that the two read otherwise
+  // stand where a language writes them (WritesOnlyItsOwnLettersApart).
+  if (WritesOnlyItsOwnLettersApart(reading, other, rest, near)) return false;
   return !ReadsLettersOfNoLanguage(reading, other);
 }
 

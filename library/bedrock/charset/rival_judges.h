@@ -70,6 +70,11 @@ bool DiffersInLetterFormsAlone(std::u16string_view own, std::u16string_view othe
 std::optional<int64_t> LetterForSignBeforeNumber(std::u16string_view own,
                                                  std::u16string_view other);
 
+// Whether the character at `at` of `text` stands at a word's start right against the digits of a
+// number: a digit follows it, and neither a letter nor a digit stands before it ("£250", "A4",
+// "(250"; not the "x" of "0x250" nor the "e" of "Note2").
+bool StandsGluedBeforeNumber(std::u16string_view text, size_t at);
+
 // What `other`, a reading of the bytes that `own` reads one character a unit too, costs beside
 // `own` for what each sets at a word's start right against a number where the two differ
 // (GluedBeforeNumberCost): `other`'s cost there less `own`'s, in 1/kCostScale bits.
