@@ -33,21 +33,21 @@ the language but of no frequency.
 
 Which corpus each table comes from: the letters, the pairs and threes, the cases, the commonest
 words and how often a letter or a sign stands alone before a number and a letter alone as a word
-from the system's message catalogs, but those of the packages held out (HELD_OUT_PARTS); which
-signs stand before and after numbers from glibc's locale sources, those catalogs, the help and the packages' documentation
-(LOCALE_SOURCES); the clitics' costs from those and LibreOffice's translated help; the classes'
-costs of typography from those catalogs and LibreOffice's interface, and the signs' costs from those
-and the help; the letters that a language's prose writes and the cost of a word of no language from
-the help; the known words beyond the catalogs' from the word lists and spell dictionaries. No test
-draws its texts from the word lists, and the tests that draw texts from the system's catalogs draw
-them from the packages held out.
+from the system's message catalogs, but those of the packages held out (HELD_OUT_PARTS); which signs
+stand before and after numbers from glibc's locale sources, those catalogs, the help and the
+packages' documentation (LOCALE_SOURCES); the clitics' costs from those and LibreOffice's translated
+help; the classes' costs of typography from those catalogs and LibreOffice's interface, and the
+signs' costs from those and the help; the letters that a language's prose writes and the cost of a
+word of no language from the help; the known words beyond the catalogs' from the word lists and
+spell dictionaries. No test draws its texts from the word lists, and the tests that draw texts from
+the system's catalogs draw them from the packages held out.
 
     tools/language_model.py
 
 What it learns lies beside it in languages/, a module a subject: characters (the classes and
 symbols of characters, and the rows, words and hashes of a text), corpora (the catalogs, the help,
-the interface, the locale sources and the documentation), models (each language's letters,
-pairs and threes), words (the words, clitics and letters alone), signs (the signs of typography and those
+the interface, the locale sources and the documentation), models (each language's letters, pairs
+and threes), words (the words, clitics and letters alone), signs (the signs of typography and those
 beside numbers) and tables (the C++ lines and the priors of the encodings).
 
 Running it again on the same catalogs, help and word lists writes the same bytes; without the
