@@ -479,9 +479,10 @@ RivalVerdict DeclaredReadsLettersOfOtherProse(const Reading& own, const Reading&
 // character a unit too, may be of (LanguagesNearRest), and the language that it tells
 // (LanguageOfRest); none where it tells none.
 std::vector<std::string_view> LanguagesOfRest(const Reading& own, const Reading& other) {
-  const std::optional<std::string_view> language = LanguageOfRest(own, other);
+  const AlikeRest rest = AlikeRestOf(own, other);
+  const std::optional<std::string_view> language = LanguageOfRest(rest);
   if (!language) return {};
-  std::vector<std::string_view> languages = LanguagesNearRest(AlikeRestOf(own, other));
+  std::vector<std::string_view> languages = LanguagesNearRest(rest);
   languages.push_back(*language);
   return languages;
 }

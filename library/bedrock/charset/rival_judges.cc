@@ -297,6 +297,8 @@ std::optional<std::string_view> LanguageOfRest(const Reading& reading, const Rea
   return LanguageOf(AlikeRestOf(reading, other));
 }
 
+std::optional<std::string_view> LanguageOfRest(const AlikeRest& rest) { return LanguageOf(rest); }
+
 std::vector<std::string_view> LanguagesNearRest(const AlikeRest& rest) {
   if (rest.words.empty()) return {};
   return LanguagesNear(rest.words, kLanguagesNear);

@@ -257,6 +257,8 @@ AlikeRest AlikeRestOf(const Reading& reading, const Reading& other);
 // The language of the rest of the text of `reading`, a reading of the bytes that `other` reads one
 // character a unit too (AlikeRestOf, LanguageOf).
 std::optional<std::string_view> LanguageOfRest(const Reading& reading, const Reading& other);
+// The same of `rest`, the rest of a text that AlikeRestOf gave.
+std::optional<std::string_view> LanguageOfRest(const AlikeRest& rest);
 
 // The languages that the words of `rest` may be of (LanguagesNear within kLanguagesNear); none
 // where it holds no word.
