@@ -993,6 +993,8 @@ CASES = {
         ["Á—!"], "mac_roman", "macintosh", QUIET_AS_DECLARED),
     "an Icelandic word and degrees under a declaration of Mac Central European": (
         ["Ég 250°?"], "mac_latin2", "x-mac-ce", QUIET_AS_DECLARED),
+    "a Czech price under a declaration of Mac Central European": (
+        ["Cena: 250 Kč"], "mac_latin2", "x-mac-ce", QUIET_AS_DECLARED),
     "Icelandic words that read likelier as Dutch under their declaration": (
         ["© 1500 takk opin takk ég 99 € opin opin Skýrslan™."], "cp1252", "windows-1252",
         QUIET_AS_DECLARED),

@@ -696,10 +696,29 @@ RivalVerdict DeclaredReadsCapitalForDash(const Reading& own, const Reading& othe
 // and, where the two differ, a word of some language at every place, where the declared reading
 // reads a word of none at one place at least, both judged in every language, as the language of
 // a short text is a guess: the windows-1250 "fenętre", "Mańana" and "caffč" of a line of
-// windows-1252 that declares it, for its "fenêtre", "Mañana" and "caffè".
+// windows-1252 that declares it, for its "fenêtre", "Mañana" and "caffè". Letters that follow a
+// number, directly or across a space, two of them, are a unit or a currency, abbreviated as no
+// table's words are: where they alone differ, the Czech "250 Kč" of Mac Central European tells no
+// more than the "250 Kü" of Mac Roman. A letter alone or a longer word there is judged as any.
 RivalVerdict DeclaredReadsWordsOfNoLanguageWhereRivalReadsWords(const Reading& own,
                                                                 const Reading& other) {
-  if (other.likelihood.cost - other.prior > own.likelihood.cost + kSignsNear ||
+  const auto is_unit_after_number = [&](LetterRun run) {
+    if (run.end - run.start != 2) return false;
+    size_t before = run.start;
+    if (before > 0 && own.text[before - 1] == u' ') --before;
+    return before > 0 && u_isdigit(own.text[before - 1]);
+  };
+  bool differs_past_units = own.text.size() != other.text.size();
+  if (!differs_past_units) {
+    ForEachLetterRun(
+        own.text,
+        [&](LetterRun run) {
+          differs_past_units |= run.Differs(own.text, other.text) && !is_unit_after_number(run);
+        },
+        [&](size_t at) { differs_past_units |= own.text[at] != other.text[at]; });
+  }
+  if (!differs_past_units ||
+      other.likelihood.cost - other.prior > own.likelihood.cost + kSignsNear ||
       !ReadsOtherLetters(own.text, other.text) ||
       WordsOfNoLanguage(other.text, own.text, other.likelihood.language, Judged::kRival,
                         WordsJudged::kInAnyLanguage) > 0 ||
