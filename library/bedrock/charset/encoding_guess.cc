@@ -277,34 +277,78 @@ struct DamagedJudgement {
   bool doubts = false;
 };
 
+// Whether `reading`, of bytes that its encoding leaves undefined or reads as C1 controls, reads its
+// letters beyond ASCII in the script of those of `best` (ScriptBeyondAscii), and, where the two
+// differ, `words` (its text, or that text with signs for those bytes) reads as many words of some
+// language as `best` does.
+bool ReadsAsManyWordsInScriptOf(const Reading& reading, std::u16string_view words,
+                                const Reading& best) {
+  return ScriptBeyondAscii(reading.text) == ScriptBeyondAscii(best.text) &&
+         WordsOfSomeLanguageReadOtherwise(words, best.text) >=
+             WordsOfSomeLanguageReadOtherwise(best.text, words);
+}
+
+// Whether `reading`, which leaves bytes undefined or reads them as C1 controls, reads them where
+// `best` reads a letter (ReadsLetterForUnread), or, of kFallback, the encoding of most texts that
+// declare nothing, reads otherwise than `best` at them alone: it may be a text of its encoding with
+// a damaged byte, as a declared reading's may be (Declaration::WithUnreadBytes).
+bool ReadsAsDamaged(const Reading& reading, const Reading& best) {
+  return (reading.encoding == kFallback && ReadsOtherwiseOnlyForUnread(reading.text, best.text)) ||
+         ReadsLetterForUnread(reading.text, best.text);
+}
+
+// Whether `reading`, which ReadsAsDamaged, doubts `best`: of kFallback, or of an encoding commoner
+// than that of `best` (of a lower prior) that reads as many words in its script
+// (ReadsAsManyWordsInScriptOf). "Das Haus ist alt" and a stray 0x81 read no likelier as the "altü"
+// of IBM852 than as "alt•", nor "Привет, как" of windows-1251 and a stray 0x98 as the "ѕривет,
+// Шкак" of Mac Cyrillic, whose small letters are those of windows-1251, than as "Привет, •как".
+bool DoubtsAsDamaged(const Reading& reading, const Reading& best) {
+  return reading.encoding == kFallback ||
+         (reading.prior < best.prior && ReadsAsManyWordsInScriptOf(reading, reading.text, best));
+}
+
+// Whether `reading`, of `cost` with a sign for each damaged byte (CostWithSignsForUnread) and its
+// prior, may be taken over `best`: of one byte a character (`one_byte_size` units, as kFallback
+// reads the part), no less likely than `best` with the priors, and reading no damaged byte within
+// a word where `best` reads a letter there (InWord of ReadsLetterForUnread: between two letters, as
+// in "ge\uFFFDpload", or beside letters of no word where `best` reads one of some language), as a
+// letter within a word is likelier a letter than damage.
+bool MayBeTakenAsDamaged(const Reading& reading, int64_t cost, const Reading& best,
+                         size_t one_byte_size) {
+  return reading.text.size() == one_byte_size && best.likelihood.cost >= cost &&
+         !ReadsLetterForUnread(reading.text, best.text, /*in_word=*/true);
+}
+
+// Whether `likeliest`, the likeliest of the readings of `part` that MayBeTakenAsDamaged, is a text
+// of its encoding with damaged bytes, to be taken over `best`: it reads more letters than damaged
+// bytes (ReadsMoreLettersThanUnread), reads as its language's text with its signs, which part no
+// word from another, as its words are weighed too, is no text that a road refuses (HoldsNoText),
+// and reads, where `best` reads as its language's text too, as many words in its script
+// (ReadsAsManyWordsInScriptOf; of kFallback, otherwise only at the damaged bytes): the Greek of
+// windows-1253 with a stray 0x81, which Mac Cyrillic reads as Cyrillic letters of no word, as well
+// as the Russian line. A reading that reads fewer words where the two differ (the "cošperatie" of
+// windows-1254, which leaves the byte of Mac Roman's "é" undefined, for "coöperatie") is no text of
+// its encoding with a damaged byte, but another encoding's letters.
+bool IsDamagedTextOfItsEncoding(std::string_view part, const Reading& likeliest,
+                                const Reading& best) {
+  if (!ReadsMoreLettersThanUnread(likeliest.text)) return false;
+  const Reading with_signs = WithSignsForUnread(likeliest);
+  return ReadsAsLanguage(with_signs) &&
+         ((likeliest.encoding == kFallback &&
+           ReadsOtherwiseOnlyForUnread(likeliest.text, best.text)) ||
+          !ReadsAsLanguage(best) || ReadsAsManyWordsInScriptOf(likeliest, with_signs.text, best)) &&
+         !HoldsNoText(part, Encoding{likeliest.encoding, 0});
+}
+
 // What `damaged`, the readings of `part` that leave bytes undefined or read them as C1 controls
-// (WeighedReadings), tell of `best`, its likeliest reading of those that read every byte. One
-// where `best` reads a letter for such a byte (or, of the encoding of most texts that declare
-// nothing, kFallback, reads otherwise for them alone), and than whose reading with a sign for each
-// such byte (CostWithSignsForUnread) `best` is no likelier, the prior of its encoding aside, is
-// as well a text of its encoding with a damaged byte, as a declared reading's may be
-// (Declaration::WithUnreadBytes). "Das Haus ist alt" and a stray 0x81 read no likelier as the
-// "altü" of IBM852 than as "alt•", nor "Привет, как" of windows-1251 and a stray 0x98 as the
-// "ѕривет, Шкак" of Mac Cyrillic, whose small letters are those of windows-1251, than as "Привет,
-// •как". Such a reading of kFallback, or of an encoding commoner than that of `best` (of a lower
-// prior) that reads its letters beyond ASCII in the same script (ScriptBeyondAscii) and, where the
-// two differ, as many words of some language, doubts `best`. The likeliest with their signs, of one
-// byte a character, of those and of those that `best` reads otherwise at bytes that they read too
-// (the "€Zaїуіж" of windows-1251, which reads a sign for the stray 0x88 of the Polish "•Zażółć"
-// of windows-1250), that `best` is no likelier than with the priors too, and that
-// reads no damaged byte within a word where `best` reads a letter there (InWord of
-// ReadsLetterForUnread: between two letters, as in "ge\uFFFDpload", or beside letters of no word
-// where `best` reads one of some language; a letter within a word is likelier a letter than
-// damage), is taken where it reads more letters than damaged bytes (ReadsMoreLettersThanUnread),
-// reads as its language's text with its signs, which part no word from another, as its words are
-// weighed too, is no text that a road refuses (HoldsNoText), and reads, where `best` reads as its
-// language's text too, letters of the same script and as many words of some language where the
-// two differ (or, of kFallback, otherwise only at the damaged bytes): the Greek of windows-1253
-// with a stray 0x81, which Mac Cyrillic reads as Cyrillic letters of no word, as well as the
-// Russian line. Its damaged bytes are read as U+FFFD, and counted as the text is decoded. A
-// reading that reads fewer words where the two differ (the "cošperatie" of windows-1254, which
-// leaves the byte of Mac Roman's "é" undefined, for "coöperatie") is no text of its encoding with
-// a damaged byte, but another encoding's letters.
+// (WeighedReadings), tell of `best`, its likeliest reading of those that read every byte. Each is
+// weighed with a sign for each such byte (CostWithSignsForUnread), and only where `best`, the
+// priors aside, is no likelier; of one that ReadsAsDamaged, or that `best` reads otherwise at
+// bytes that it reads too (the "€Zaїуіж" of windows-1251, which reads a sign for the stray 0x88 of
+// the Polish "•Zażółć" of windows-1250), which may be taken but does not doubt:
+// 1. one that ReadsAsDamaged and DoubtsAsDamaged makes `best` a guess;
+// 2. the likeliest of those that MayBeTakenAsDamaged is taken where IsDamagedTextOfItsEncoding.
+// Its damaged bytes are read as U+FFFD, and counted as the text is decoded.
 DamagedJudgement DamagedReadings(std::string_view part, const std::vector<Reading>& damaged,
                                  size_t one_byte_size, TextSyntax syntax, const Reading& best) {
   DamagedJudgement judgement;
@@ -312,40 +356,23 @@ DamagedJudgement DamagedReadings(std::string_view part, const std::vector<Readin
   const Reading* likeliest = nullptr;
   int64_t least = 0;
   for (const Reading& reading : damaged) {
-    const bool fallback = reading.encoding == kFallback;
-    const bool alike_but_unread = ReadsOtherwiseOnlyForUnread(reading.text, best.text);
-    const bool as_damaged =
-        (fallback && alike_but_unread) || ReadsLetterForUnread(reading.text, best.text);
-    // One that `best` reads otherwise at bytes that it reads too may be taken, not doubt.
-    if (!as_damaged && (alike_but_unread || reading.text.size() != best.text.size())) continue;
+    const bool as_damaged = ReadsAsDamaged(reading, best);
+    if (!as_damaged && (ReadsOtherwiseOnlyForUnread(reading.text, best.text) ||
+                        reading.text.size() != best.text.size())) {
+      continue;
+    }
     // Its cost with its signs, its prior aside.
     const int64_t with_signs = CostWithSignsForUnread(reading, syntax) - reading.prior;
     if (best.likelihood.cost - best.prior < with_signs) continue;
-    if (as_damaged &&
-        (fallback || (reading.prior < best.prior &&
-                      ScriptBeyondAscii(reading.text) == ScriptBeyondAscii(best.text) &&
-                      WordsOfSomeLanguageReadOtherwise(reading.text, best.text) >=
-                          WordsOfSomeLanguageReadOtherwise(best.text, reading.text)))) {
-      judgement.doubts = true;
-    }
-    if (reading.text.size() == one_byte_size &&
-        best.likelihood.cost >= with_signs + reading.prior &&
-        (likeliest == nullptr || with_signs + reading.prior < least) &&
-        !ReadsLetterForUnread(reading.text, best.text, /*in_word=*/true)) {
+    judgement.doubts = judgement.doubts || (as_damaged && DoubtsAsDamaged(reading, best));
+    const int64_t cost = with_signs + reading.prior;
+    if ((likeliest == nullptr || cost < least) &&
+        MayBeTakenAsDamaged(reading, cost, best, one_byte_size)) {
       likeliest = &reading;
-      least = with_signs + reading.prior;
+      least = cost;
     }
   }
-  if (likeliest == nullptr || !ReadsMoreLettersThanUnread(likeliest->text)) return judgement;
-  const Reading with_signs = WithSignsForUnread(*likeliest);
-  if (ReadsAsLanguage(with_signs) &&
-      ((likeliest->encoding == kFallback &&
-        ReadsOtherwiseOnlyForUnread(likeliest->text, best.text)) ||
-       !ReadsAsLanguage(best) ||
-       (ScriptBeyondAscii(likeliest->text) == ScriptBeyondAscii(best.text) &&
-        WordsOfSomeLanguageReadOtherwise(with_signs.text, best.text) >=
-            WordsOfSomeLanguageReadOtherwise(best.text, with_signs.text))) &&
-      !HoldsNoText(part, Encoding{likeliest->encoding, 0})) {
+  if (likeliest != nullptr && IsDamagedTextOfItsEncoding(part, *likeliest, best)) {
     judgement.own = *likeliest;
   }
   return judgement;
