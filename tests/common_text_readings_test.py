@@ -249,6 +249,15 @@ CASES = {
     # catalogs write in "umožňuje" alone, where they never write "oľň": a doubt all the same.
     "Slovak of windows-1250 that ISO-8859-2 reads with the letters of another word": (
         ["Uvoľňujem rúru ..."], "cp1250", None, RIGHT_OR_WARNED),
+    # KOI8-R reads the byte of Mac Roman's "ö" and of windows-1252's "š" as a no-break space,
+    # which leaves the letter out: where a commoner encoding reads a letter there, a doubt.
+    "Dutch of Mac Roman whose letter KOI8-R reads as a blank within words": (
+        ["vergadering is vandaag coöperatie coöperatie 250ö."], "mac_roman", None,
+        RIGHT_OR_WARNED),
+    "a letter of windows-1252 before a number alone, that KOI8-R reads as a blank": (
+        ["š250."], "cp1252", None, RIGHT_OR_WARNED),
+    "a letter of Mac Roman before a number alone, that KOI8-R reads as a blank": (
+        ["ö12!"], "mac_roman", None, RIGHT_OR_WARNED),
     "Latvian of ISO-8859-13 amid names, that ISO-8859-4 reads with Lithuanian letters": (
         ["locatingRules Skaitliskais PIM, kad atslēdz VeraCrypt sējumu"], "iso8859_13", None,
         QUIET),

@@ -297,6 +297,26 @@ RivalVerdict ReadsSignForLetterAtWordsEnd(const LikeliestWeighed& best, const Re
   return std::nullopt;
 }
 
+// The likeliest is a guess where it reads a blank beyond ASCII (a no-break space) at each place
+// where a rival of an encoding met as often or more, one character a byte as it is, reads a letter:
+// the bytes are the commoner encoding's letter, which the blank leaves out of the text, be it
+// within a word or against a number, where the rival's letter stands as no word does (ReadsNoWords
+// of ReadsAsWords). So KOI8-R's "co peratie co peratie 250 ." for the Dutch "coöperatie" of Mac
+// Roman, which windows-1252 reads "cošperatie", and its " 250." for the "š250." of windows-1252.
+RivalVerdict ReadsBlankForLetter(const LikeliestWeighed& best, const Reading& rival) {
+  const std::u16string_view own = best.reading.text;
+  const std::u16string_view other = rival.text;
+  if (rival.prior > best.reading.prior || own.size() != other.size() || own == other) {
+    return std::nullopt;
+  }
+  for (size_t i = 0; i < own.size(); ++i) {
+    if (own[i] != other[i] && !(own[i] >= 0x80 && IsSpace(own[i]) && IsLetter(other[i]))) {
+      return std::nullopt;
+    }
+  }
+  return true;
+}
+
 // A rival far less likely is no doubt.
 RivalVerdict IsFarLessLikely(const LikeliestWeighed& best, const Reading& rival) {
   if (rival.likelihood.cost - best.cost >= kFarLessLikely) return false;
@@ -536,6 +556,7 @@ constexpr RivalJudge kRivalJudges[] = {
     ReadsSignForLetterAtWordsEnd,
     LeavesOutSignsOfNumbers,
     IsFarLessLikely,
+    ReadsBlankForLetter,
     ReadsRarerSignSetBeforeNoNumber,
     ReadsOtherwiseWhereNumberOpens,
     ReadsOtherwiseAgainstDigit,
