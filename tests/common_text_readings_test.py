@@ -866,6 +866,16 @@ CASES = {
         ["Idag—", "Morgen—?"], "cp1252", "macintosh", RIGHT_OR_WARNED),
     "a dash between two words of windows-1252 under a declaration of Mac Roman": (
         ["Rapporten tak er—er?"], "cp1252", "macintosh", RIGHT_OR_WARNED),
+    # The same beside a word of three letters or one, as Mac Roman reads over the dash a word that no
+    # language writes ("wijóprijs", "Iói").
+    "a dash between short words of windows-1252 under a declaration of Mac Roman": (
+        ["Zijn wij—prijs prijs verzonden.", "Wij—wij", "I—i i sendt tak vi vi?"], "cp1252",
+        "macintosh", RIGHT_OR_WARNED),
+    "a dash between short words of Mac Roman under a declaration of windows-1252": (
+        ["I—i i!"], "mac_roman", "windows-1252", RIGHT_OR_WARNED),
+    "Spanish words of Mac Roman with an accent between letters under their declaration": (
+        ["La canción y la acción del isótopo.", "Información"], "mac_roman", "macintosh",
+        QUIET_AS_DECLARED),
     # Mac Roman's "í" ends the Spanish "Aquí", where windows-1252 reads an apostrophe after "Aqu",
     # letters of no word; one after a word that ends in "s" sets its possessive.
     "a Spanish word of Mac Roman under a declaration of windows-1252 that reads an apostrophe for "
@@ -946,8 +956,14 @@ CASES = {
         ["© 20 gesendet der über", "© 99 verzonden vandaag?"], "cp1252", "iso-8859-2",
         RIGHT_OR_WARNED),
     "a Czech capital alone before a number under its declaration": (
-        ["Š 12 žádný systém nebyl zpracován", "Š 12 žádný systém"], "iso8859_2", "iso-8859-2",
-        QUIET_AS_DECLARED),
+        ["Š 12 žádný systém nebyl zpracován", "Š 12 žádný systém", "Š 12 systém nebyl zpracován"],
+        "iso8859_2", "iso-8859-2", QUIET_AS_DECLARED),
+    # The same where the rest's words beyond ASCII are German, whatever language the model makes
+    # likeliest of so short a rest: German prose writes no "Š".
+    "a copyright sign of windows-1252 before German words under a declaration of ISO-8859-2": (
+        ["© 5 über Käse sind Käse"], "cp1252", "iso-8859-2", RIGHT_OR_WARNED),
+    "a copyright sign of windows-1252 before a German word under a declaration of ISO-8859-2": (
+        ["© 20 geöffnet!"], "cp1252", "iso-8859-2", RIGHT_OR_WARNED),
     # The same where the rest tells no language: no language sets a "Š" alone before a number as
     # often as texts set a "©" there.
     "a copyright sign of windows-1252 amid a word or two under a declaration of ISO-8859-2": (

@@ -475,15 +475,50 @@ RivalVerdict DeclaredReadsLettersOfOtherProse(const Reading& own, const Reading&
   return std::nullopt;
 }
 
-// The languages that the rest of the text of `own`, a reading of the bytes that `other` reads one
-// character a unit too, may be of (LanguagesNearRest), and the language that it tells
-// (LanguageOfRest); none where it tells none.
-std::vector<std::string_view> LanguagesOfRest(const Reading& own, const Reading& other) {
+// What the rest of the text of `own`, a reading of the bytes that `other` reads one character a
+// unit too, tells of its language, where the two read alike (AlikeRestOf), taken apart once: the
+// language that it tells (LanguageOfRest) and those that its words may be of (LanguagesNearRest).
+struct RestLanguages {
+  std::optional<std::string_view> told;
+  std::vector<std::string_view> near;
+  // Its words, each followed by a space.
+  std::u16string words;
+
+  // The languages that the rest may be of, with the one that it tells; none where it tells none.
+  std::vector<std::string_view> OfRest() const {
+    if (!told) return {};
+    std::vector<std::string_view> languages = near;
+    languages.push_back(*told);
+    return languages;
+  }
+  // Those, or where it tells none, those that its words may be of.
+  std::vector<std::string_view> OfRestOrNear() const { return told ? OfRest() : near; }
+};
+
+RestLanguages RestLanguagesOf(const Reading& own, const Reading& other) {
   const AlikeRest rest = AlikeRestOf(own, other);
-  const std::optional<std::string_view> language = LanguageOfRest(rest);
-  if (!language) return {};
-  std::vector<std::string_view> languages = LanguagesNearRest(rest);
-  languages.push_back(*language);
+  return {.told = LanguageOfRest(rest), .near = LanguagesNearRest(rest), .words = rest.words};
+}
+
+// The languages of whose words (IsKnownWord) is each word of `words` (each followed by a space)
+// that holds a letter beyond ASCII, one such word at least: the "über" and "Käse" of German, where
+// the model makes so short a rest likeliest Estonian.
+std::vector<std::string_view> LanguagesOfWordsBeyondAscii(std::u16string_view words) {
+  std::vector<std::u16string_view> beyond;
+  for (size_t start = 0; start < words.size();) {
+    const size_t end = std::min(words.find(u' ', start), words.size());
+    const std::u16string_view word = words.substr(start, end - start);
+    if (HoldsBeyondAscii(word)) beyond.push_back(word);
+    start = end + 1;
+  }
+  std::vector<std::string_view> languages;
+  if (beyond.empty()) return languages;
+  for (const std::string_view language : LanguagesNear(u"", 0)) {
+    if (std::ranges::all_of(
+            beyond, [&](std::u16string_view word) { return IsKnownWord(word, language); })) {
+      languages.push_back(language);
+    }
+  }
   return languages;
 }
 
@@ -503,7 +538,7 @@ RivalVerdict DeclaredReadsSignForWordsEnd(const Reading& own, const Reading& oth
 // letters that the model weighs as a language's, in words that no language writes; a word that
 // some language writes ("habló", where windows-1252 reads "habl—") is no doubt. Where the rest of
 // the text tells a language, the word is judged by the languages that the rest may be of
-// (LanguagesOfRest), and where it tells none, by those that its words may be of
+// (RestLanguages::OfRest), and where it tells none, by those that its words may be of
 // (LanguagesNearRest): the Spanish "reportó" that Mac Roman reads for the "report—" of "Room sent
 // report— room John new." and "Report— see below." is no word of the English around it. A word
 // before a mark of names is judged in every language, as names are written in all: the Polish
@@ -517,15 +552,15 @@ RivalVerdict DeclaredReadsLetterForSignSetBesideWord(const Reading& own, const R
     }
     const bool closed_dash = other.text[i] == u'\u2014' && i > 0 && i + 1 < other.text.size() &&
                              IsLetter(other.text[i - 1]) && IsLetter(other.text[i + 1]);
+    // A dash closed between words is weighed against the declared reading's word over it, as
+    // JoinsWordsAsDash weighs one: the "I—i" and "wij—prijs" of windows-1252 join words where Mac
+    // Roman reads "Iói" and "wijóprijs", which no language writes.
     const bool set_by_typography =
         FollowsWordAsTypography(other.text, i) ||
         ((closed_dash || ClassOf(other.text[i]) == SymbolClass::kApostrophe) &&
-         !SetAsNoLanguage(other.text, i, other.likelihood.language, /*for_letter=*/true));
+         !SetAsNoLanguage(other.text, i, other.likelihood.language, /*for_letter=*/true, own.text));
     if (!set_by_typography) continue;
-    if (!languages) {
-      languages = LanguagesOfRest(own, other);
-      if (languages->empty()) languages = LanguagesNearRest(AlikeRestOf(own, other));
-    }
+    if (!languages) languages = RestLanguagesOf(own, other).OfRestOrNear();
     const std::u16string_view word = LetterRunAt(own.text, i).Of(own.text);
     if (languages->empty() || IsMarkOfName(other.text[i])
             ? !IsWordOfSomeLanguage(word)
@@ -551,6 +586,7 @@ RivalVerdict DeclaredReadsLetterForSignSetBesideWord(const Reading& own, const R
 // windows-1252 for Mac Roman's "Llegó tarde." and "O avô e a avó.".
 RivalVerdict DeclaredReadsSignBesideWordOfNoLanguage(const Reading& own, const Reading& other) {
   const std::u16string_view text = own.text;
+  std::optional<RestLanguages> rest;
   for (size_t i = 0; i < text.size(); ++i) {
     if (text[i] < 0x80 || text[i] == other.text[i] || IsLetter(text[i]) ||
         !IsLetter(other.text[i])) {
@@ -574,17 +610,17 @@ RivalVerdict DeclaredReadsSignBesideWordOfNoLanguage(const Reading& own, const R
       // languages that its words may be of (LanguagesNearRest): the "sent" of an English line whose
       // rest reads likeliest as another is whole, and the "Hojeó" (a word of Spanish) that Mac
       // Roman reads for the "Hoje—" of "Hoje— © 1500 aqui." is no word of the Portuguese around it.
-      const std::optional<std::string_view> language = LanguageOfRest(own, other);
+      if (!rest) rest = RestLanguagesOf(own, other);
       const std::u16string_view letters = LetterRunAt(text, i - 1).Of(text);
       const std::u16string_view rivals = LetterRunAt(other.text, i).Of(other.text);
-      if (!language) {
+      if (!rest->told) {
         const bool by_chance = letters.size() == 2 && !HoldsBeyondAscii(letters) &&
                                WordsOfSomeLanguageReadOtherwise(other.text, text) > 1;
         if (!by_chance && IsWholeWordAt(text, i - 1)) continue;
         if (IsWordOfSomeLanguage(rivals)) return true;
         continue;
       }
-      const std::vector<std::string_view> languages = LanguagesOfRest(own, other);
+      const std::vector<std::string_view> languages = rest->OfRest();
       const bool whole = std::ranges::any_of(
           languages, [&](std::string_view of) { return IsWholeWordAt(text, i - 1, of); });
       if (!whole && std::ranges::any_of(
@@ -597,6 +633,18 @@ RivalVerdict DeclaredReadsSignBesideWordOfNoLanguage(const Reading& own, const R
     if (ReadsWordWhereOwnReadsNone(text, other.text, opens ? i + 1 : i - 1, i)) return true;
   }
   return std::nullopt;
+}
+
+// Whether none of `languages` writes `letter` in its prose (WritesInProse), one at least that has
+// prose to tell. Nothing is told where none has prose, as of the languages of Central Europe.
+bool NoneWritesInProse(char16_t letter, std::span<const std::string_view> languages) {
+  bool told = false;
+  for (const std::string_view language : languages) {
+    const std::optional<bool> writes = WritesInProse(letter, language);
+    if (writes.value_or(false)) return false;
+    told = told || writes.has_value();
+  }
+  return told;
 }
 
 // Whether `text` reads at `at` a letter right against a digit, with no letter on its other side,
@@ -612,30 +660,40 @@ bool ReadsLetterAgainstDigit(std::u16string_view text, size_t at) {
 // So it is where the declared reading reads a letter where the rival reads a sign beside a number
 // as texts set it there (ReadsLetterForSignSetBesideNumber), and reads, where the two differ, a
 // word of no language, a letter right against a digit, or a letter alone that the language of the
-// rest of the text never writes in its prose (LanguageOfRest, WritesInProse), or, where the rest
+// rest of the text never writes in its prose (LanguageOfRest, WritesInProse), or that none writes
+// of the languages that the rest may be of that have prose to tell (NoneWritesInProse), those of
+// its words beyond ASCII where it holds some (LanguagesOfWordsBeyondAscii), or, where the rest
 // tells no language and holds ASCII alone, that no language sets before a number as often as texts
 // set the rival's sign there (a rival's reading of it, Judged::kRival): the Mac Central European
 // "99į", the Mac Roman "5 Ä" and the ISO-8859-2 "Š 12 bien!" for the "99°", "5 €" and "© 12" of
 // windows-1250 and windows-1252. "į" is a word of Lithuanian, but none is written against a number;
 // a letter alone is among the commonest words of some language, but French writes no "Š", and no
-// language a "Š 12" as often as "© 12".
+// language a "Š 12" as often as "© 12"; nor does German, whose "über Käse" the model makes
+// likeliest Estonian in "Š 5 über Käse".
 RivalVerdict DeclaredReadsLetterForSignBesideNumber(const Reading& own, const Reading& other) {
   if (!ReadsLetterForSignSetBesideNumber(other.text, own.text)) return std::nullopt;
-  const std::optional<std::string_view> language = LanguageOfRest(own, other);
+  const RestLanguages rest = RestLanguagesOf(own, other);
+  std::optional<std::vector<std::string_view>> languages;
   for (size_t i = 0; i < own.text.size(); ++i) {
     if (own.text[i] == other.text[i]) continue;
     if (ReadsLetterAgainstDigit(own.text, i)) return true;
-    if (language && IsLetter(own.text[i]) && StandsApartFromLetters(own.text, i) &&
-        !WritesInProse(own.text[i], *language).value_or(true)) {
-      return true;
+    if (!IsLetter(own.text[i]) || !StandsApartFromLetters(own.text, i)) continue;
+    if (rest.told && !WritesInProse(own.text[i], *rest.told).value_or(true)) return true;
+    if (!languages) {
+      // A rest of words beyond ASCII tells its languages by them, where a word or two may read
+      // nearly as likely in many.
+      languages =
+          HoldsBeyondAscii(rest.words) ? LanguagesOfWordsBeyondAscii(rest.words) : rest.near;
+      if (rest.told) languages->push_back(*rest.told);
     }
+    if (NoneWritesInProse(own.text[i], *languages)) return true;
   }
   // A rest of words beyond ASCII ("Š 12 žádný systém") is of a language that writes letters beyond
   // it, where a letter alone before a number may be one of its own.
-  const bool rest_of_ascii = !HoldsBeyondAscii(AlikeRestOf(own, other).words);
-  if (WordsOfNoLanguage(own.text, other.text, own.likelihood.language,
-                        !language && rest_of_ascii ? Judged::kRival : Judged::kLikeliest,
-                        WordsJudged::kInAnyLanguage) > 0) {
+  if (WordsOfNoLanguage(
+          own.text, other.text, own.likelihood.language,
+          !rest.told && !HoldsBeyondAscii(rest.words) ? Judged::kRival : Judged::kLikeliest,
+          WordsJudged::kInAnyLanguage) > 0) {
     return true;
   }
   return std::nullopt;
