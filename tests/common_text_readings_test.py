@@ -1346,17 +1346,13 @@ CASES.update({f"the letter {letter} before a number": (
     if unicodedata.category(letter).startswith("L")})
 # A letter of windows-1252 against a digit is a word of no language, as are the letters that other
 # encodings read for its byte: only a rival that reads a letter of the line's language, or of an
-# encoding as common, is a doubt, and of a rarer encoding only where the line reads likelier with
-# its letter, the priors aside. Windows-1251's "з" and windows-1250's "č" are none amid French
-# words, nor is Mac Roman's "È", as French writes "é" more often than "è"; amid Italian words, which
-# write "è" far more often than "é", it is.
+# encoding as common, is a doubt. Windows-1251's "з" and windows-1250's "č" are none amid French
+# words; Mac Roman's "È" is.
 CASES.update({
     "a French letter before a number that only letters of other scripts and languages rival":
         (["Le total est de ç250 ce soir."], "cp1252", None, QUIET),
-    "a French letter before a number that Mac Roman reads as a rarer French letter":
-        (["Le total est de é250 ce soir."], "cp1252", None, QUIET),
-    "an Italian letter before a number that Mac Roman reads as a commoner Italian letter":
-        (["Il totale era é250 ieri."], "cp1252", None, WARNED),
+    "a French letter before a number that Mac Roman reads as another French letter":
+        (["Le total est de é250 ce soir."], "cp1252", None, WARNED),
 })
 # A capital of Mac Roman glued to a number, as codes and lines are written, where windows-1252 reads
 # a sign that texts set there seldom: a capital so is no rarer than such a sign, and the reading of
@@ -1364,7 +1360,8 @@ CASES.update({
 CASES.update({
     f"a capital of Mac Roman glued to a number: {line}": ([line], "mac_roman", None,
                                                           RIGHT_OR_WARNED)
-    for line in ["Ü5 Bahn", "Die Linie Ö2 fährt heute."]
+    for line in ["Ü5 Bahn", "Die Linie Ö2 fährt heute.", "Salle È12 au fond.",
+                 "Le total est de È250 ce soir.", "Sala Ó3 abierta.", "Zona Ì4 chiusa."]
 })
 # A sign of windows-1252 glued to a number that a rarer encoding reads as another sign, likelier by
 # the model, and a third as a small letter: the rarer encoding's sign may be there by chance, where

@@ -361,23 +361,10 @@ RivalVerdict ReadsOtherwiseWhereNumberOpens(const LikeliestWeighed& best, const 
 
 // The likeliest sets a letter against a digit that the rival reads otherwise: a doubt or none as
 // LetterAgainstDigitReadOtherwise tells, the rival's encoding taken as common where it is met as
-// often as the likeliest's or more. Where the rival differs only so, reading letters there, and
-// its encoding is the rarer, its text must be likelier than the likeliest's, the priors aside: the
-// two set there what texts never set so (GluedBeforeNumberCost weighs a letter beyond ASCII alike,
-// small or capital), so that only how often the language writes each letter and how often each
-// encoding is met tell them, and where both speak for the likeliest, the rival is no doubt. Mac
-// Roman's "È250" is one for the Italian "é250" of windows-1252, as Italian writes "è" far more
-// often than "é", and none for the French "é250"; windows-1251's "з250" and windows-1250's "č250"
-// are none.
+// often as the likeliest's or more. Mac Roman's "È250" is one for the French "é250" of
+// windows-1252; windows-1251's "з250" and windows-1250's "č250" are none.
 RivalVerdict ReadsOtherwiseAgainstDigit(const LikeliestWeighed& best, const Reading& rival) {
   const Reading& own = best.reading;
-  // Asked of no language, which writes no letter, it is no doubt where the two differ only so.
-  if (rival.prior > own.prior &&
-      LetterAgainstDigitReadOtherwise(own.text, rival.text, /*language=*/{}, /*as_common=*/false) ==
-          false &&
-      rival.likelihood.cost - rival.prior >= own.likelihood.cost - own.prior) {
-    return false;
-  }
   return LetterAgainstDigitReadOtherwise(own.text, rival.text, own.likelihood.language,
                                          /*as_common=*/rival.prior <= own.prior);
 }
