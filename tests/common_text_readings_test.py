@@ -258,6 +258,15 @@ CASES = {
         ["š250."], "cp1252", None, RIGHT_OR_WARNED),
     "a letter of Mac Roman before a number alone, that KOI8-R reads as a blank": (
         ["ö12!"], "mac_roman", None, RIGHT_OR_WARNED),
+    # A letter against a number is no word's, but the words about it may be: the "nový" of
+    # IBM852, which windows-1250 reads "¬250 nově", and Mac Roman's "reunión", "sjö" for the
+    # "reuni—n", "sjš" of windows-1252.
+    "Czech of IBM852 with a letter against a number": (["Č250 nový"], "cp852", None,
+                                                         RIGHT_OR_WARNED),
+    "Spanish of Mac Roman with a letter against a number": (
+        ["abierto es gracias Ñ12 reunión es"], "mac_roman", None, RIGHT_OR_WARNED),
+    "Swedish of Mac Roman with a letter against a number": (["Ä250 tack sjö tack."], "mac_roman",
+                                                            None, RIGHT_OR_WARNED),
     "Latvian of ISO-8859-13 amid names, that ISO-8859-4 reads with Lithuanian letters": (
         ["locatingRules Skaitliskais PIM, kad atslēdz VeraCrypt sējumu"], "iso8859_13", None,
         QUIET),

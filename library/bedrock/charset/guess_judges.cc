@@ -415,15 +415,39 @@ RivalVerdict ReadsRarerSignBeforeNumber(const LikeliestWeighed& best, const Read
   return std::nullopt;
 }
 
+// Whether `other`, a reading of the bytes that `own` reads one character a unit too, reads words
+// but for the letters beyond ASCII with a case that it reads against a digit where `own` reads
+// otherwise (SetsCasedLetterAgainstDigitAt), each taken as a letter of ASCII of its case, as codes
+// and sizes set one ("A4"), and reads a letter elsewhere where `own` reads otherwise: the Czech
+// "Č250 nový" of IBM852 and the Spanish "Ñ12 reunión" of Mac Roman, whose words are words where
+// windows-1250 reads "¬250 nově" and windows-1252 "„12 reuni—n". Where the two differ only against
+// digits ("ё20" of windows-1251 for the "£20" of windows-1252), nothing of its words speaks for it.
+bool ReadsWordsButAgainstDigits(std::u16string_view own, std::u16string_view other) {
+  if (own.size() != other.size()) return false;
+  std::u16string as_words(other);
+  bool elsewhere = false;
+  for (size_t i = 0; i < other.size(); ++i) {
+    if (other[i] != own[i] && SetsCasedLetterAgainstDigitAt(other, i)) {
+      as_words[i] = u_isupper(other[i]) ? u'A' : u'a';
+    } else if (other[i] != own[i] && IsLetter(other[i])) {
+      elsewhere = true;
+    }
+  }
+  return elsewhere && ReadsAsWords(as_words);
+}
+
 // A rival that reads words of no language ("Itís" for "It’s") or sets a sign where no language
 // does ("ìopenî" for "“open”") is no reading that a reader would take. Where the likeliest reads a
 // word of no language itself, a rival that glues words of ASCII to letters of a script that parts
 // no words by spaces reads words as their writers glue them: the Big5 "逾時move" for ISO-8859-2's
-// "šOŽÉmove".
+// "šOŽÉmove". A letter that a rival sets against a digit is weighed as a code's, where it reads
+// other letters elsewhere (ReadsWordsButAgainstDigits).
 RivalVerdict ReadsNoWords(const LikeliestWeighed& best, const Reading& rival) {
   const std::u16string_view own = best.reading.text;
-  if (!ReadsAsWords(rival.text) && !(WordsOfNoLanguageIn(own, ScriptOfMostLetters(own)) > 0 &&
-                                     ReadsAsWords(rival.text, /*glued_apart=*/true))) {
+  if (!ReadsAsWords(rival.text) &&
+      !(WordsOfNoLanguageIn(own, ScriptOfMostLetters(own)) > 0 &&
+        ReadsAsWords(rival.text, /*glued_apart=*/true)) &&
+      !ReadsWordsButAgainstDigits(own, rival.text)) {
     return false;
   }
   return std::nullopt;

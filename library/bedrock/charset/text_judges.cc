@@ -139,14 +139,13 @@ namespace {
 
 bool IsCased(char16_t c) { return u_hasBinaryProperty(c, UCHAR_CASED) != 0; }
 
-// Whether `text` sets at `at` a letter beyond ASCII with a case against a digit, as no word does.
+}  // namespace
+
 bool SetsCasedLetterAgainstDigitAt(std::u16string_view text, size_t at) {
   return text[at] >= 0x80 && IsCased(text[at]) &&
          ((at > 0 && IsAsciiDigit(text[at - 1])) ||
           (at + 1 < text.size() && IsAsciiDigit(text[at + 1])));
 }
-
-}  // namespace
 
 bool ReadsAsWords(std::u16string_view text, bool glued_apart) {
   if (!SetsSignsAsWritten(text)) return false;

@@ -22,6 +22,9 @@ namespace brevane::docs::charset {
 // readings that read a letter there tell (LetterForSignBeforeNumber).
 bool SetsSignsAsWritten(std::u16string_view text, bool numbers_open = false);
 
+// Whether `text` sets at `at` a letter beyond ASCII with a case against a digit, as no word does.
+bool SetsCasedLetterAgainstDigitAt(std::u16string_view text, size_t at);
+
 // Whether `text` reads as words that a reader would take: it sets its signs and capitals as
 // written, no word mixes letters of two scripts ("pleaseб"), and no letter beyond ASCII with a
 // case stands against a digit ("ё20" where windows-1252 reads "£20"; "1º" has no case). Where
