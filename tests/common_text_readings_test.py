@@ -964,6 +964,25 @@ CASES = {
     "a copyright sign of windows-1252 under a declaration of ISO-8859-2": (
         ["© 20 gesendet der über", "© 99 verzonden vandaag?"], "cp1252", "iso-8859-2",
         RIGHT_OR_WARNED),
+    # Signs for letters beside a sign after a number that texts seldom set there, where another
+    # encoding reads letters and the sign that they set ("§" for "€", "∞" for "°").
+    "an Italian price of ISO-8859-15 under a declaration of Mac Roman": (
+        ["Sarà 99 €?"], "iso8859_15", "macintosh", RIGHT_OR_WARNED),
+    "a Portuguese price of ISO-8859-15 under a declaration of Mac Roman": (
+        ["É hoje o 1500 €"], "iso8859_15", "macintosh", RIGHT_OR_WARNED),
+    "degrees amid French of windows-1252 under a declaration of Mac Roman": (
+        ["Rien 12° et la rien sommes à la est prix bien?"], "cp1252", "macintosh",
+        RIGHT_OR_WARNED),
+    "a price of ISO-8859-15 under a declaration of Mac Roman": (
+        ["Rapporten 5 €"], "iso8859_15", "macintosh", RIGHT_OR_WARNED),
+    "a section sign before a number under its declaration of Mac Roman": (
+        ["See § 5 for details."], "mac_roman", "macintosh", QUIET_AS_DECLARED),
+    "an Italian price under its declaration of Mac Roman": (["Sarà 99 €?"], "mac_roman",
+                                                            "macintosh", QUIET_AS_DECLARED),
+    # Windows-1250 reads the trademark after a capital as the Turkish "IŞ", amid Norwegian words
+    # whose prose writes no "Ş".
+    "a trademark after a capital amid Norwegian under a declaration of windows-1250": (
+        ["I™ dag i er dag?"], "mac_roman", "windows-1250", RIGHT_OR_WARNED),
     "a Czech capital alone before a number under its declaration": (
         ["Š 12 žádný systém nebyl zpracován", "Š 12 žádný systém", "Š 12 systém nebyl zpracován"],
         "iso8859_2", "iso-8859-2", QUIET_AS_DECLARED),

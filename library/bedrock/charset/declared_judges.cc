@@ -522,6 +522,18 @@ std::vector<std::string_view> LanguagesOfWordsBeyondAscii(std::u16string_view wo
   return languages;
 }
 
+// Whether none of `languages` writes `letter` in its prose (WritesInProse), one at least that has
+// prose to tell. Nothing is told where none has prose, as of the languages of Central Europe.
+bool NoneWritesInProse(char16_t letter, std::span<const std::string_view> languages) {
+  bool told = false;
+  for (const std::string_view language : languages) {
+    const std::optional<bool> writes = WritesInProse(letter, language);
+    if (writes.value_or(false)) return false;
+    told = told || writes.has_value();
+  }
+  return told;
+}
+
 // So it is where the declared reading sets a sign after a word where the rival reads a letter that
 // the language writes there (ReadsSignForWordsEnd).
 RivalVerdict DeclaredReadsSignForWordsEnd(const Reading& own, const Reading& other) {
@@ -562,10 +574,17 @@ RivalVerdict DeclaredReadsLetterForSignSetBesideWord(const Reading& own, const R
     if (!set_by_typography) continue;
     if (!languages) languages = RestLanguagesOf(own, other).OfRestOrNear();
     const std::u16string_view word = LetterRunAt(own.text, i).Of(own.text);
-    if (languages->empty() || IsMarkOfName(other.text[i])
-            ? !IsWordOfSomeLanguage(word)
-            : std::ranges::none_of(*languages,
-                                   [&](std::string_view of) { return IsKnownWord(word, of); })) {
+    const bool of_the_rest =
+        std::ranges::any_of(*languages, [&](std::string_view of) { return IsKnownWord(word, of); });
+    if (languages->empty() || IsMarkOfName(other.text[i]) ? !IsWordOfSomeLanguage(word)
+                                                          : !of_the_rest) {
+      return true;
+    }
+    // Before a mark of names, a word of some language that none of the rest writes, over a letter
+    // that none of them writes in its prose, is no name that the rest sets: the Turkish "IŞ" that
+    // windows-1250 reads for the "I™" of Mac Roman amid Norwegian words.
+    if (IsMarkOfName(other.text[i]) && !languages->empty() && !of_the_rest &&
+        NoneWritesInProse(own.text[i], *languages)) {
       return true;
     }
   }
@@ -633,18 +652,6 @@ RivalVerdict DeclaredReadsSignBesideWordOfNoLanguage(const Reading& own, const R
     if (ReadsWordWhereOwnReadsNone(text, other.text, opens ? i + 1 : i - 1, i)) return true;
   }
   return std::nullopt;
-}
-
-// Whether none of `languages` writes `letter` in its prose (WritesInProse), one at least that has
-// prose to tell. Nothing is told where none has prose, as of the languages of Central Europe.
-bool NoneWritesInProse(char16_t letter, std::span<const std::string_view> languages) {
-  bool told = false;
-  for (const std::string_view language : languages) {
-    const std::optional<bool> writes = WritesInProse(letter, language);
-    if (writes.value_or(false)) return false;
-    told = told || writes.has_value();
-  }
-  return told;
 }
 
 // Whether `text` reads at `at` a letter right against a digit, with no letter on its other side,
@@ -787,6 +794,28 @@ RivalVerdict DeclaredReadsWordsOfNoLanguageWhereRivalReadsWords(const Reading& o
   return true;
 }
 
+// So it is where the rival, near in likelihood (kSignsNear, the priors aside), reads after a number
+// a sign that texts set there where the declared reading reads one that they do not
+// (ReadsSignsBesideNumbersWorse after numbers, ReadsSignAgainstDigitWorse), and wherever else the
+// two differ a letter or a sign where the declared reading reads a sign: the "Rapporten 5 §" and
+// "Sar‡ 99 §?" of a declared Mac Roman for the prices "Rapporten 5 €" and "Sarà 99 €?" of
+// ISO-8859-15, its "12∞" and "‡" for the "12°" and "à" of French in windows-1252. A price read
+// with another sign is lost to its reader, and a sign for a letter alone tells no encoding by
+// itself, but the numbers tell which reads its signs. Before a number the "§" stands as texts set
+// it ("§ 12"), worse than a price there, not wrong.
+RivalVerdict DeclaredReadsSignsAfterNumbersWorse(const Reading& own, const Reading& other) {
+  if (own.text.size() != other.text.size() ||
+      other.likelihood.cost - other.prior > own.likelihood.cost + kSignsNear ||
+      (!ReadsSignsBesideNumbersWorse(own.text, other.text, /*before=*/false) &&
+       !ReadsSignAgainstDigitWorse(own.text, other.text))) {
+    return std::nullopt;
+  }
+  for (size_t i = 0; i < own.text.size(); ++i) {
+    if (own.text[i] != other.text[i] && IsLetter(own.text[i])) return std::nullopt;
+  }
+  return true;
+}
+
 // The judges of a rival of a declared reading that PutsDeclarationInDoubt asks, in this order
 // until one tells: what the earlier tell holds whatever the later would.
 // clang-format off: one judge a line, in the order asked
@@ -805,6 +834,7 @@ constexpr DoubtJudge kDeclaredRivalJudges[] = {
     DeclaredReadsBulletOtherwise,
     DeclaredReadsCapitalForDash,
     DeclaredReadsWordsOfNoLanguageWhereRivalReadsWords,
+    DeclaredReadsSignsAfterNumbersWorse,
 };
 // clang-format on
 
