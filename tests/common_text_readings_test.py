@@ -274,6 +274,20 @@ CASES = {
     # reading's language, and the rest of the line is Esperanto, not Croatian.
     "an Esperanto word of ISO-8859-3 that windows-1250 reads as a Croatian one": (
         ["FILE2 iconv: nekompleta signo ĉe fino de bufro"], "iso8859_3", None, QUIET),
+    # A word that no table holds amid English ones, where another encoding reads a letter of
+    # another language that its reading is weighed as: the rest's commonest words ("failas",
+    # "kelias"; "per", "de"; "ni", "kiel") are of the line's language and of none of the rival's.
+    "Lithuanian of ISO-8859-13 that windows-1252 reads with an Albanian letter": (
+        ["Exec failas nenurodė kelias"], "iso8859_13", None, QUIET),
+    "Esperanto of ISO-8859-3 that windows-1250 reads with Czech letters": (
+        ["-T ĝustigi per antaŭmeto de tabo"], "iso8859_3", None, QUIET),
+    "Esperanto of ISO-8859-3 that IBM852 reads with a Lithuanian letter": (
+        ["DIR1 ni difinas ĉenstablo kiel"], "iso8859_3", None, QUIET),
+    # The rival's own lines, whose rest is of the rival's language, read as before.
+    "Albanian of windows-1252 amid English words": (
+        ["result Objekti changeable shtegu bëjnë"], "cp1252", None, QUIET),
+    "Czech of windows-1250 beside a word that Esperanto writes": (
+        ["-T zarovnat řádky per tabulátor"], "cp1250", None, QUIET),
     # windows-1252 reads the "ó" of Mac Central European, which Mac Roman reads alike, as a dash
     # amid the letters of a word ("Wyb—r"), which parts no two words.
     "a Polish word of Mac Central European that windows-1252 parts by a dash": (

@@ -542,6 +542,46 @@ bool WritesOnlyItsOwnLettersApart(const Reading& reading, const Reading& other,
          std::none_of(near.begin(), near.end(), writes_rivals);
 }
 
+// How many of the rest's words must be among the commonest of the likeliest's language and not of
+// the rival's for them to tell that language (RestTellsLanguageOverRivals): one may be a name or a
+// term that one language's messages write and another's translate.
+constexpr int kWordsTellingLanguage = 2;
+
+// Whether `word` is one of the commonest words of `language`, of ASCII or beyond it.
+bool IsCommonWordOf(std::u16string_view word, std::string_view language) {
+  return IsCommonWordOfAscii(word, language) || IsKnownWord(word, language);
+}
+
+// Whether `language` writes each letter of `text` where `other`, a reading of the same bytes one
+// character a unit, reads another letter.
+bool WritesEachLetterApart(std::u16string_view text, std::u16string_view other,
+                           std::string_view language) {
+  return ForEachLetterApart(text, other, [language](char16_t letter, char16_t) {
+    return WritesLetter(static_cast<char16_t>(u_tolower(letter)), language);
+  });
+}
+
+// Whether the words of `rest`, what two readings read alike, tell `language` over `rivals`, the
+// language of another reading: kWordsTellingLanguage or more of them are among the commonest words
+// of `language` and not of the rival's, more than are of the rival's and not of it. The "Objekto"
+// and "kelias" of a Lithuanian line amid English words, which no Albanian text writes, where
+// windows-1252 reads the Albanian "ë" for its "ė"; the Esperanto "per" and "de" beside the "tab"
+// that Czech messages write as the key is named.
+bool RestTellsLanguageOverRivals(const AlikeRest& rest, std::string_view language,
+                                 std::string_view rivals) {
+  const std::u16string_view words = rest.words;
+  int own = 0;
+  int against = 0;
+  ForEachLetterRun(words, [&](LetterRun run) {
+    const std::u16string_view word = run.Of(words);
+    const bool of_own = IsCommonWordOf(word, language);
+    const bool of_rivals = IsCommonWordOf(word, rivals);
+    own += of_own && !of_rivals;
+    against += of_rivals && !of_own;
+  });
+  return own >= kWordsTellingLanguage && own > against;
+}
+
 }  // namespace
 
 bool ReadsAsManyWords(const Reading& reading, const Reading& other) {
@@ -592,6 +632,16 @@ bool ReadsAsManyWords(const Reading& reading, const Reading& other) {
       WordsOfNoLanguage(reading.text, other.text, reading.likelihood.language, Judged::kLikeliest,
                         WordsJudged::kInAnyLanguage)) {
     return true;
+  }
+  // As many, each of another language: the rival reads fewer where the rest tells the likeliest's
+  // language over the rival's by its commonest words, the likeliest's letters are that language's,
+  // and the model makes its text the likelier, the priors aside.
+  const std::string_view language = reading.likelihood.language;
+  if (language != other.likelihood.language && DiffersInLettersAlone(reading.text, other.text) &&
+      reading.TextCost() - reading.prior < other.TextCost() - other.prior &&
+      WritesEachLetterApart(reading.text, other.text, language) &&
+      RestTellsLanguageOverRivals(rest, language, other.likelihood.language)) {
+    return false;
   }
   // As many: the rival reads fewer where only the likeliest's letters that the two read otherwise
   // stand where a language writes them (WritesOnlyItsOwnLettersApart).
