@@ -1154,6 +1154,9 @@ CASES = {
         ["Das ist \ufffd gut."], "cp1252+stray", "windows-1252", QUIET_AS_DECLARED),
     "a damaged byte after a German word under its declaration": (
         ["Das Haus ist alt\ufffd."], "cp1252+stray", "windows-1252", QUIET_AS_DECLARED),
+    # ICU's table of windows-1253 reads the byte 0xAA, which the encoding leaves undefined, as "ª".
+    "a damaged byte 0xAA after a Greek word under its declaration": (
+        ["Το αρχείο δεν\ufffd βρέθηκε."], "cp1253+strayaa", "windows-1253", QUIET_AS_DECLARED),
     # Mac Cyrillic reads the small letters of windows-1251 alike, and a letter for the one byte that
     # windows-1251 leaves undefined: a Russian line of windows-1251 with that byte damaged reads as
     # Russian in Mac Cyrillic ("ѕривет, Шкак"), with other capitals, but no likelier than its own
@@ -1638,6 +1641,8 @@ class CommonTextReadingsTest(unittest.TestCase):
                  ("Příliš žluťoučký kůň úpěl ďábelské ódy", "cp1250", 0x83),
                  ("Zażółć gęślą jaźń w środę rano", "cp1250", 0x81),
                  ("Το αρχείο δεν βρέθηκε στον δίσκο", "cp1253", 0x88),
+                 # A byte that windows-1253 leaves undefined and ICU's table reads as "ª".
+                 ("Το αρχείο δεν βρέθηκε στον δίσκο", "cp1253", 0xAA),
                  ("Dosya bulunamadı, lütfen başka bir klasör seçin", "cp1254", 0x90),
                  # Read as windows-1256 with joiners, and as the windows-1257 "Le¨ chāteau", with
                  # no word: the likeliest reading of every byte reads a sign for the damaged one.

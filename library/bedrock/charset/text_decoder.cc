@@ -4,6 +4,7 @@
 #include <unicode/ucnv_cb.h>
 
 #include <algorithm>
+#include <bitset>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -38,6 +39,16 @@ void ReplaceWithFffd(const void*, UConverterToUnicodeArgs* args, const char*, in
 constexpr std::string_view kIso2022Kr = "ISO_2022,locale=ko,version=0";
 constexpr std::string_view kIso2022Cn = "ISO_2022,locale=zh,version=0";
 constexpr std::string_view kIso2022CnExt = "ISO_2022,locale=zh,version=1";
+
+// A byte that an encoding of one byte a character leaves undefined where ICU's table of it reads
+// a character, by ICU's name of the converter: windows-1253 defines no 0xAA (in Microsoft's table
+// and the WHATWG's alike), which ICU's table reads as "ª", a letter of no Greek text, so that a
+// stray byte there read as a letter with no word.
+struct UndefinedInIcu {
+  std::string_view converter;
+  unsigned char byte;
+};
+constexpr UndefinedInIcu kUndefinedInIcu[] = {{"ibm-5349_P100-1998", 0xAA}};
 
 UConverter* OpenConverter(const std::string& encoding) {
   UErrorCode status = U_ZERO_ERROR;
@@ -508,6 +519,11 @@ TextDecoder::TextDecoder(const std::string& encoding) : table_(ByteTableOf(encod
   const std::string_view name =
       converter_ == nullptr ? std::string_view() : ucnv_getName(converter_.get(), &status);
   cns_dashes_ = ReadsCnsPlaneOne(converter_.get());
+  for (const UndefinedInIcu& undefined : kUndefinedInIcu) {
+    if (form_ == Form::kOneByte && name == undefined.converter) {
+      undefined_in_icu_.set(undefined.byte);
+    }
+  }
   if (name == kIso2022Cn || name == kIso2022CnExt) {
     iso2022cn_ = std::make_unique<Iso2022CnReader>(name == kIso2022CnExt);
   }
@@ -572,7 +588,9 @@ void TextDecoder::ReplaceUnmapped(std::string_view read, std::u16string& out, si
     const char16_t unit = out[i];
     // ICU's converters count what they do not read by the callback; a table's U+FFFD is counted
     // here.
-    const bool undefined = table_ != nullptr && unit == 0xFFFD;
+    const bool undefined = (table_ != nullptr && unit == 0xFFFD) ||
+                           (form_ == Form::kOneByte &&
+                            undefined_in_icu_.test(static_cast<unsigned char>(read[i - start])));
     const bool private_use = IsPrivateUseOfNoEncoding(unit);
     if (!undefined && !private_use && !(unit >= 0x80 && IsLeftOutControl(unit))) continue;
     int64_t at = static_cast<int64_t>(i - start);
@@ -646,6 +664,12 @@ void TextDecoder::Convert(std::string_view bytes, bool last, std::u16string& out
   out.resize(written);
   if (offsets != nullptr) offsets->resize(written - first);
   if (cns_dashes_) ReadCnsDashes(out, first);
+  if (undefined_in_icu_.any()) {
+    // One unit a byte.
+    for (size_t i = first; i < out.size(); ++i) {
+      if (undefined_in_icu_.test(static_cast<unsigned char>(bytes[i - first]))) out[i] = 0xFFFD;
+    }
+  }
 }
 
 int64_t TextDecoder::unread() const {

@@ -20,6 +20,7 @@
 // planes of CNS 11643 as EUC-TW reads them, and ISO-2022-KR its ASCII as ASCII.
 #pragma once
 
+#include <bitset>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -84,6 +85,9 @@ class TextDecoder {
   std::vector<int32_t> offsets_;
   // Whether the converter reads EUC-TW, whose en dash ICU's table reads as another dash.
   bool cns_dashes_ = false;
+  // The bytes that the encoding, of one byte a character, leaves undefined where ICU's table reads
+  // a character: each is U+FFFD, and counted.
+  std::bitset<256> undefined_in_icu_;
   // What reads ISO-2022-CN in place of ICU's converter, or null.
   class Iso2022CnReader;
   std::unique_ptr<Iso2022CnReader> iso2022cn_;
