@@ -215,22 +215,22 @@ void ForEachSignAgainstDigitApart(std::u16string_view own, std::u16string_view o
 }  // namespace
 
 bool ReadsSignAgainstDigitWorse(std::u16string_view own, std::u16string_view other) {
+  return SignsAgainstDigitReadWorseCost(own, other).has_value();
+}
+
+std::optional<int64_t> SignsAgainstDigitReadWorseCost(std::u16string_view own,
+                                                      std::u16string_view other) {
   bool found = false;
   bool reverse = false;
+  int64_t cost = 0;
   ForEachSignAgainstDigitApart(own, other, [&](char16_t own_sign, char16_t other_sign) {
     const bool own_set = SignAfterNumberCost(own_sign).has_value();
     const bool other_set = SignAfterNumberCost(other_sign).has_value();
     reverse = reverse || (own_set && !other_set);
     found = found || (!own_set && other_set);
-  });
-  return found && !reverse;
-}
-
-int64_t SignsAgainstDigitsApartCost(std::u16string_view own, std::u16string_view other) {
-  int64_t cost = 0;
-  ForEachSignAgainstDigitApart(own, other, [&](char16_t own_sign, char16_t other_sign) {
     cost += SignAgainstDigitCost(own_sign) - SignAgainstDigitCost(other_sign);
   });
+  if (!found || reverse) return std::nullopt;
   return cost;
 }
 

@@ -111,11 +111,12 @@ bool ReadsSignsBesideNumbersWorse(std::u16string_view text, std::u16string_view 
 // do (SignAfterNumberCost), at one place at least, and nowhere the reverse: the "99∞" of Mac Roman
 // for the "99°" of windows-1252. The "∞" of "x → ∞" or "1 - ∞" stands apart from the number.
 bool ReadsSignAgainstDigitWorse(std::u16string_view own, std::u16string_view other);
-// What `own`, so reading the bytes that `other` reads, costs beside it for its signs right
-// against a digit where the two read other signs there: each weighed by itself among the signs that
-// texts set so (SignAgainstDigitCost), as the model weighs them alike by their class. Negative
-// where `own`'s are the likelier.
-int64_t SignsAgainstDigitsApartCost(std::u16string_view own, std::u16string_view other);
+// Where `own` so reads the bytes that `other` reads (ReadsSignAgainstDigitWorse), what it costs
+// beside it for its signs right against a digit where the two read other signs there: each
+// weighed by itself among the signs that texts set so (SignAgainstDigitCost), as the model weighs
+// them alike by their class; nothing where it does not read them worse.
+std::optional<int64_t> SignsAgainstDigitReadWorseCost(std::u16string_view own,
+                                                      std::u16string_view other);
 
 // Where two readings read alike many words of no language, the rival's letters that cost this much
 // more a letter in the language of the rest of the text read as none of its words. The rest's

@@ -287,26 +287,43 @@ bool ReadsWordOfOneLetterForSign(std::u16string_view text, const WordsOfReading&
          IsWordOfLanguageOfRest(other.text, at, rests);
 }
 
-// Of the readings of `near` (of the same bytes) that read a sign beyond ASCII at a place: the least
-// that one of them pays for it among the signs of its class (SignOfClassCost), what a sign there
-// costs beside its class at least, and the prior of the commonest of their encodings.
+// Of the readings of a text's bytes that read a sign beyond ASCII at a place: the least that one
+// of them pays for it among the signs of its class (SignOfClassCost), what a sign there costs
+// beside its class at least, and the prior of the commonest of their encodings.
 struct SignsAt {
   int64_t least_cost = 0;
   int64_t commonest_prior = 0;
 };
 
-SignsAt SignsOfReadingsAt(const std::vector<WordsOfReading>& near, size_t at) {
-  std::optional<SignsAt> signs;
-  for (const WordsOfReading& reading : near) {
-    const char16_t sign = reading.text[at];
-    if (sign < 0x80 || !IsSeenSign(sign)) continue;
-    const int64_t cost = SignOfClassCost(sign);
-    if (!signs) signs = SignsAt{cost, reading.prior};
-    signs->least_cost = std::min(signs->least_cost, cost);
-    signs->commonest_prior = std::min(signs->commonest_prior, reading.prior);
+// The SignsAt of each place of `near`, readings of the same bytes one character a unit: found once
+// for a place, the first time that it is asked for, as each reading asks for the places of its own
+// signs, mostly those of the others.
+class SignsOfReadings {
+ public:
+  explicit SignsOfReadings(const std::vector<WordsOfReading>& near)
+      : near_(near), at_(near.front().text.size()) {}
+
+  const SignsAt& At(size_t at) {
+    std::optional<SignsAt>& found = at_[at];
+    if (!found) {
+      std::optional<SignsAt> signs;
+      for (const WordsOfReading& reading : near_) {
+        const char16_t sign = reading.text[at];
+        if (sign < 0x80 || !IsSeenSign(sign)) continue;
+        const int64_t cost = SignOfClassCost(sign);
+        if (!signs) signs = SignsAt{cost, reading.prior};
+        signs->least_cost = std::min(signs->least_cost, cost);
+        signs->commonest_prior = std::min(signs->commonest_prior, reading.prior);
+      }
+      found = signs.value_or(SignsAt{});
+    }
+    return *found;
   }
-  return signs.value_or(SignsAt{});
-}
+
+ private:
+  const std::vector<WordsOfReading>& near_;
+  std::vector<std::optional<SignsAt>> at_;
+};
 
 // What the words of `reading` that are no words cost it (CostOfNoWord): those judged so in every
 // language (IsNoWord: "Domanió", the "б" of windows-1251 for an Icelandic "á"), where one of
@@ -322,7 +339,7 @@ SignsAt SignsOfReadingsAt(const std::vector<WordsOfReading>& near, size_t at) {
 // Roman's "línea"); and each of its signs beyond ASCII that stands apart from letters and digits
 // where one of them, of an encoding commoner than every reading of a sign there, reads a word of
 // one letter (ReadsWordOfOneLetterForSign), what a sign there costs among the signs of its class at
-// least (SignsOfReadingsAt): the model weighs a sign by its class alone, and a letter by itself, so
+// least (SignsOfReadings): the model weighs a sign by its class alone, and a letter by itself, so
 // that a rarer encoding's sign alone, of the class of every dash and bullet, costs less than the
 // commoner's word of one letter by more than its prior ("© 99 ·." of Mac Roman for the Icelandic
 // "© 99 á."). Where a reading of a sign there is of the commoner encoding, the priors tell: the "®"
@@ -330,7 +347,7 @@ SignsAt SignsOfReadingsAt(const std::vector<WordsOfReading>& near, size_t at) {
 // against IBM852's "đ".
 int64_t WordsReadOtherwiseCost(const WordsOfReading& reading,
                                const std::vector<WordsOfReading>& near, TextSyntax syntax,
-                               LanguagesOfRests& rests) {
+                               LanguagesOfRests& rests, SignsOfReadings& signs_of_readings) {
   const std::u16string_view text = reading.text;
   int64_t cost = 0;
   ForEachLetterRun(
@@ -358,7 +375,7 @@ int64_t WordsReadOtherwiseCost(const WordsOfReading& reading,
             })) {
           cost += WordOfNoLanguageCost();
         } else if (text[at] >= 0x80) {
-          const SignsAt signs = SignsOfReadingsAt(near, at);
+          const SignsAt& signs = signs_of_readings.At(at);
           if (AnotherReads(text, near, [&](const WordsOfReading& other) {
                 return other.prior < signs.commonest_prior &&
                        ReadsWordOfOneLetterForSign(text, other, at, rests);
@@ -377,7 +394,7 @@ int64_t WordsReadOtherwiseCost(const WordsOfReading& reading,
 // for its "É 99 €"); or where it reads right against a digit a sign that texts seldom set so for
 // one that they often do (ReadsSignAgainstDigitWorse, as the judge of a declaration weighs it):
 // what its signs there cost beside the other's, each by itself among the signs that texts set so
-// (SignsAgainstDigitsApartCost: the "· 250∞" of Mac Roman for the Icelandic "á 250°").
+// (SignsAgainstDigitReadWorseCost: the "· 250∞" of Mac Roman for the Icelandic "á 250°").
 int64_t SignsAfterNumbersReadWorseCost(const WordsOfReading& reading,
                                        const std::vector<WordsOfReading>& near) {
   int64_t most = 0;
@@ -386,8 +403,9 @@ int64_t SignsAfterNumbersReadWorseCost(const WordsOfReading& reading,
     if (ReadsSignsBesideNumbersWorse(reading.text, other.text, /*before=*/false)) {
       most = std::max(most, WordOfNoLanguageCost());
     }
-    if (ReadsSignAgainstDigitWorse(reading.text, other.text)) {
-      most = std::max(most, SignsAgainstDigitsApartCost(reading.text, other.text));
+    if (const std::optional<int64_t> cost =
+            SignsAgainstDigitReadWorseCost(reading.text, other.text)) {
+      most = std::max(most, *cost);
     }
   }
   return most;
@@ -412,8 +430,9 @@ std::vector<Reading> WeighedByWords(std::vector<Reading> readings, TextSyntax sy
   if (near.size() < 2) return readings;
   std::vector<int64_t> added(near.size());
   LanguagesOfRests rests(syntax);
+  SignsOfReadings signs(words);
   for (size_t k = 0; k < near.size(); ++k) {
-    added[k] = WordsReadOtherwiseCost(words[k], words, syntax, rests) +
+    added[k] = WordsReadOtherwiseCost(words[k], words, syntax, rests, signs) +
                SignsAfterNumbersReadWorseCost(words[k], words);
   }
   for (size_t k = 0; k < near.size(); ++k) {
