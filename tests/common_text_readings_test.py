@@ -1062,6 +1062,14 @@ CASES = {
         ["Ég 250°?"], "mac_latin2", "x-mac-ce", QUIET_AS_DECLARED),
     "a Czech price under a declaration of Mac Central European": (
         ["Cena: 250 Kč"], "mac_latin2", "x-mac-ce", QUIET_AS_DECLARED),
+    # The same of windows-1250 and ISO-8859-2, whose "Kč" windows-1252 reads as the "Kè" that the
+    # model makes 5 bits likelier, where no word tells either; the reverse stays in doubt.
+    "a Czech price of windows-1250 under its declaration": (["Cena: 250 Kč"], "cp1250",
+                                                              "windows-1250", QUIET_AS_DECLARED),
+    "a Czech price of ISO-8859-2 under its declaration": (["Cena: 250 Kč"], "iso8859_2",
+                                                            "iso-8859-2", QUIET_AS_DECLARED),
+    "a price of windows-1252 under a declaration of windows-1250": (
+        ["Prix 250 Kè"], "cp1252", "windows-1250", RIGHT_OR_WARNED),
     "Icelandic words that read likelier as Dutch under their declaration": (
         ["© 1500 takk opin takk ég 99 € opin opin Skýrslan™."], "cp1252", "windows-1252",
         QUIET_AS_DECLARED),

@@ -340,17 +340,40 @@ int64_t PriorOf(std::string_view name) {
   return found == priors.end() ? 0 : found->cost;
 }
 
+// Whether `own` and `other`, readings of the same bytes one character a unit, differ anywhere but
+// in two letters that follow a number, directly or across a space, as a unit or a currency is
+// abbreviated and no table's words are ("250 Kč", where Mac Roman reads "250 Kü" and windows-1252
+// "250 Kè"); so they do where they are of other lengths. A letter alone or a longer word there is
+// a word as any.
+bool DiffersPastUnitsAfterNumbers(std::u16string_view own, std::u16string_view other) {
+  if (own.size() != other.size()) return true;
+  const auto is_unit_after_number = [&](LetterRun run) {
+    if (run.end - run.start != 2) return false;
+    size_t before = run.start;
+    if (before > 0 && own[before - 1] == u' ') --before;
+    return before > 0 && u_isdigit(own[before - 1]);
+  };
+  bool differs = false;
+  ForEachLetterRun(
+      own, [&](LetterRun run) { differs |= run.Differs(own, other) && !is_unit_after_number(run); },
+      [&](size_t at) { differs |= own[at] != other[at]; });
+  return differs;
+}
+
 // Where the two read as many words of no language over the letters that differ, one at least,
 // and the rest tells no language (a few names and syllables), the model alone tells which the text
 // writes: a rival likelier by kWordsAloneNear, the priors aside, and likelier with the priors of
 // both, as a text that declares nothing would be read, is a doubt (the Turkish "Vim eğitmeni" of
 // windows-1254, 6 bits likelier than the "eðitmeni" of a declared windows-1252; not the
 // Lithuanian "ešitmeni" of windows-1257, 5 bits likelier than the declared Turkish but for the
-// prior of its encoding).
+// prior of its encoding). Not where they differ in a unit's abbreviation alone
+// (DiffersPastUnitsAfterNumbers): the Czech "Cena: 250 Kč" of windows-1250 and ISO-8859-2 under
+// their declaration, 5 bits less likely than the "Kè" of windows-1252, which no word tells either.
 RivalVerdict IsLikelierWhereNoWordTells(const Reading& own, const Reading& other) {
   if (other.likelihood.cost - other.prior + kWordsAloneNear > own.likelihood.cost ||
       other.likelihood.cost >= own.likelihood.cost + PriorOf(own.encoding) ||
-      !ReadsOtherLetters(own.text, other.text) || LanguageOfRest(own, other) ||
+      !ReadsOtherLetters(own.text, other.text) ||
+      !DiffersPastUnitsAfterNumbers(own.text, other.text) || LanguageOfRest(own, other) ||
       WordsOfNoLanguage(own.text, other.text, own.likelihood.language, Judged::kLikeliest,
                         WordsJudged::kInAnyLanguage) == 0) {
     return std::nullopt;
@@ -761,28 +784,11 @@ RivalVerdict DeclaredReadsCapitalForDash(const Reading& own, const Reading& othe
 // and, where the two differ, a word of some language at every place, where the declared reading
 // reads a word of none at one place at least, both judged in every language, as the language of
 // a short text is a guess: the windows-1250 "fenętre", "Mańana" and "caffč" of a line of
-// windows-1252 that declares it, for its "fenêtre", "Mañana" and "caffè". Letters that follow a
-// number, directly or across a space, two of them, are a unit or a currency, abbreviated as no
-// table's words are: where they alone differ, the Czech "250 Kč" of Mac Central European tells no
-// more than the "250 Kü" of Mac Roman. A letter alone or a longer word there is judged as any.
+// windows-1252 that declares it, for its "fenêtre", "Mañana" and "caffè". Where they differ in the
+// abbreviation of a unit or a currency alone (DiffersPastUnitsAfterNumbers), no word tells.
 RivalVerdict DeclaredReadsWordsOfNoLanguageWhereRivalReadsWords(const Reading& own,
                                                                 const Reading& other) {
-  const auto is_unit_after_number = [&](LetterRun run) {
-    if (run.end - run.start != 2) return false;
-    size_t before = run.start;
-    if (before > 0 && own.text[before - 1] == u' ') --before;
-    return before > 0 && u_isdigit(own.text[before - 1]);
-  };
-  bool differs_past_units = own.text.size() != other.text.size();
-  if (!differs_past_units) {
-    ForEachLetterRun(
-        own.text,
-        [&](LetterRun run) {
-          differs_past_units |= run.Differs(own.text, other.text) && !is_unit_after_number(run);
-        },
-        [&](size_t at) { differs_past_units |= own.text[at] != other.text[at]; });
-  }
-  if (!differs_past_units ||
+  if (!DiffersPastUnitsAfterNumbers(own.text, other.text) ||
       other.likelihood.cost - other.prior > own.likelihood.cost + kSignsNear ||
       !ReadsOtherLetters(own.text, other.text) ||
       WordsOfNoLanguage(other.text, own.text, other.likelihood.language, Judged::kRival,
