@@ -1657,7 +1657,10 @@ class CommonTextReadingsTest(unittest.TestCase):
                  ("Dosya bulunamadı, lütfen başka bir klasör seçin", "cp1254", 0x9D),
                  ("Le château est très beau en été", "cp1252", 0x8D),
                  ("Šis failas nerastas, bandykite dar kartą vėliau", "cp1257", 0x98),
-                 ("Az árvíztűrő tükörfúrógép nem működik", "iso8859_2", 0x81)]
+                 ("Az árvíztűrő tükörfúrógép nem működik", "iso8859_2", 0x81),
+                 # Read as Arabic letters of windows-1256 about the "…" that it reads for 0x85.
+                 ("Файл не найден на диске", "iso8859_5", 0x85),
+                 ("Файл не найден на диске", "iso8859_5", 0x98)]
 
         def damaged(line, place):
             words = line.split(" ")

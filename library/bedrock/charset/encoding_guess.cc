@@ -319,24 +319,39 @@ bool MayBeTakenAsDamaged(const Reading& reading, int64_t cost, const Reading& be
          !ReadsLetterForUnread(reading.text, best.text, /*in_word=*/true);
 }
 
-// Whether `likeliest`, the likeliest of the readings of `part` that MayBeTakenAsDamaged, is a text
-// of its encoding with damaged bytes, to be taken over `best`: it reads more letters than damaged
-// bytes (ReadsMoreLettersThanUnread), reads as its language's text with its signs, which part no
-// word from another, as its words are weighed too, is no text that a road refuses (HoldsNoText),
-// and reads, where `best` reads as its language's text too, as many words in its script
-// (ReadsAsManyWordsInScriptOf; of kFallback, otherwise only at the damaged bytes): the Greek of
-// windows-1253 with a stray 0x81, which Mac Cyrillic reads as Cyrillic letters of no word, as well
-// as the Russian line. A reading that reads fewer words where the two differ (the "cošperatie" of
-// windows-1254, which leaves the byte of Mac Roman's "é" undefined, for "coöperatie") is no text of
-// its encoding with a damaged byte, but another encoding's letters.
-bool IsDamagedTextOfItsEncoding(std::string_view part, const Reading& likeliest,
+// Whether `with_signs`, a reading with a sign for each damaged byte whose cost is `cost`, its prior
+// aside, reads letters of another script than `best` reads, far likelier (kFarLessLikely), words
+// of some language where the two differ, and `best` none there: the Russian "Файл не• найден" of
+// ISO-8859-5 with a stray 0x85, which windows-1256 reads as Arabic letters of no word about the
+// "…" that it reads for the byte ("ؤذظغ فص… فذظشصف").
+bool ReadsWordsOfOtherScriptFarLikelier(const Reading& with_signs, int64_t cost,
+                                        const Reading& best) {
+  return ScriptBeyondAscii(with_signs.text) != ScriptBeyondAscii(best.text) &&
+         cost + kFarLessLikely <= best.likelihood.cost - best.prior &&
+         WordsOfSomeLanguageReadOtherwise(with_signs.text, best.text) > 0 &&
+         WordsOfSomeLanguageReadOtherwise(best.text, with_signs.text) == 0;
+}
+
+// Whether `likeliest`, the likeliest of the readings of `part` that MayBeTakenAsDamaged, of `cost`
+// with a sign for each damaged byte, its prior aside, is a text of its encoding with damaged bytes,
+// to be taken over `best`: it reads more letters than damaged bytes (ReadsMoreLettersThanUnread),
+// reads as its language's text with its signs, which part no word from another, as its words are
+// weighed too, is no text that a road refuses (HoldsNoText), and reads, where `best` reads as its
+// language's text too, as many words in its script (ReadsAsManyWordsInScriptOf; of kFallback,
+// otherwise only at the damaged bytes), or words of another (ReadsWordsOfOtherScriptFarLikelier):
+// the Greek of windows-1253 with a stray 0x81, which Mac Cyrillic reads as Cyrillic letters of no
+// word, as well as the Russian line. A reading that reads fewer words where the two differ (the
+// "cošperatie" of windows-1254, which leaves the byte of Mac Roman's "é" undefined, for
+// "coöperatie") is no text of its encoding with a damaged byte, but another encoding's letters.
+bool IsDamagedTextOfItsEncoding(std::string_view part, const Reading& likeliest, int64_t cost,
                                 const Reading& best) {
   if (!ReadsMoreLettersThanUnread(likeliest.text)) return false;
   const Reading with_signs = WithSignsForUnread(likeliest);
   return ReadsAsLanguage(with_signs) &&
          ((likeliest.encoding == kFallback &&
            ReadsOtherwiseOnlyForUnread(likeliest.text, best.text)) ||
-          !ReadsAsLanguage(best) || ReadsAsManyWordsInScriptOf(likeliest, with_signs.text, best)) &&
+          !ReadsAsLanguage(best) || ReadsAsManyWordsInScriptOf(likeliest, with_signs.text, best) ||
+          ReadsWordsOfOtherScriptFarLikelier(with_signs, cost, best)) &&
          !HoldsNoText(part, Encoding{likeliest.encoding, 0});
 }
 
@@ -372,7 +387,8 @@ DamagedJudgement DamagedReadings(std::string_view part, const std::vector<Readin
       least = cost;
     }
   }
-  if (likeliest != nullptr && IsDamagedTextOfItsEncoding(part, *likeliest, best)) {
+  if (likeliest != nullptr &&
+      IsDamagedTextOfItsEncoding(part, *likeliest, least - likeliest->prior, best)) {
     judgement.own = *likeliest;
   }
   return judgement;
