@@ -1416,6 +1416,16 @@ CASES.update({
     for line in ["Ü5 Bahn", "Die Linie Ö2 fährt heute.", "Salle È12 au fond.",
                  "Le total est de È250 ce soir.", "Sala Ó3 abierta.", "Zona Ì4 chiusa."]
 })
+# A letter of a rarer encoding glued to a number, where windows-1252 reads a sign that texts never
+# set so either (its "¾" and "¨" stand apart from numbers, as no table's rule or quotation does):
+# the reading of windows-1252 is a guess.
+CASES.update({
+    f"a letter of {name} glued to a number that windows-1252 reads as a sign set so never: {line}":
+        ([line], codec, None, RIGHT_OR_WARNED)
+    for name, codec, line in [("Mac Roman", "mac_roman", "Summen er æ250 i dag."),
+                              ("Mac Roman", "mac_roman", "Alls eru æ250 manns."),
+                              ("windows-1257", "cp1257", "Prisen blir Ø250 neste uke.")]
+})
 # A sign of windows-1252 glued to a number that a rarer encoding reads as another sign, likelier by
 # the model, and a third as a small letter: the rarer encoding's sign may be there by chance, where
 # the commonest encoding reads the bytes otherwise, and the letter is a doubt as before.
