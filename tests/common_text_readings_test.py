@@ -1064,6 +1064,10 @@ CASES = {
         ["Cena: 250 Kč"], "mac_latin2", "x-mac-ce", QUIET_AS_DECLARED),
     # The same of windows-1250 and ISO-8859-2, whose "Kč" windows-1252 reads as the "Kè" that the
     # model makes 5 bits likelier, where no word tells either; the reverse stays in doubt.
+    # "Č" and "č" alone amid words that only Italian, French and Spanish write, whose prose writes
+    # no "č", where windows-1252 reads the Italian "è".
+    "Italian words of windows-1252 under a declaration of windows-1250": (
+        ["È grazie—è perché."], "cp1252", "windows-1250", RIGHT_OR_WARNED),
     "a Czech price of windows-1250 under its declaration": (["Cena: 250 Kč"], "cp1250",
                                                               "windows-1250", QUIET_AS_DECLARED),
     "a Czech price of ISO-8859-2 under its declaration": (["Cena: 250 Kč"], "iso8859_2",

@@ -484,20 +484,6 @@ RivalVerdict DeclaredReadsLetterGluedToNumber(const Reading& own, const Reading&
   return std::nullopt;
 }
 
-// However likely the model makes the declared reading, a rival is a doubt where the declared one
-// reads a letter that the language of the rest never writes where the rival reads letters that it
-// writes (ReadsLettersOfOtherProse), and, where the two differ, a word of some language at least,
-// as many as the declared reading: a short rest tells its language ill, and the French "Bientôt" of
-// a declared windows-1252 amid "—sommes et’s © 20 sommes!", whose rest reads likeliest as Spanish,
-// is no doubt for the "Bientōt" of no language of windows-1257, whose "ō" Spanish prose writes.
-RivalVerdict DeclaredReadsLettersOfOtherProse(const Reading& own, const Reading& other) {
-  if (ReadsNoFewerWordsWhereTheyDiffer(other.text, own.text) &&
-      ReadsLettersOfOtherProse(own, other)) {
-    return true;
-  }
-  return std::nullopt;
-}
-
 // What the rest of the text of `own`, a reading of the bytes that `other` reads one character a
 // unit too, tells of its language, where the two read alike (AlikeRestOf), taken apart once: the
 // language that it tells (LanguageOfRest) and those that its words may be of (LanguagesNearRest).
@@ -555,6 +541,45 @@ bool NoneWritesInProse(char16_t letter, std::span<const std::string_view> langua
     told = told || writes.has_value();
   }
   return told;
+}
+
+// Whether `own`, a reading of the bytes that `other` reads one character a unit too, whose rest
+// holds words beyond ASCII, reads, where the two read other letters, a letter that none of the
+// languages of those words writes in its prose, nor the language that the rest tells, one at least
+// that has prose to tell (NoneWritesInProse, LanguagesOfWordsBeyondAscii), and `other` letters that
+// one of them writes there: the Italian "È grazie—è perché." of windows-1252 that windows-1250
+// reads "Č grazie—č perché.", whose rest the model makes likeliest of a language with no prose
+// to tell, and whose "perché" Italian, French and Spanish write, none of them a "č".
+bool ReadsLettersOfOtherProseThanItsWords(const Reading& own, const Reading& other) {
+  if (own.text.size() != other.text.size() || !ReadsOtherLetters(own.text, other.text)) {
+    return false;
+  }
+  const RestLanguages rest = RestLanguagesOf(own, other);
+  std::vector<std::string_view> languages = LanguagesOfWordsBeyondAscii(rest.words);
+  if (languages.empty()) return false;
+  if (rest.told) languages.push_back(*rest.told);
+  return ForEachLetterApart(own.text, other.text, [&](char16_t letter, char16_t others) {
+    return NoneWritesInProse(letter, languages) &&
+           std::ranges::any_of(languages, [&](std::string_view language) {
+             return WritesInProse(others, language).value_or(false);
+           });
+  });
+}
+
+// However likely the model makes the declared reading, a rival is a doubt where the declared one
+// reads a letter that the language of the rest never writes where the rival reads letters that it
+// writes (ReadsLettersOfOtherProse), and, where the two differ, a word of some language at least,
+// as many as the declared reading: a short rest tells its language ill, and the French "Bientôt" of
+// a declared windows-1252 amid "—sommes et’s © 20 sommes!", whose rest reads likeliest as Spanish,
+// is no doubt for the "Bientōt" of no language of windows-1257, whose "ō" Spanish prose writes.
+// The rest's words beyond ASCII tell the languages that it may be of as well
+// (ReadsLettersOfOtherProseThanItsWords).
+RivalVerdict DeclaredReadsLettersOfOtherProse(const Reading& own, const Reading& other) {
+  if (!ReadsNoFewerWordsWhereTheyDiffer(other.text, own.text)) return std::nullopt;
+  if (ReadsLettersOfOtherProse(own, other) || ReadsLettersOfOtherProseThanItsWords(own, other)) {
+    return true;
+  }
+  return std::nullopt;
 }
 
 // So it is where the declared reading sets a sign after a word where the rival reads a letter that
