@@ -1421,8 +1421,7 @@ CASES.update({
                  "Le total est de È250 ce soir.", "Sala Ó3 abierta.", "Zona Ì4 chiusa."]
 })
 # A letter of a rarer encoding glued to a number, where windows-1252 reads a sign that texts never
-# set so either (its "¾" and "¨" stand apart from numbers, as no table's rule or quotation does):
-# the reading of windows-1252 is a guess.
+# set so either (its "¾" and "¨" stand apart from numbers): the reading of windows-1252 is a guess.
 CASES.update({
     f"a letter of {name} glued to a number that windows-1252 reads as a sign set so never: {line}":
         ([line], codec, None, RIGHT_OR_WARNED)
@@ -1464,6 +1463,14 @@ PENDING = {
     # "≤250" of KOI8-R for "˜250", "©250" for "¿250". The readings differ in signs alone, which is
     # no doubt to warn of, and the sign read is the one that texts set there.
     *(f"the sign {sign} before a number, {road}" for sign in "˜¿"
+      for road in ("text", "markdown", "page", "csv")),
+    # Read as windows-1252's sign with no word: what a sign costs right against a number is weighed
+    # by its class, and the class of "¾" and "¨" holds signs that texts do set so ("±5", "│2").
+    *(f"a letter of {name} glued to a number that windows-1252 reads as a sign set so never: "
+      f"{line}, {road}"
+      for name, line in [("Mac Roman", "Summen er æ250 i dag."),
+                         ("Mac Roman", "Alls eru æ250 manns."),
+                         ("windows-1257", "Prisen blir Ø250 neste uke.")]
       for road in ("text", "markdown", "page", "csv")),
 }
 

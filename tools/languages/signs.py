@@ -115,20 +115,13 @@ def signs_set_beside_numbers(texts_of, first, help_texts_of):
     set half a time. And what a character of each kind (`kind` of its symbol: its class, a letter
     of ASCII or one beyond ASCII) costs standing at a word's start right against the digits of a
     number: -log2 of how often one of that kind stands so among the words of those texts, in
-    1/SCALE bits, KINDS costs; 0 for a space, a digit and junk, which start no such word; and,
-    as the characters beyond ASCII of one kind stand so far from alike (the "«" of "«2024»" and
-    the "│" of a table's rule often, the "…", "†" and "™" of the same classes never), what each
-    character beyond ASCII of the others costs there by itself, where they set it so MIN_COUNT
-    times or more, by code point, and what one that they set so fewer times costs, as if set
-    half a time: a capital beyond ASCII ("Ü5") no less than a small letter, as they set neither
-    so.
+    1/SCALE bits, KINDS costs; 0 for a space, a digit and junk, which start no such word.
     A word starts a line or follows a character that is no letter nor digit: the "£" of "£250" and
     "(£250", the "A" of "A4". The pairs of symbols weigh what follows a character alone, the same
     after a sign as after a letter; these tell which of the two texts set before a number: a sign
-    of ASCII or a quotation mark often, a letter beyond ASCII ("ž250") hardly ever."""
+    of ASCII, a quotation mark or a price often, a letter beyond ASCII ("ž250") hardly ever."""
     written, before, after = collections.Counter(), collections.Counter(), collections.Counter()
     against_digit, glued, words = collections.Counter(), collections.Counter(), 0
-    glued_beyond_ascii = collections.Counter()
     texts = [t for t, model_of in zip(texts_of, first) if model_of[6] == "LATIN"]
     texts += list(help_texts_of.values())
     for text in itertools.chain(itertools.chain.from_iterable(texts), documentation_texts()):
@@ -137,7 +130,6 @@ def signs_set_beside_numbers(texts_of, first, help_texts_of):
             if (i + 1 < len(text) and "0" <= text[i + 1] <= "9" and
                     (not i or character_class(text[i - 1]) not in (LETTER, DIGIT))):
                 glued[kind(symbol(c))] += 1
-                glued_beyond_ascii[c] += ord(c) >= 0x80
             if ord(c) < 0x80 or character_class(c) not in TYPOGRAPHY:
                 continue
             written[c] += 1
@@ -154,11 +146,8 @@ def signs_set_beside_numbers(texts_of, first, help_texts_of):
     starting_none = {kind(s) for s in (SPACE, OTHER_SPACE, DIGIT, JUNK)}
     glued_costs = [0 if k in starting_none else cost((glued[k] or UNSEEN_GLUED) / words)
                    for k in range(KINDS)]
-    glued_by_itself = {c: cost(n / words) for c, n in glued_beyond_ascii.items()
-                       if n >= MIN_COUNT and kind(symbol(c)) not in starting_none}
     return (sorted(set_so(before)), sorted(set_so(after) | currency_signs(before=False)),
-            after_costs, cost(0.5 / max(total_after, 1)),
-            (glued_costs, glued_by_itself, cost(UNSEEN_GLUED / words)))
+            after_costs, cost(0.5 / max(total_after, 1)), glued_costs)
 
 
 def written_signs(scripts, texts_of, first, help_texts_of, before_numbers):

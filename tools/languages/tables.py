@@ -206,9 +206,7 @@ def number_tables(texts_of, first, set_before, set_after, after_number_costs, un
     and those that stand after numbers (`set_after`), of currency or not, with their costs right
     against a digit (`after_number_costs`) and that of a sign that texts seldom set so
     (`unset_after_cost`); and what a character of each kind costs at a word's start right against
-    a number, what each beyond ASCII that texts set so costs there by itself, and what one that
-    they seldom set so costs (`glued`, signs_set_beside_numbers)."""
-    glued_of_kind, glued_by_itself, unset_glued_cost = glued
+    a number (`glued`, signs_set_beside_numbers)."""
     before_letters, before_signs = alone_before_numbers(texts_of, first)
     return ["constexpr LetterOfLanguageCost kLettersBeforeNumbers[] = {",
             wrapped(f"{{0x{s:X}, {index}, {n}}}," for (s, index), n in
@@ -228,10 +226,7 @@ def number_tables(texts_of, first, set_before, set_after, after_number_costs, un
             wrapped(f"{{0x{ord(c):X}, {n}}}," for c, n in sorted(after_number_costs.items())),
             "};",
             f"constexpr int16_t kUnsetAfterNumberCost = {unset_after_cost};",
-            "constexpr int16_t kGluedBeforeNumbers[] = {", wrapped(f"{n}," for n in glued_of_kind),
-            "};", "constexpr SignCost kGluedBeyondAscii[] = {",
-            wrapped(f"{{0x{ord(c):X}, {n}}}," for c, n in sorted(glued_by_itself.items())), "};",
-            f"constexpr int16_t kUnsetGluedCost = {unset_glued_cost};"]
+            "constexpr int16_t kGluedBeforeNumbers[] = {", wrapped(f"{n}," for n in glued), "};"]
 
 
 def triple_table(models):

@@ -374,15 +374,14 @@ RivalVerdict ReadsOtherwiseAgainstDigit(const LikeliestWeighed& best, const Read
 // its encoding is met as often as the likeliest's or more: nothing speaks for Mac Roman's "Ö250"
 // against the "…250" of windows-1252 amid English words. It is one where its text, with what each
 // character costs at a word's start right against the number (GluedBeforeNumbersApart), is nearly
-// as likely (kSignsNear): texts set some signs so far more often than a letter beyond ASCII
-// ("«2024»", "±5"), which the model, weighing what follows a character alone, does not tell, so
-// that the "ź250" of IBM852 is no doubt of the French "«250" of windows-1252; where they set
-// neither so, the letters and the priors tell them, and the "ã250" of Mac Roman, a letter that
-// French seldom writes, is no doubt of its "‹250". Where an encoding commoner than the likeliest's
-// reads the bytes otherwise there (a letter, or another sign: the "¹250" of windows-1252 for the
-// "№250" of windows-1251), the likeliest's sign may be the rarer encoding's by chance, and where
-// the rival reads a capital there, as codes are written (ReadsCapitalGluedToNumber: the "Ü5" of Mac
-// Roman for the "†5" of windows-1252), the rival is a doubt as near as the sign allows
+// as likely (kSignsNear): texts set a quotation mark, a price or another sign so far more often
+// than a small letter beyond ASCII, which the model, weighing what follows a character alone, does
+// not tell, so that the "é250" of IBM852 and the "ã250" of Mac Roman are no doubt of the French
+// "‚250" and "‹250" of windows-1252. Where an encoding commoner than the likeliest's reads the
+// bytes otherwise there (a letter, or another sign: the "¹250" of windows-1252 for the "№250" of
+// windows-1251), the likeliest's sign may be the rarer encoding's by chance, and where the rival
+// reads a capital there, as codes are written (ReadsCapitalGluedToNumber: the "Ü5" of Mac Roman for
+// the "†5" of windows-1252), the rival is a doubt as near as the sign allows
 // (LetterForSignBeforeNumber). Where the rival's own encoding is met more often than the
 // likeliest's, it is a doubt as near as before any sign, be the likeliest's one that texts set
 // before numbers: the bytes are then the commoner encoding's letter, and the rarer one's sign is

@@ -502,14 +502,7 @@ std::optional<int64_t> SignBeforeNumberCost(char32_t sign) {
 
 static_assert(std::size(kGluedBeforeNumbers) == kKinds, "a cost for each kind of symbol");
 
-int64_t GluedBeforeNumberCost(char32_t c) {
-  const int64_t of_kind = kGluedBeforeNumbers[KindOf(SymbolOf(c))];
-  // A character beyond ASCII stands there as often as texts set it so itself: the signs of one
-  // class stand so far from alike, and the letters beyond ASCII not at all.
-  if (c < 0x80 || of_kind == 0) return of_kind;
-  const SignCost* found = FindSorted(kGluedBeyondAscii, c, &SignCost::sign);
-  return found ? found->cost : kUnsetGluedCost;
-}
+int64_t GluedBeforeNumberCost(char32_t c) { return kGluedBeforeNumbers[KindOf(SymbolOf(c))]; }
 
 std::optional<int64_t> SignAfterNumberCost(char32_t sign) {
   const SignCost* found = FindSorted(kSignsAfterNumbers, sign, &SignCost::sign);

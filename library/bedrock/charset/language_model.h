@@ -252,14 +252,12 @@ std::optional<int64_t> LetterBeforeNumberCost(char32_t letter, std::string_view 
 // where they do not write it so.
 std::optional<int64_t> SignBeforeNumberCost(char32_t sign);
 // What `c`, a letter or a sign, costs standing at a word's start right against the digits of a
-// number ("«2024»", "A4", "„2"): -log2 of how often the texts of the Latin script, their message
-// catalogs, translated prose and the packages' documentation, set it so among their words, in
-// 1/kCostScale bits (tools/language_model.py). A character of ASCII is weighed by its kind (a
-// letter, or its class: SymbolClass); one beyond ASCII by itself, as the signs of one class stand
-// so far from alike (the "«" of "«2024»" often, the "…", "†" and "™" never), and one that they
-// set so too seldom to tell costs as if set half a time, be it a sign, a small letter ("ž250") or
-// a capital ("Ü5"), which they set so no more often. 0 for a digit, a space or a character that no
-// text holds. Prices are told by the locales (IsCurrencySignBeforeAmounts), not by these texts.
+// number ("£250", "A4", "„2"), by its kind: a letter of ASCII, one beyond ASCII, or its class
+// (SymbolClass). -log2 of how often the texts of the Latin script, their message catalogs and
+// translated prose, set one of its kind so among their words, in 1/kCostScale bits
+// (tools/language_model.py): a currency or a quotation mark stands so far more often than a letter
+// beyond ASCII, which they never set so ("ž250"), so that a reading of the bytes of a sign as such
+// a letter costs the more. 0 for a digit, a space or a character that no text holds.
 int64_t GluedBeforeNumberCost(char32_t c);
 // Whether `sign`, beyond ASCII, is the sign of a currency that some locale sets before its amounts
 // ("£5", "€5"; tools/language_model.py). Not the generic currency sign "¤", which only locales of

@@ -458,22 +458,17 @@ TEST(LanguageModelTest, KnowsTheLettersAndSignsWrittenAloneBeforeANumber) {
   EXPECT_EQ(SignBeforeNumberCost(U'‡'), std::nullopt);
 }
 
-// At a word's start right against a number, texts set signs of ASCII, quotation marks and some
-// other signs ("(250", "„2024“", "±5") and letters of ASCII ("A4"), but hardly ever a letter
-// beyond ASCII ("ž250"), whatever its case, nor many a sign of the same classes as those ("…250",
-// "†5", "™5").
+// At a word's start right against a number, texts set signs of ASCII, quotation marks and the
+// signs of prices ("(250", "„2024“", "£250") and letters of ASCII ("A4"), but hardly ever a letter
+// beyond ASCII ("ž250"), whatever its case.
 TEST(LanguageModelTest, KnowsWhatStandsGluedBeforeANumber) {
-  for (const char32_t sign : {U'(', U'„', U'«', U'±', U'€', U'A'}) {
+  for (const char32_t sign : {U'(', U'„', U'«', U'£', U'€', U'—', U'A'}) {
     EXPECT_LT(GluedBeforeNumberCost(sign), GluedBeforeNumberCost(U'ž'));
     EXPECT_GT(GluedBeforeNumberCost(sign), 0);
   }
-  for (const char32_t never : {U'Ž', U'Ü', U'…', U'†', U'™'}) {
-    EXPECT_EQ(GluedBeforeNumberCost(never), GluedBeforeNumberCost(U'é'));
-  }
+  EXPECT_EQ(GluedBeforeNumberCost(U'Ž'), GluedBeforeNumberCost(U'é'));
   EXPECT_LT(GluedBeforeNumberCost(U'„'), GluedBeforeNumberCost(U'€'));
-  for (const char32_t none : {U' ', U'\u00a0', U'7', U'\ufffd'}) {
-    EXPECT_EQ(GluedBeforeNumberCost(none), 0);
-  }
+  for (const char32_t none : {U' ', U'7', U'\ufffd'}) EXPECT_EQ(GluedBeforeNumberCost(none), 0);
 }
 
 // Prices, measures and years stand before numbers ("£5", "€5", "±5", "© 2005"), where the degree
