@@ -1678,6 +1678,10 @@ class CommonTextReadingsTest(unittest.TestCase):
                  ("Dosya bulunamadı, lütfen başka bir klasör seçin", "cp1254", 0x9D),
                  ("Le château est très beau en été", "cp1252", 0x8D),
                  ("Šis failas nerastas, bandykite dar kartą vėliau", "cp1257", 0x98),
+                 # Read as the windows-1252 "bandykiteƒ dar kartà vëliau", with a doubt.
+                 ("Šis failas nerastas, bandykite dar kartą vėliau", "cp1257", 0x83),
+                 # Read as the windows-1252 "Za¿ó³æ gêœl¹ jaŸñˆ", with a doubt.
+                 ("Zażółć gęślą jaźń w środę rano", "cp1250", 0x88),
                  ("Az árvíztűrő tükörfúrógép nem működik", "iso8859_2", 0x81),
                  # Read as Arabic letters of windows-1256 about the "…" that it reads for 0x85.
                  ("Файл не найден на диске", "iso8859_5", 0x85),

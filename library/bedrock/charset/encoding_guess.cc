@@ -232,6 +232,17 @@ bool ReadsOtherwiseOnlyForUnread(std::u16string_view own, std::u16string_view ot
   return true;
 }
 
+// Whether `best`, of as many units as `reading`, reads a letter wherever `reading` reads a
+// character beyond ASCII that no text holds: the "ƒ" of windows-1252 for a stray 0x83 of
+// windows-1257, not its "€" or "—", which ISO-8859-2 reads as C1 controls.
+bool ReadsLetterForEachUnread(std::u16string_view reading, std::u16string_view best) {
+  if (reading.size() != best.size()) return false;
+  for (size_t i = 0; i < reading.size(); ++i) {
+    if (reading[i] >= 0x80 && IsJunk(reading[i]) && !IsLetter(best[i])) return false;
+  }
+  return true;
+}
+
 // `reading` with kSignForUnread for each character that no text holds, weighed so, its prior
 // among its cost.
 Reading WithSignsForUnread(const Reading& reading) {
@@ -363,23 +374,30 @@ bool IsDamagedTextOfItsEncoding(std::string_view part, const Reading& likeliest,
 // the Polish "•Zażółć" of windows-1250), which may be taken but does not doubt:
 // 1. one that ReadsAsDamaged and DoubtsAsDamaged makes `best` a guess;
 // 2. the likeliest of those that MayBeTakenAsDamaged is taken where IsDamagedTextOfItsEncoding.
-// Its damaged bytes are read as U+FFFD, and counted as the text is decoded.
+// Its damaged bytes are read as U+FFFD, and counted as the text is decoded. Where `best` is of
+// kFallback, the encoding of most texts that declare nothing, none doubts it, and one is weighed
+// only where it reads other letters than `best` elsewhere too and `best` reads a letter for each
+// damaged byte (ReadsLetterForEachUnread): the Lithuanian "bandykite• dar kartą vėliau" of
+// windows-1257 with a stray 0x83, which windows-1252 reads as "bandykiteƒ dar kartà vëliau", not
+// a windows-1252 line whose "…", "€" or "—" ISO-8859-2 reads as C1 controls.
 DamagedJudgement DamagedReadings(std::string_view part, const std::vector<Reading>& damaged,
                                  size_t one_byte_size, TextSyntax syntax, const Reading& best) {
   DamagedJudgement judgement;
-  if (best.encoding == kFallback) return judgement;
+  const bool of_fallback = best.encoding == kFallback;
   const Reading* likeliest = nullptr;
   int64_t least = 0;
   for (const Reading& reading : damaged) {
     const bool as_damaged = ReadsAsDamaged(reading, best);
-    if (!as_damaged && (ReadsOtherwiseOnlyForUnread(reading.text, best.text) ||
-                        reading.text.size() != best.text.size())) {
+    if ((!as_damaged || of_fallback) && (ReadsOtherwiseOnlyForUnread(reading.text, best.text) ||
+                                         reading.text.size() != best.text.size())) {
       continue;
     }
+    if (of_fallback && !ReadsLetterForEachUnread(reading.text, best.text)) continue;
     // Its cost with its signs, its prior aside.
     const int64_t with_signs = CostWithSignsForUnread(reading, syntax) - reading.prior;
     if (best.likelihood.cost - best.prior < with_signs) continue;
-    judgement.doubts = judgement.doubts || (as_damaged && DoubtsAsDamaged(reading, best));
+    judgement.doubts =
+        judgement.doubts || (as_damaged && !of_fallback && DoubtsAsDamaged(reading, best));
     const int64_t cost = with_signs + reading.prior;
     if ((likeliest == nullptr || cost < least) &&
         MayBeTakenAsDamaged(reading, cost, best, one_byte_size)) {
