@@ -187,6 +187,12 @@ CASES = {
     # write and those of China do ("兼" of "兼容性"), which the script shares.
     "Chinese of Big5 with an ideograph of the simplified catalogs alone": (
         ["已V7忽略，用於 GTestDbus 兼容性"], "big5", None, QUIET),
+    # Chinese with ideographs in common use that no catalog writes ("騰" of "圖騰", "谨慎"), of the
+    # first level of GB 2312 and of Big5's frequently used.
+    "Chinese of Big5 with an ideograph in common use that no catalog writes": (
+        ["圖騰會吻合任何名稱"], "big5", None, QUIET),
+    "Chinese of GBK with ideographs in common use that no catalog writes": (
+        ["谨慎地拒绝创建空归档文件"], "gbk", None, QUIET),
     # An Esperanto word of ISO-8859-3 whose two bytes Shift_JIS, GB18030 and Big5 read as one
     # ideograph standing alone amid the Latin words.
     "an Esperanto word of ISO-8859-3 that East Asian encodings read as an ideograph": (

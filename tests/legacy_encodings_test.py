@@ -205,9 +205,10 @@ BELIED = [
      "the text declares windows-1252, but its bytes read better as windows-1251: they are read so"),
     ("windows-1252 declared, iso-2022-jp bytes", "page.html",
      page(JAPANESE, meta=meta("windows-1252")).encode("iso2022_jp"), JAPANESE, None),
+    # HZ's bytes are ASCII, which the declared windows-1252 reads as no language's text, where HZ
+    # reads Chinese: given up with no doubt, as the bytes of ISO-2022-JP are.
     ("windows-1252 declared, hz bytes", "page.html",
-     page(CHINESE, meta=meta("windows-1252")).encode("hz"), CHINESE,
-     "the text declares windows-1252, but its bytes read better as hz-gb-2312: they are read so"),
+     page(CHINESE, meta=meta("windows-1252")).encode("hz"), CHINESE, None),
     # HZ's bytes of "记住" hold a "<", which the declared reading would read as the start of a tag.
     ("gb18030 declared, hz bytes that hold a tag's start", "page.html",
      page([CHINESE_WITH_TAG_START], meta=meta("gb18030")).encode("hz"), [CHINESE_WITH_TAG_START],

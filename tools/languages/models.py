@@ -26,6 +26,12 @@ MAX_PAIRS = 1000
 # above all ("兼" of "兼容性", which the small catalogs of Hong Kong and Taiwan never write). Each
 # keeps those of the others' letters, at what a letter never seen costs it (shared_ideographs).
 CHINESE_ENCODINGS = {"zh_CN": "gb2312", "zh_HK": "big5", "zh_TW": "big5"}
+# The ideographs that each of those encodings sets apart as the ones in common use, by the codes
+# that its standard gives them: the first level of GB 2312, its 3,755 commonest (0xB0A1 to
+# 0xD7F9), and the 5,401 "frequently used" of Big5 (0xA440 to 0xC67E). A text of the language
+# writes any of them, where the catalogs hold a few thousand ("谨慎", "胚騰"); each is kept as the
+# others' are (shared_ideographs).
+COMMON_IDEOGRAPHS = {"gb2312": (0xB0A1, 0xD7F9), "big5": (0xA440, 0xC67E)}
 # And the threes of symbols about a letter beyond ASCII seen MIN_COUNT times (letter_triples): the
 # letters of the scripts that part no words by spaces, by the first words of their names, which the
 # tables keep no threes about, stand beside any other of their thousands, where in a word of the
@@ -246,8 +252,9 @@ def model(texts, signs_of_script=None, sign_pairs_of_script=None):
 
 def shared_ideographs(names, models):
     """`models` of the languages `names`, each of CHINESE_ENCODINGS keeping too the ideographs that
-    another of them keeps and its own encoding writes, at its cost of a letter never seen: how
-    likely its texts are stays as it was, and those letters are its own."""
+    its own encoding sets apart as in common use (COMMON_IDEOGRAPHS) and those that another of them
+    keeps and its own encoding writes, at its cost of a letter never seen: how likely its texts are
+    stays as it was, and those letters are its own."""
     def writes(letter, encoding):
         try:
             letter.encode(encoding)
@@ -255,9 +262,21 @@ def shared_ideographs(names, models):
             return False
         return True
 
+    def in_common_use(letter, encoding):
+        first, last = COMMON_IDEOGRAPHS[encoding]
+        try:
+            code = int.from_bytes(letter.encode(encoding), "big")
+        except UnicodeEncodeError:
+            return False
+        return first <= code <= last
+
     shared = []
     for name, m in zip(names, models):
         letters = dict(m.letters)
+        if name in CHINESE_ENCODINGS:
+            for s in range(0x4E00, 0xA000):
+                if s not in letters and in_common_use(chr(s), CHINESE_ENCODINGS[name]):
+                    letters[s] = m.unknown
         for other, o in zip(names, models):
             if name not in CHINESE_ENCODINGS or other not in CHINESE_ENCODINGS or other == name:
                 continue

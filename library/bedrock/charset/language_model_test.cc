@@ -393,12 +393,17 @@ TEST(LanguageModelTest, KnowsBetweenWhichSymbolsALanguageWritesALetter) {
 
 TEST(LanguageModelTest, SharesTheIdeographsOfChineseAmongItsLanguages) {
   // Only the catalogs of China write "兼" ("兼容性"); Hong Kong's and Taiwan's Chinese write it
-  // too, at what a letter never seen costs them ("胚", which none of the catalogs writes).
+  // too, at what a letter never seen costs them, as they write "胚", which none of the catalogs
+  // writes and Big5 counts among its frequently used ideographs, and not "亍", one of its others.
   for (const char* language : {"zh_HK", "zh_TW"}) {
     EXPECT_TRUE(WritesLetter(U'兼', language));
-    EXPECT_FALSE(WritesLetter(U'胚', language));
-    EXPECT_EQ(LetterCost(U'兼', language), LetterCost(U'胚', language));
+    EXPECT_TRUE(WritesLetter(U'胚', language));
+    EXPECT_FALSE(WritesLetter(U'亍', language));
+    EXPECT_EQ(LetterCost(U'兼', language), LetterCost(U'亍', language));
+    EXPECT_EQ(LetterCost(U'胚', language), LetterCost(U'亍', language));
   }
+  // No catalog of China writes "谨" ("谨慎"), of the first level of GB 2312: their Chinese does.
+  EXPECT_TRUE(WritesLetter(U'谨', "zh_CN"));
   EXPECT_TRUE(WritesLetter(U'兼', "zh_CN"));
   EXPECT_LT(LetterCost(U'兼', "zh_CN"), LetterCost(U'胚', "zh_CN"));
   EXPECT_FALSE(WritesLetter(U'兼', "ja"));
