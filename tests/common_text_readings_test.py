@@ -995,6 +995,10 @@ CASES = {
         RIGHT_OR_WARNED),
     "a price of ISO-8859-15 under a declaration of Mac Roman": (
         ["Rapporten 5 €"], "iso8859_15", "macintosh", RIGHT_OR_WARNED),
+    "a price before its amount of ISO-8859-15 under a declaration of Mac Roman": (
+        ["Rapporten €250?"], "iso8859_15", "macintosh", RIGHT_OR_WARNED),
+    "an apostrophe before a decade under its declaration of ISO-8859-13": (
+        ["The ’90s were fun."], "iso8859_13", "iso-8859-13", QUIET_AS_DECLARED),
     "a section sign before a number under its declaration of Mac Roman": (
         ["See § 5 for details."], "mac_roman", "macintosh", QUIET_AS_DECLARED),
     "an Italian price under its declaration of Mac Roman": (["Sarà 99 €?"], "mac_roman",

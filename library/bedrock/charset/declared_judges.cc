@@ -825,22 +825,45 @@ RivalVerdict DeclaredReadsWordsOfNoLanguageWhereRivalReadsWords(const Reading& o
   return true;
 }
 
-// So it is where the rival, near in likelihood (kSignsNear, the priors aside), reads after a number
-// a sign that texts set there where the declared reading reads one that they do not
-// (ReadsSignsBesideNumbersWorse after numbers, ReadsSignAgainstDigitWorse), and wherever else the
-// two differ a letter or a sign where the declared reading reads a sign: the "Rapporten 5 §" and
-// "Sar‡ 99 §?" of a declared Mac Roman for the prices "Rapporten 5 €" and "Sarà 99 €?" of
-// ISO-8859-15, its "12∞" and "‡" for the "12°" and "à" of French in windows-1252. A price read
-// with another sign is lost to its reader, and a sign for a letter alone tells no encoding by
-// itself, but the numbers tell which reads its signs. Before a number the "§" stands as texts set
-// it ("§ 12"), worse than a price there, not wrong.
-RivalVerdict DeclaredReadsSignsAfterNumbersWorse(const Reading& own, const Reading& other) {
+// Whether `own`, a reading of the bytes that `other` reads one character a unit too, reads a sign
+// glued before a number where `other` reads the sign of a currency that a locale sets before its
+// amounts, as prices are written, and `own` a symbol or punctuation of no price: the "§250" of Mac
+// Roman for the "€250" of ISO-8859-15. Texts set the "§" before numbers apart ("§ 12"), and an
+// apostrophe or a quotation mark before one as typography does ("the ’90s", where Mac Cyrillic
+// reads "€90s").
+bool ReadsOtherSignGluedBeforePrice(std::u16string_view own, std::u16string_view other) {
+  for (size_t i = 0; i < own.size(); ++i) {
+    const std::optional<SymbolClass> sign = ClassOf(own[i]);
+    if (own[i] != other[i] && (sign == SymbolClass::kSymbol || sign == SymbolClass::kPunctuation) &&
+        !IsCurrencySignBeforeAmounts(own[i]) && IsCurrencySignBeforeAmounts(other[i]) &&
+        StandsGluedBeforeNumber(own, i)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// So it is where the rival, near in likelihood (kSignsNear, the priors aside), reads beside a
+// number a sign that texts set there where the declared reading reads one that they do not: after a
+// number (ReadsSignsBesideNumbersWorse after numbers, ReadsSignAgainstDigitWorse), or glued before
+// one for a price's sign (ReadsOtherSignGluedBeforePrice, ReadsSignsBesideNumbersWorse), and
+// wherever else the two differ a letter or a sign where the declared reading reads a sign: the
+// "Rapporten 5 §", "Rapporten §250?" and "Sar‡ 99 §?" of a declared Mac Roman for the prices
+// "Rapporten 5 €", "Rapporten €250?" and "Sarà 99 €?" of ISO-8859-15, its "12∞" and "‡" for the
+// "12°" and "à" of French in windows-1252. A price read with another sign is lost to its reader,
+// and a sign for a letter alone tells no encoding by itself, but the numbers tell which reads its
+// signs. Before a number apart from it the "§" stands as texts set it ("See § 5"), worse than a
+// price there, not wrong.
+RivalVerdict DeclaredReadsSignsBesideNumbersWorse(const Reading& own, const Reading& other) {
   if (own.text.size() != other.text.size() ||
-      other.likelihood.cost - other.prior > own.likelihood.cost + kSignsNear ||
-      (!ReadsSignsBesideNumbersWorse(own.text, other.text, /*before=*/false) &&
-       !ReadsSignAgainstDigitWorse(own.text, other.text))) {
+      other.likelihood.cost - other.prior > own.likelihood.cost + kSignsNear) {
     return std::nullopt;
   }
+  const bool after_worse = ReadsSignsBesideNumbersWorse(own.text, other.text, /*before=*/false) ||
+                           ReadsSignAgainstDigitWorse(own.text, other.text);
+  const bool price_glued_worse = ReadsOtherSignGluedBeforePrice(own.text, other.text) &&
+                                 ReadsSignsBesideNumbersWorse(own.text, other.text);
+  if (!after_worse && !price_glued_worse) return std::nullopt;
   for (size_t i = 0; i < own.text.size(); ++i) {
     if (own.text[i] != other.text[i] && IsLetter(own.text[i])) return std::nullopt;
   }
@@ -865,7 +888,7 @@ constexpr DoubtJudge kDeclaredRivalJudges[] = {
     DeclaredReadsBulletOtherwise,
     DeclaredReadsCapitalForDash,
     DeclaredReadsWordsOfNoLanguageWhereRivalReadsWords,
-    DeclaredReadsSignsAfterNumbersWorse,
+    DeclaredReadsSignsBesideNumbersWorse,
 };
 // clang-format on
 
