@@ -525,6 +525,15 @@ CASES = {
     "a price in pounds": (["It costs £5."], "cp1252", None, QUIET),
     "prices in pounds in a table": (["item,price", "tea,£2", "cake,£3"], "cp1252", None, QUIET),
     "two apostrophes of typography": (["It’s John’s"], "cp1252", None, QUIET),
+    # The contractions of everyday English, whose clitics are joined to words of English: quiet where
+    # the line is too short to tell its language, and under their declaration.
+    **{f"an English contraction: {line}": ([line], "cp1252", None, QUIET)
+       for line in ["You’re welcome!", "I’d like that.", "They’ve left already.",
+                    "We’ll see, no rush.", "I’ll call you, see you."]},
+    "a contraction of will under its declaration": (["It’ll be fine."], "cp1252", "windows-1252",
+                                                    QUIET),
+    "a French elision of je under its declaration": (["J’en ai marre."], "cp1252", "windows-1252",
+                                                     QUIET),
     # The clitic that an apostrophe joins, as some language joins it commonly, where the line is too
     # short to tell its language; and the Spanish word of Mac Roman whose byte of "í" windows-1252
     # reads as such an apostrophe.

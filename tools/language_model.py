@@ -36,11 +36,12 @@ words and how often a letter or a sign stands alone before a number and a letter
 from the system's message catalogs, but those of the packages held out (HELD_OUT_PARTS); which signs
 stand before and after numbers from glibc's locale sources, those catalogs, the help and the
 packages' documentation (LOCALE_SOURCES); the clitics' costs from those and LibreOffice's translated
-help; the classes' costs of typography from those catalogs and LibreOffice's interface, and the
-signs' costs from those and the help; the letters that a language's prose writes and the cost of a
-word of no language from the help; the known words beyond the catalogs' from the word lists and
-spell dictionaries. No test draws its texts from the word lists, and the tests that draw texts from
-the system's catalogs draw them from the packages held out.
+help, and English's clitics from the documentation too; the classes' costs of typography from those
+catalogs and LibreOffice's interface, and the signs' costs from those and the help; the letters that
+a language's prose writes and the cost of a word of no language from the help; the known words
+beyond the catalogs' from the word lists and spell dictionaries. No test draws its texts from the
+word lists, and the tests that draw texts from the system's catalogs draw them from the packages
+held out.
 
     tools/language_model.py
 

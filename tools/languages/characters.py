@@ -3,6 +3,7 @@ of each character that is no letter, the symbol of each character (a letter or m
 or the class of another), the kinds and cases by which pairs cost, and the words, clitics and signs
 that a text holds, as rows of symbols and their hashes."""
 
+import collections
 import math
 import unicodedata
 
@@ -215,10 +216,9 @@ def words_beyond_ascii(text):
     return found
 
 
-def elisions(text):
-    """The clitics of the words of `text` that an apostrophe joins, each as its row of symbols with
-    the apostrophe's: the shorter of the two parts that it joins ("’s" of "John’s", "l’" of
-    "l’été"), none where they are alike long."""
+def joins(text):
+    """The two parts of each word of `text` that an apostrophe between letters joins, each as its
+    row of symbols with the apostrophe's: ("john’", "’s") of "John’s", ("l’", "’été") of "l’été"."""
     found = []
     for i, c in enumerate(text):
         if character_class(c) != APOSTROPHE or not 0 < i < len(text) - 1:
@@ -228,10 +228,26 @@ def elisions(text):
             start -= 1
         while end < len(text) and character_class(text[end]) == LETTER:
             end += 1
-        before, after = i - start, end - i - 1
-        if before and after and before != after:
-            part = text[start:i + 1] if before < after else text[i:end]
-            found.append(tuple(symbol(c) for c in part))
+        if start < i and i + 1 < end:
+            found.append((tuple(symbol(c) for c in text[start:i + 1]),
+                          tuple(symbol(c) for c in text[i:end])))
+    return found
+
+
+def elisions(joined):
+    """The clitics of the joins counted `joined` (joins), each counted as often as it is joined:
+    the shorter of the two parts ("’s" of "John’s", "l’" of "l’été"), and where they are alike long,
+    the one that the same texts join as the shorter more often: the "’ll" of "we’ll", which
+    "you’ll" and "they’ll" write; the "’d" of "I’d", the "i’" of "I’m", the "dell’" of "dell’anno";
+    none where those are as many."""
+    shorter = collections.Counter()
+    for (leading, trailing), n in joined.items():
+        if len(leading) != len(trailing):
+            shorter[min(leading, trailing, key=len)] += n
+    found = collections.Counter(shorter)
+    for (leading, trailing), n in joined.items():
+        if len(leading) == len(trailing) and shorter[leading] != shorter[trailing]:
+            found[max(leading, trailing, key=lambda part: shorter[part])] += n
     return found
 
 

@@ -7,7 +7,7 @@ import unicodedata
 
 from .characters import (
     BETWEEN_LETTERS, JUNK, KINDS, MIN_COUNT, NOT_BESIDE, NUMBER_PAIRS, SET_BETWEEN_WORDS, SPACE,
-    TYPOGRAPHY, case, character_class, cost, elisions, kind, sign_pages, symbols,
+    TYPOGRAPHY, case, character_class, cost, elisions, joins, kind, sign_pages, symbols,
     words_beyond_ascii)
 from .corpora import LIBREOFFICE_UI, LIBREOFFICE_UI_LANGUAGES, messages
 
@@ -53,8 +53,10 @@ MAX_WORDS = 3000
 # And the clitics that an apostrophe joins to its words, with the apostrophe ("’s" and "’t" of
 # English, "l’" and "qu’" of French): those of at least ELISION_SHARE of its apostrophes between
 # letters and seen MIN_ELISIONS times. The rarer ones are mostly names and the odd quoted word
-# ("Araucan’a" reads as the "qu’a" of French or the "’a" of Occitan otherwise).
-ELISION_SHARE = 0.01
+# ("Araucan’a" reads as the "qu’a" of French or the "’a" of Occitan otherwise). Where "’t" and
+# "’s" make nine in ten of a language's joins, as in the packages' English documentation, its
+# other clitics make half a percent each or more ("’ll", "’ve"), and the names' "o’" and "’o" less.
+ELISION_SHARE = 0.005
 MIN_ELISIONS = 5
 
 # A sign beyond ASCII (a quotation mark, a dash, the euro sign) of a page of 256 code points in
@@ -84,8 +86,9 @@ Model = collections.namedtuple("Model", [
 
 # What model() counts in the texts of one language: symbols, pairs of symbols, pairs of cases, the
 # signs of each page, the signs of BETWEEN_LETTERS between two letters, the words beyond ASCII, the
-# elisions and the threes of symbols about a letter beyond ASCII (letter_triples).
-Counts = collections.namedtuple("Counts", "singles pairs cases pages within words elided triples")
+# parts that apostrophes join (joins) and the threes of symbols about a letter beyond ASCII
+# (letter_triples).
+Counts = collections.namedtuple("Counts", "singles pairs cases pages within words joined triples")
 
 
 def letter_triples(row):
@@ -103,7 +106,7 @@ def symbol_counts(texts):
     for text in texts:
         counts.pages.update(sign_pages(text))
         counts.words.update(words_beyond_ascii(text))
-        counts.elided.update(elisions(text))
+        counts.joined.update(joins(text))
         row = symbols(text)
         counts.within.update(b for a, b, c in zip(row, row[1:], row[2:])
                              if b in BETWEEN_LETTERS and a > JUNK and c > JUNK)
@@ -220,12 +223,18 @@ def script_of_letters(singles):
     return script.most_common(1)[0][0]
 
 
-def common_words(words, elided):
-    """The MAX_WORDS commonest of the words counted `words`, then the elisions counted `elided`
-    that make ELISION_SHARE of all at least, and MIN_ELISIONS."""
+def kept_clitics(joined):
+    """The clitics of the joins counted `joined` (elisions) that make ELISION_SHARE of all at
+    least, and MIN_ELISIONS, sorted."""
+    elided = elisions(joined)
     joins = sum(elided.values())
-    return sorted(words, key=lambda w: (-words[w], w))[:MAX_WORDS] + sorted(
-        e for e, n in elided.items() if n >= max(MIN_ELISIONS, ELISION_SHARE * joins))
+    return sorted(e for e, n in elided.items() if n >= max(MIN_ELISIONS, ELISION_SHARE * joins))
+
+
+def common_words(words, joined):
+    """The MAX_WORDS commonest of the words counted `words`, then the clitics kept of the joins
+    counted `joined` (kept_clitics)."""
+    return sorted(words, key=lambda w: (-words[w], w))[:MAX_WORDS] + kept_clitics(joined)
 
 
 def model(texts, signs_of_script=None, sign_pairs_of_script=None):
@@ -246,7 +255,7 @@ def model(texts, signs_of_script=None, sign_pairs_of_script=None):
                  usual=usual_cost(counts, total, letters, unknown, backoffs, deltas, case_costs),
                  script=script_of_letters(counts.singles), pages=counts.pages,
                  signs={s: counts.singles[s] for s in BETWEEN_LETTERS + TYPOGRAPHY}, total=total,
-                 within=counts.within, words=common_words(counts.words, counts.elided),
+                 within=counts.within, words=common_words(counts.words, counts.joined),
                  triples={t: n for t, n in counts.triples.items() if n >= MIN_COUNT})
 
 

@@ -6,9 +6,10 @@ import itertools
 from .characters import MIN_COUNT, cost, table_class, word_hash
 from .corpora import HELP_CATALOG_NAMES, currency_signs
 from .words import (
-    ascii_words, clitic_costs, letters_alone, listed_words, mark_variants, prose_letters,
-    word_of_no_language_cost, word_of_no_language_costs)
-from .models import OFTEN_TRIPLE
+    DOCUMENTATION_LANGUAGE, ascii_words, clitic_costs, clitic_hosts, documentation_joins, joins_of,
+    letters_alone, listed_words, mark_variants, prose_letters, word_of_no_language_cost,
+    word_of_no_language_costs)
+from .models import OFTEN_TRIPLE, kept_clitics
 from .signs import alone_before_numbers
 
 # How likely a text that is not UTF-8 is to be in each weighed encoding before its letters are
@@ -172,16 +173,23 @@ def word_tables(names, texts_of, models, help):
     and those of their word lists; of the commonest words of ASCII letters of each, by their hashes
     and the numbers of their languages; of each letter that the help of a language writes as the
     letter above the number of the language, sorted, and the numbers of the languages whose help
-    there is; and of the clitics' costs of the catalogs and the help."""
+    there is; and of the clitics' costs of the catalogs and the help. The clitics kept of the
+    packages' documentation and the words that it joins to many of them (clitic_hosts) are words of
+    DOCUMENTATION_LANGUAGE, and their costs count beside."""
     commonest = {(word_hash(w), index) for index, m in enumerate(models) for w in m.words}
+    hosts = set()
+    if DOCUMENTATION_LANGUAGE in names:
+        english, joined = names.index(DOCUMENTATION_LANGUAGE), documentation_joins()[0]
+        commonest |= {(word_hash(c), english) for c in kept_clitics(joined)}
+        hosts = {(word_hash(w), english) for w in clitic_hosts(joined)}
     variants = {(word_hash(v), index) for index, m in enumerate(models)
                 for v in mark_variants(m.words, m.letters)}
     listed = {(word_hash(w), index) for index, n in enumerate(names) for w in listed_words(n)}
     out = word_table(commonest | variants | listed, {h for h, _ in commonest}, help)
     out += ["constexpr AsciiWord kAsciiWords[] = {",
             wrapped(f"{{0x{h:X}, {index}}}," for h, index in
-                    sorted({(word_hash(w), index) for index, texts in enumerate(texts_of)
-                            for w in ascii_words(texts)})), "};"]
+                    sorted(hosts | {(word_hash(w), index) for index, texts in enumerate(texts_of)
+                                    for w in ascii_words(texts)})), "};"]
     prose = {names.index(language): letters for language, letters in prose_letters(help).items()
              if language in names}
     out += ["constexpr uint32_t kProseLetters[] = {",
@@ -191,7 +199,10 @@ def word_tables(names, texts_of, models, help):
             wrapped(f"{index}," for index in sorted(prose)), "};"]
     help_of = {HELP_CATALOG_NAMES.get(language, language): pages
                for language, pages in help.items()}
-    clitics = clitic_costs(texts + help_of.get(name, []) for name, texts in zip(names, texts_of))
+    joins = [joins_of(texts + help_of.get(name, [])) for name, texts in zip(names, texts_of)]
+    if DOCUMENTATION_LANGUAGE in names:
+        joins.append(documentation_joins())
+    clitics = clitic_costs(joins)
     return out + ["constexpr CliticWeight kClitics[] = {",
                   wrapped(f"{{0x{h:X}, {n}}}," for h, n in sorted(clitics.items())), "};"]
 

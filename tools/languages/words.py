@@ -4,15 +4,16 @@ the letters that its prose writes, what a word of no language costs, and how oft
 beyond ASCII stands alone as a word."""
 
 import collections
+import functools
 import pathlib
 import re
 import unicodedata
 
 from .characters import (
-    DIGIT, LETTER, MIN_COUNT, NUMBER, QUOTE, SPACE, character_class, cost, elisions, symbol,
+    DIGIT, LETTER, MIN_COUNT, NUMBER, QUOTE, SPACE, character_class, cost, elisions, joins, symbol,
     symbols, word_count, word_hash, words_beyond_ascii)
-from .corpora import HELP_CATALOG_NAMES
-from .models import MIN_ELISIONS
+from .corpora import HELP_CATALOG_NAMES, documentation_texts
+from .models import MIN_ELISIONS, kept_clitics
 
 # The words of each language of ASCII letters alone: its MAX_ASCII_WORDS commonest in its catalogs,
 # each kept as 32 bits of its hash beside the number of its language, so that a word of none is
@@ -82,23 +83,66 @@ def ascii_words(texts):
 # tells a clitic that its texts write ("’s" of Dutch and English, once in some hundreds of words;
 # "l’" of French, once in 60) from one that joins names alone (the "’a" of Turkish after a name,
 # once in 2,400): learnt from the catalogs and, for the languages of HELP_LANGUAGES, the help beside
-# them, whose prose writes a language's clitics as documents do. The table keeps, for each clitic
-# seen MIN_ELISIONS times in a language, its cost in the language that writes it most often.
-def clitic_costs(texts_of_language):
+# them, whose prose writes a language's clitics as documents do, and from the documentation of the
+# packages (DOCUMENTATION_LANGUAGE). The table keeps, for each clitic seen MIN_ELISIONS times in a
+# language, its cost in the language that writes it most often.
+def joins_of(texts):
+    """(the joins of `texts` counted, the count of their words)."""
+    joined, words = collections.Counter(), 0
+    for text in texts:
+        joined.update(joins(text))
+        words += word_count(text)
+    return joined, words
+
+
+def clitic_costs(joins_of_language):
     """What each clitic that an apostrophe joins (elisions) costs a word, -log2 of how often it is
-    joined to one, in the language of `texts_of_language` (its texts of each corpus) that writes it
-    most often: the least over the languages of those seen MIN_ELISIONS times in it, by its hash."""
+    joined to one, in the language of `joins_of_language` ((the joins counted, the count of words)
+    of its texts, joins_of) that writes it most often: the least over the languages of those seen
+    MIN_ELISIONS times in it, by its hash."""
     least = {}
-    for texts in texts_of_language:
-        joined, words = collections.Counter(), 0
-        for text in texts:
-            joined.update(elisions(text))
-            words += word_count(text)
-        for clitic, n in joined.items():
+    for joined, words in joins_of_language:
+        for clitic, n in elisions(joined).items():
             if n >= MIN_ELISIONS:
                 h, c = word_hash(clitic), cost(n / words)
                 least[h] = min(least[h], c) if h in least else c
     return least
+
+
+# The messages of the catalogs of English are those that its variant writes otherwise than the
+# programs' own English, and hardly any holds a clitic but "’s" and "’t"; the packages'
+# documentation (READMEs, NEWS, changelogs), English prose of some 30 million words, writes those of
+# everyday English too ("we’ll", "you’re", "I’d", "we’ve", "I’m"). Its clitics are counted as those
+# of the language of this catalog name.
+DOCUMENTATION_LANGUAGE = "en_GB"
+
+
+@functools.cache
+def documentation_joins():
+    """joins_of the packages' documentation, read once."""
+    return joins_of(documentation_texts())
+
+
+# The words that a language joins many of its clitics to are its pronouns ("we’re", "we’ll",
+# "we’ve", "we’d"), which its commonest words of ASCII letters miss where its catalogs are few, as
+# English's are; a noun or a name takes the possessive alone, and a verb of programs the "’d" of
+# its past beside ("malloc’d"): the words of ASCII letters joined to HOST_CLITICS of the clitics
+# kept or more, each MIN_COUNT times, count among the commonest.
+HOST_CLITICS = 3
+
+
+def clitic_hosts(joined):
+    """The words of ASCII letters that the joins counted `joined` join to HOST_CLITICS of their
+    clitics kept (kept_clitics) or more, each as its row of symbols, sorted."""
+    kept = set(kept_clitics(joined))
+    clitics_of = collections.defaultdict(set)
+    for (leading, trailing), n in joined.items():
+        if n < MIN_COUNT:
+            continue
+        for clitic, host in ((leading, trailing[1:]), (trailing, leading[:-1])):
+            if clitic in kept and max(host) < 0x80:
+                clitics_of[host].add(clitic)
+    return sorted(h for h, clitics in clitics_of.items() if len(clitics) >= HOST_CLITICS)
 
 
 def listed_words(language):

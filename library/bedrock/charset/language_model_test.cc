@@ -263,6 +263,9 @@ TEST(LanguageModelTest, KnowsTheCommonestWordsBeyondAsciiAndClitics) {
       {u"не", "ru", true},
       {u"’s", "en_GB", true},  // the clitics of an apostrophe
       {u"l’", "fr", true},
+      {u"’ll", "en_GB", true},  // of everyday English, which its documentation writes
+      {u"’re", "en_GB", true},
+      {u"’ll", "fr", false},
       {u"’a", "fr", false},       // too rare a clitic to tell one
       {u"city", "en_GB", false},  // a word of ASCII alone is never listed
       {u"città", "no such language", false},

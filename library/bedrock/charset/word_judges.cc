@@ -101,18 +101,21 @@ std::array<std::u16string_view, 2> CliticsAt(std::u16string_view text, size_t at
 
 // Whether the sign at `at` of `text`, an apostrophe between two letters, joins a clitic to a word
 // as `language` does ("John’s", "l’été"): the clitic is one of the language's, or one that some
-// language joins to its words commonly (kCommonClitic), as the language of a short line is a guess
-// ("Et’s!" may be English). Where the letters of another reading run on through it ("Johnís", or
-// "Araucanía" of Mac Roman for the "Araucan’a" of windows-1252), that tells whether the apostrophe
-// is one.
+// language joins to its words commonly (kCommonClitic), or one that a language joins to this word
+// of its own (JoinsCliticToWordOfItsLanguage), as the language of a short line is a guess ("Et’s!"
+// and "You’re welcome!" may be English). Where the letters of another reading run on through it
+// ("Johnís", or "Araucanía" of Mac Roman for the "Araucan’a" of windows-1252), that tells whether
+// the apostrophe is one.
 bool JoinsAsWritten(std::u16string_view text, size_t at, std::string_view language) {
   const std::array<std::u16string_view, 2> clitics = CliticsAt(text, at);
-  return std::any_of(clitics.begin(), clitics.end(), [language](std::u16string_view clitic) {
-    if (clitic.empty()) return false;
-    if (IsKnownWord(clitic, language)) return true;
-    const std::optional<int64_t> cost = CliticCost(clitic);
-    return cost && *cost <= kCommonClitic;
-  });
+  return std::any_of(clitics.begin(), clitics.end(),
+                     [language](std::u16string_view clitic) {
+                       if (clitic.empty()) return false;
+                       if (IsKnownWord(clitic, language)) return true;
+                       const std::optional<int64_t> cost = CliticCost(clitic);
+                       return cost && *cost <= kCommonClitic;
+                     }) ||
+         JoinsCliticToWordOfItsLanguage(text, at);
 }
 
 }  // namespace
