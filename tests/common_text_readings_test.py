@@ -873,6 +873,10 @@ CASES = {
                                                           "windows-1257", QUIET_AS_DECLARED),
     "a trademark after a word under its declaration": (["Vi™ har?"], "cp1252", "windows-1252",
                                                        QUIET_AS_DECLARED),
+    # A capitalised name before its mark, amid French, where Mac Roman reads "Merciô", a word of
+    # the tables.
+    "a trademark after a name amid French under its declaration": (
+        ["© 250 sommes et £5 ouverts Merci™"], "cp1252", "windows-1252", QUIET_AS_DECLARED),
     "an Icelandic capital that starts a paragraph under its declaration": (
         ["Í… takk’s morgun."], "cp1252", "windows-1252", QUIET_AS_DECLARED),
     # An apostrophe that joins a clitic to a word of the clitic's language reads as words as well as
