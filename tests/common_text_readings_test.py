@@ -496,6 +496,12 @@ CASES = {
     # (Spanish) writes.
     "a French word beside a closed em dash under its declaration": (
         ["Bientôt—sommes et’s © 20 sommes!"], "cp1252", "windows-1252", QUIET_AS_DECLARED),
+    # A Portuguese word before a closed em dash under its declaration, where Mac Roman reads a word
+    # of Spanish ("Hojeó") and the rest tells no language: "Hoje" is no common word of the
+    # catalogs, but a word of its language's word list that they write.
+    **{f"a Portuguese word before a closed em dash under a declaration of {declared}": (
+        ["Hoje— © 1500 aqui."], "cp1252", declared, QUIET_AS_DECLARED)
+       for declared in ["windows-1252", "windows-1250"]},
     "Portuguese words of Mac Roman with an acute o under a declaration of windows-1252": (
         ["O nós e vós."], "mac_roman", "windows-1252", RIGHT_OR_WARNED),
     # Names with an "ó" that no table knows, of Mac Roman, whose 0x97 windows-1252 reads as an em

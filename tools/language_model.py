@@ -23,13 +23,14 @@ an apostrophe joins to its words, by which the weighing and the judgement of a d
 of words ("città", "John’s") from one of none ("cittą", "Johnís"), and what a word of none of each
 length costs, learnt from how often the help's words of as many letters are none of them; and how
 often each clitic is joined to a word in the language that writes it most (clitic_costs); and
-its commonest words of ASCII letters alone (MAX_ASCII_WORDS), by which a dash after a word ("La—")
-is told from one for its last letter ("habl—" for "habló"), and a clitic joined to a word of its
-language ("Sent’s") from one joined to letters of none ("l’nea" for "línea"). The words
-of a language that has a word list (WORD_LISTS) are known beside: every word of its list that holds
-a letter beyond ASCII ("øl", "blåbær", "ruïne", which the catalogs never write), and of a spell
-dictionary every form that its affix rules make (AFFIXED_DICTIONARIES: "iré", "habló"), as a word of
-the language but of no frequency.
+its commonest words of ASCII letters alone (MAX_ASCII_WORDS), and those of its word list that its
+catalogs and help write ("hoje"), by which a dash after a word ("La—") is told from one for its last
+letter ("habl—" for "habló"), and a clitic joined to a word of its language ("Sent’s") from one
+joined to letters of none ("l’nea" for "línea"). The words of a language that has a word list
+(WORD_LISTS) are known beside: every word of its list that holds a letter beyond ASCII ("øl",
+"blåbær", "ruïne", which the catalogs never write), and of a spell dictionary every form that its
+affix rules make (AFFIXED_DICTIONARIES: "iré", "habló"), as a word of the language but of no
+frequency.
 
 Which corpus each table comes from: the letters, the pairs and threes, the cases, the commonest
 words and how often a letter or a sign stands alone before a number and a letter alone as a word

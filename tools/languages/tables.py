@@ -7,8 +7,8 @@ from .characters import MIN_COUNT, cost, table_class, word_hash
 from .corpora import HELP_CATALOG_NAMES, currency_signs
 from .words import (
     DOCUMENTATION_LANGUAGE, ascii_words, clitic_costs, clitic_hosts, documentation_joins, joins_of,
-    letters_alone, listed_words, mark_variants, prose_letters, word_of_no_language_cost,
-    word_of_no_language_costs)
+    letters_alone, listed_ascii_words, listed_words, mark_variants, prose_letters,
+    word_of_no_language_cost, word_of_no_language_costs)
 from .models import OFTEN_TRIPLE, kept_clitics
 from .signs import alone_before_numbers
 
@@ -170,8 +170,9 @@ def word_table(known_words, commonest, help):
 def word_tables(names, texts_of, models, help):
     """The C++ lines of the words known of the languages `names` (word_table): the commonest of
     their catalogs `texts_of`, which `models` keep, those words with the other form of their marks,
-    and those of their word lists; of the commonest words of ASCII letters of each, by their hashes
-    and the numbers of their languages; of each letter that the help of a language writes as the
+    and those of their word lists; of the commonest words of ASCII letters of each, and apart those
+    of its word list that its catalogs and help write (ascii_words), by their hashes and the numbers
+    of their languages; of each letter that the help of a language writes as the
     letter above the number of the language, sorted, and the numbers of the languages whose help
     there is; and of the clitics' costs of the catalogs and the help. The clitics kept of the
     packages' documentation and the words that it joins to many of them (clitic_hosts) are words of
@@ -186,10 +187,18 @@ def word_tables(names, texts_of, models, help):
                 for v in mark_variants(m.words, m.letters)}
     listed = {(word_hash(w), index) for index, n in enumerate(names) for w in listed_words(n)}
     out = word_table(commonest | variants | listed, {h for h, _ in commonest}, help)
+    help_of = {HELP_CATALOG_NAMES.get(language, language): pages
+               for language, pages in help.items()}
+    ascii = {(h, index, 1) for h, index in hosts}
+    for index, (name, texts) in enumerate(zip(names, texts_of)):
+        common, listed_written = ascii_words(texts, help_of.get(name, ()),
+                                             listed_ascii_words(name))
+        ascii |= {(word_hash(w), index, 1) for w in common}
+        ascii |= {(word_hash(w), index, 0) for w in listed_written}
+    ascii -= {(h, index, 0) for h, index, common in ascii if common}
     out += ["constexpr AsciiWord kAsciiWords[] = {",
-            wrapped(f"{{0x{h:X}, {index}}}," for h, index in
-                    sorted(hosts | {(word_hash(w), index) for index, texts in enumerate(texts_of)
-                                    for w in ascii_words(texts)})), "};"]
+            wrapped(f"{{0x{h:X}, {index}, {common}}}," for h, index, common in
+                    sorted(ascii)), "};"]
     prose = {names.index(language): letters for language, letters in prose_letters(help).items()
              if language in names}
     out += ["constexpr uint32_t kProseLetters[] = {",
@@ -197,8 +206,6 @@ def word_tables(names, texts_of, models, help):
                     sorted((s, index) for index, letters in prose.items() for s in letters)), "};",
             "constexpr uint8_t kProseLanguages[] = {",
             wrapped(f"{index}," for index in sorted(prose)), "};"]
-    help_of = {HELP_CATALOG_NAMES.get(language, language): pages
-               for language, pages in help.items()}
     joins = [joins_of(texts + help_of.get(name, [])) for name, texts in zip(names, texts_of)]
     if DOCUMENTATION_LANGUAGE in names:
         joins.append(documentation_joins())

@@ -16,12 +16,18 @@ from .corpora import HELP_CATALOG_NAMES, documentation_texts
 from .models import MIN_ELISIONS, kept_clitics
 
 # The words of each language of ASCII letters alone: its MAX_ASCII_WORDS commonest in its catalogs,
-# each kept as 32 bits of its hash beside the number of its language, so that a word of none is
-# taken for one of some language about once in 40,000 looks. They tell a sign that typography sets
-# after a whole word ("La—", "Report—") from one that stands for the last letter of a word whose
-# other letters are of ASCII ("habl—" of windows-1252 for the "habló" of Mac Roman), which the
-# words beyond ASCII cannot, and, by their languages, a clitic joined to a word of its own language
-# ("Sent’s" of English) from one joined to letters of none ("l’nea" for the Spanish "línea").
+# and every word of ASCII letters of its word list (WORD_LISTS) that its catalogs and its help write
+# MIN_COUNT times, however rare among them (the commonest miss everyday words: "hoje" is about the
+# 4,400th of the Portuguese catalogs; the list tells a word of the language from the English of a
+# message left untranslated and from a name), each kept as 32 bits of its hash beside the number of
+# its language, so that a word of none is taken for one of some language about once in 60,000
+# looks. They tell a sign that typography sets after a whole word ("La—", "Report—", "Hoje—") from
+# one that stands for the last letter of a word whose other letters are of ASCII ("habl—" of
+# windows-1252 for the "habló" of Mac Roman), which the words beyond ASCII cannot, and, by their
+# languages, a clitic joined to a word of its own language ("Sent’s" of English) from one joined to
+# letters of none ("l’nea" for the Spanish "línea"). The other words of ASCII letters of the lists
+# (3.5 million, the forms of every word, rare and learned ones) are left out: they would grow the
+# tables by 10 MB.
 MAX_ASCII_WORDS = 1000
 
 # The words of no language that stand apart from numbers are weighed by their length up to this
@@ -62,9 +68,9 @@ ALONE_WEIGHT = 2
 MIN_ALONE = 5
 
 
-def ascii_words(texts):
-    """The MAX_ASCII_WORDS commonest words of `texts` of ASCII letters alone, each as its row of
-    symbols (in lowercase), of those seen MIN_COUNT times."""
+def ascii_word_counts(texts):
+    """How often `texts` write each word of ASCII letters alone, by its row of symbols (in
+    lowercase)."""
     counts = collections.Counter()
     for text in texts:
         word = []
@@ -75,8 +81,19 @@ def ascii_words(texts):
                 if max(word) < 0x80:
                     counts[tuple(word)] += 1
                 word = []
+    return counts
+
+
+def ascii_words(texts, prose=(), listed=frozenset()):
+    """The MAX_ASCII_WORDS commonest words of `texts` of ASCII letters alone, and apart every other
+    word of `listed` (the words of ASCII letters of the language's word list, listed_ascii_words)
+    that `texts` and `prose` write, each as its row of symbols (in lowercase), of those seen
+    MIN_COUNT times."""
+    counts = ascii_word_counts(texts)
     kept = [w for w, n in counts.items() if n >= MIN_COUNT]
-    return sorted(kept, key=lambda w: (-counts[w], w))[:MAX_ASCII_WORDS]
+    commonest = sorted(kept, key=lambda w: (-counts[w], w))[:MAX_ASCII_WORDS]
+    counts.update(ascii_word_counts(prose))
+    return commonest, sorted({w for w in listed if counts[w] >= MIN_COUNT} - set(commonest))
 
 
 # How often a language writes each clitic that an apostrophe joins, once in so many of its words,
@@ -145,11 +162,13 @@ def clitic_hosts(joined):
     return sorted(h for h, clitics in clitics_of.items() if len(clitics) >= HOST_CLITICS)
 
 
-def listed_words(language):
-    """The words beyond ASCII of the word list of `language` (WORD_LISTS), each as its row of
-    symbols, sorted; None where the list is not installed, an empty list where it has none."""
+@functools.cache
+def listed_lines(language):
+    """The words of the word list of `language` (WORD_LISTS), a line each, in their composed form,
+    and of its spell dictionary every form that its affix rules make (AFFIXED_DICTIONARIES); None
+    where the list is not installed, none where the language has none."""
     if language not in WORD_LISTS:
-        return []
+        return ()
     path, encoding = WORD_LISTS[language]
     try:
         lines = pathlib.Path(path).read_text(encoding=encoding).splitlines()
@@ -159,8 +178,22 @@ def listed_words(language):
             lines += affixed_forms(AFFIXED_DICTIONARIES[language])
     except OSError:
         return None
-    return sorted({word for line in lines
-                   for word in words_beyond_ascii(unicodedata.normalize("NFC", line))})
+    return tuple(unicodedata.normalize("NFC", line) for line in lines)
+
+
+def listed_words(language):
+    """The words beyond ASCII of the word list of `language` (listed_lines), each as its row of
+    symbols, sorted; None where the list is not installed, an empty list where it has none."""
+    lines = listed_lines(language)
+    if lines is None:
+        return None
+    return sorted({word for line in lines for word in words_beyond_ascii(line)})
+
+
+def listed_ascii_words(language):
+    """The words of ASCII letters alone of the word list of `language` (listed_lines), each as its
+    row of symbols (in lowercase); none where it has none or is not installed."""
+    return set(ascii_word_counts(listed_lines(language) or ()))
 
 
 def affixed_forms(stem):

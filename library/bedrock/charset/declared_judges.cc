@@ -649,7 +649,7 @@ RivalVerdict DeclaredReadsLetterForSignSetBesideWord(const Reading& own, const R
 // text tells no language for ReadsSignForWordsEnd to ask; an apostrophe that ends a word ("dogs’")
 // ends letters that make one. A dash, an ellipsis or
 // a mark of names after letters that are no whole word of the language of the rest
-// (IsWholeWordAt, LanguageOfRest) is no doubt less: the "Lleg— tarde." and "O av™ e a av—." of
+// (IsWrittenWordAt, LanguageOfRest) is no doubt less: the "Lleg— tarde." and "O av™ e a av—." of
 // windows-1252 for Mac Roman's "Llegó tarde." and "O avô e a avó.".
 RivalVerdict DeclaredReadsSignBesideWordOfNoLanguage(const Reading& own, const Reading& other) {
   const std::u16string_view text = own.text;
@@ -683,7 +683,7 @@ RivalVerdict DeclaredReadsSignBesideWordOfNoLanguage(const Reading& own, const R
       if (!rest->told) {
         const bool by_chance = letters.size() == 2 && !HoldsBeyondAscii(letters) &&
                                WordsOfSomeLanguageReadOtherwise(other.text, text) > 1;
-        if (!by_chance && IsWholeWordAt(text, i - 1)) continue;
+        if (!by_chance && IsWrittenWordAt(text, i - 1)) continue;
         if (IsWordOfSomeLanguage(rivals)) return true;
         continue;
       }
@@ -692,7 +692,7 @@ RivalVerdict DeclaredReadsSignBesideWordOfNoLanguage(const Reading& own, const R
       const std::vector<std::string_view> languages = rest->OfRest();
       const bool name = IsMarkOfName(text[i]) && letters.size() >= 3 && u_isupper(letters[0]);
       const bool whole = name || std::ranges::any_of(languages, [&](std::string_view of) {
-                           return IsWholeWordAt(text, i - 1, of);
+                           return IsWrittenWordAt(text, i - 1, of);
                          });
       if (!whole && std::ranges::any_of(
                         languages, [&](std::string_view of) { return IsKnownWord(rivals, of); })) {

@@ -95,12 +95,13 @@ struct LetterOfLanguageCost {
   int16_t cost;
 };
 
-// One of the commonest words of ASCII letters of a language's catalogs, by the hash of its symbols
-// (HashOf) and the language's index in kLanguageRows; kAsciiWords holds a row for each language of
-// a word, sorted.
+// One of the commonest words of ASCII letters of a language's catalogs (`commonest`), or another
+// word of its word list that they and its help write, by the hash of its symbols (HashOf) and the
+// language's index in kLanguageRows; kAsciiWords holds a row for each language of a word, sorted.
 struct AsciiWord {
   uint32_t hash;
   uint8_t language;
+  uint8_t commonest;
 };
 // Three symbols about a letter beyond ASCII that a language's catalogs write (WritesLetterBetween),
 // by the hash of the three, as HashOf hashes a word's: the language's index in kLanguageRows and
@@ -346,8 +347,8 @@ std::span<const Row> RowsOfHash(const Row (&table)[N], uint32_t hash) {
   return {first, last};
 }
 
-// The rows of kAsciiWords of `word`, one for each language of whose commonest words of ASCII
-// letters it is one; none where it holds a letter beyond ASCII or a sign.
+// The rows of kAsciiWords of `word`, one for each language of whose words of ASCII letters it is
+// one; none where it holds a letter beyond ASCII or a sign.
 std::span<const AsciiWord> AsciiWordRows(std::u16string_view word) {
   const auto ascii_letter = [](char16_t c) { return c < 0x80 && IsLetter(c); };
   if (word.empty() || !std::all_of(word.begin(), word.end(), ascii_letter)) return {};
@@ -375,14 +376,35 @@ bool IsWordOfSomeLanguage(std::u16string_view word) { return !WordLanguages(word
 
 bool IsMark(char32_t c) { return (U_GET_GC_MASK(c) & U_GC_M_MASK) != 0; }
 
-bool IsCommonWordOfAscii(std::u16string_view word) { return !AsciiWordRows(word).empty(); }
+namespace {
+
+// Whether some row of kAsciiWords of `word` is of the language of `index` (any, where none is
+// given) and, where `commonest_only`, of its commonest words.
+bool HasAsciiWordRow(std::u16string_view word, std::optional<size_t> index, bool commonest_only) {
+  const std::span<const AsciiWord> rows = AsciiWordRows(word);
+  return std::any_of(rows.begin(), rows.end(), [&](const AsciiWord& row) {
+    return (!index || row.language == *index) && (row.commonest || !commonest_only);
+  });
+}
+
+}  // namespace
+
+bool IsCommonWordOfAscii(std::u16string_view word) {
+  return HasAsciiWordRow(word, std::nullopt, true);
+}
 
 bool IsCommonWordOfAscii(std::u16string_view word, std::string_view language) {
   const std::optional<size_t> index = LanguageIndex(language);
-  if (!index) return false;
-  const std::span<const AsciiWord> rows = AsciiWordRows(word);
-  return std::any_of(rows.begin(), rows.end(),
-                     [&](const AsciiWord& row) { return row.language == *index; });
+  return index && HasAsciiWordRow(word, index, true);
+}
+
+bool IsWrittenWordOfAscii(std::u16string_view word) {
+  return HasAsciiWordRow(word, std::nullopt, false);
+}
+
+bool IsWrittenWordOfAscii(std::u16string_view word, std::string_view language) {
+  const std::optional<size_t> index = LanguageIndex(language);
+  return index && HasAsciiWordRow(word, index, false);
 }
 
 bool AreWordsOfOneLanguage(std::span<const std::u16string_view> words) {
@@ -402,8 +424,9 @@ bool JoinsCliticToItsWord(std::u16string_view clitic, std::u16string_view word) 
   const std::span<const uint8_t> beyond = WordLanguages(word);
   return std::any_of(languages.begin(), languages.end(), [&](uint8_t language) {
     return std::find(beyond.begin(), beyond.end(), language) != beyond.end() ||
-           std::any_of(ascii.begin(), ascii.end(),
-                       [&](const AsciiWord& row) { return row.language == language; });
+           std::any_of(ascii.begin(), ascii.end(), [&](const AsciiWord& row) {
+             return row.language == language && row.commonest;
+           });
   });
 }
 

@@ -178,11 +178,18 @@ bool IsKnownWord(std::u16string_view word, std::string_view language);
 bool IsWordOfSomeLanguage(std::u16string_view word);
 // Whether `word`, a run of ASCII letters alone, is one of the commonest words of ASCII letters of
 // some language's catalogs ("la", "report"; tools/language_model.py), the case not counting. One of
-// no language is taken for one about once in 40,000 looks.
+// no language is taken for one about once in 130,000 looks.
 bool IsCommonWordOfAscii(std::u16string_view word);
 // Whether it is so of the catalogs of `language` (a name that Likelihood gives): "sent" of "en_GB",
 // not of "es"; false for a language that the tables do not know.
 bool IsCommonWordOfAscii(std::u16string_view word, std::string_view language);
+// Whether `word`, a run of ASCII letters alone, is so, or a word of the word list of some language
+// that its catalogs or its help write, however seldom ("hoje" of "pt", about the 4,400th of its
+// catalogs), the case not counting. One of no language is taken for one about once in 60,000 looks.
+bool IsWrittenWordOfAscii(std::u16string_view word);
+// Whether it is so of `language`: "hoje" of "pt", not of "es"; false for a language that the
+// tables do not know.
+bool IsWrittenWordOfAscii(std::u16string_view word, std::string_view language);
 // Whether every one of `words` is so of one language, the same for all ("á", "ég" and "við" of
 // "is"); false for none.
 bool AreWordsOfOneLanguage(std::span<const std::u16string_view> words);

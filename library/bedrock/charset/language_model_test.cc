@@ -316,6 +316,15 @@ TEST(LanguageModelTest, KnowsTheCommonestWordsBeyondAsciiAndClitics) {
   EXPECT_TRUE(IsCommonWordOfAscii(u"und", "de"));
   EXPECT_FALSE(IsCommonWordOfAscii(u"und", "fr"));
   EXPECT_FALSE(IsCommonWordOfAscii(u"und", "xx"));
+  // A word of a language's word list that its texts write is known apart from its commonest,
+  // of its language alone; the commonest are among them.
+  EXPECT_FALSE(IsCommonWordOfAscii(u"hoje"));
+  EXPECT_TRUE(IsWrittenWordOfAscii(u"Hoje"));
+  EXPECT_TRUE(IsWrittenWordOfAscii(u"hoje", "pt"));
+  EXPECT_FALSE(IsWrittenWordOfAscii(u"hoje", "es"));
+  EXPECT_TRUE(IsWrittenWordOfAscii(u"und", "de"));
+  EXPECT_FALSE(IsWrittenWordOfAscii(u"habl"));
+  EXPECT_FALSE(IsWrittenWordOfAscii(u"città"));
   // A clitic joined to a word of a language that joins it, of ASCII letters or beyond, not to
   // letters of none of those languages.
   EXPECT_TRUE(JoinsCliticToItsWord(u"’s", u"Sent"));

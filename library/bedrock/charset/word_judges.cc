@@ -142,6 +142,12 @@ bool IsWholeWordAt(std::u16string_view text, size_t at, std::string_view languag
   return language.empty() ? IsCommonWordOfAscii(word) : IsCommonWordOfAscii(word, language);
 }
 
+bool IsWrittenWordAt(std::u16string_view text, size_t at, std::string_view language) {
+  if (IsWholeWordAt(text, at, language)) return true;
+  const std::u16string_view word = LetterRunAt(text, at).Of(text);
+  return language.empty() ? IsWrittenWordOfAscii(word) : IsWrittenWordOfAscii(word, language);
+}
+
 namespace {
 
 // Whether `word` sets a capital beyond ASCII after two small letters ("OpinÉ"), or between a

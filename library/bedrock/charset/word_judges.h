@@ -179,6 +179,10 @@ constexpr bool IsMarkOfName(char16_t c) {
 // a word of some language where it holds letters beyond ASCII, else one of the commonest words of
 // ASCII letters, of `language` where one is given.
 bool IsWholeWordAt(std::u16string_view text, size_t at, std::string_view language = {});
+// Whether they are a word that a sign set after a word may follow: a whole word (IsWholeWordAt),
+// or of ASCII letters a word of some language's word list that its texts write
+// (IsWrittenWordOfAscii: the "Hoje" of "Hoje—"), of `language` where one is given.
+bool IsWrittenWordAt(std::u16string_view text, size_t at, std::string_view language = {});
 
 // Whether `word` writes an accent of the Latin letters (a combining diacritical mark) apart from
 // the letter before it, as the tone marks of windows-1258 are written.
