@@ -1,0 +1,281 @@
+#include <unicode/uchar.h>
+#include <unicode/uscript.h>
+
+#include <algorithm>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "bedrock/charset/declared_judges.h"
+#include "bedrock/charset/declared_rival_judges.h"
+#include "bedrock/charset/encoding_detection_internal.h"
+#include "bedrock/charset/language_model.h"
+#include "bedrock/charset/rival_judges.h"
+#include "bedrock/charset/text_judges.h"
+#include "bedrock/charset/word_judges.h"
+
+namespace brevane::docs::charset {
+
+bool ReadsWordWhereOwnReadsNone(std::u16string_view own, std::u16string_view other, size_t beside,
+                                size_t at) {
+  const std::u16string_view letters = LetterRunAt(own, beside).Of(own);
+  return !IsWordOfSomeLanguage(letters) && !IsCommonWordOfAscii(letters) &&
+         IsWordOfSomeLanguage(LetterRunAt(other, at).Of(other));
+}
+
+bool ReadsCapitalForDash(std::u16string_view own, std::u16string_view other) {
+  if (own.size() != other.size()) return false;
+  for (size_t i = 2; i + 2 < own.size(); ++i) {
+    if (own[i] != other[i] && other[i] >= 0x80 && u_charType(other[i]) == U_DASH_PUNCTUATION &&
+        other[i - 1] == u' ' && other[i + 1] == u' ' && IsLetter(other[i - 2]) &&
+        IsLetter(other[i + 2]) && u_isupper(own[i])) {
+      return true;
+    }
+  }
+  return false;
+}
+
+bool ReadsSignForWordsEnd(const Reading& own, const Reading& other) {
+  const std::u16string_view text = own.text;
+  std::optional<std::string_view> language;
+  for (size_t i = 1; i < text.size(); ++i) {
+    const std::optional<SymbolClass> sign = ClassOf(text[i]);
+    if (text[i] < 0x80 || !u_islower(text[i - 1]) || !u_islower(other.text[i]) ||
+        (i + 1 < text.size() && IsLetter(other.text[i + 1])) ||
+        (sign != SymbolClass::kSymbol && sign != SymbolClass::kPunctuation) ||
+        IsSetAfterWord(text[i])) {
+      continue;
+    }
+    if (!language) language = LanguageOfRest(own, other);
+    if (!language) return false;
+    if (WritesLetter(other.text[i], *language)) return true;
+  }
+  return false;
+}
+
+RestLanguages RestLanguagesOf(const Reading& own, const Reading& other) {
+  const AlikeRest rest = AlikeRestOf(own, other);
+  return {.told = LanguageOfRest(rest), .near = LanguagesNearRest(rest), .words = rest.words};
+}
+
+std::vector<std::string_view> LanguagesOfWordsBeyondAscii(std::u16string_view words) {
+  std::vector<std::u16string_view> beyond;
+  for (size_t start = 0; start < words.size();) {
+    const size_t end = std::min(words.find(u' ', start), words.size());
+    const std::u16string_view word = words.substr(start, end - start);
+    if (HoldsBeyondAscii(word)) beyond.push_back(word);
+    start = end + 1;
+  }
+  std::vector<std::string_view> languages;
+  if (beyond.empty()) return languages;
+  for (const std::string_view language : LanguagesNear(u"", 0)) {
+    if (std::ranges::all_of(
+            beyond, [&](std::u16string_view word) { return IsKnownWord(word, language); })) {
+      languages.push_back(language);
+    }
+  }
+  return languages;
+}
+
+bool NoneWritesInProse(char16_t letter, std::span<const std::string_view> languages) {
+  bool told = false;
+  for (const std::string_view language : languages) {
+    const std::optional<bool> writes = WritesInProse(letter, language);
+    if (writes.value_or(false)) return false;
+    told = told || writes.has_value();
+  }
+  return told;
+}
+
+namespace {
+
+// Whether `own`, a reading of the bytes that `other` reads one character a unit too, whose rest
+// holds words beyond ASCII, reads, where the two read other letters, a letter that none of the
+// languages of those words writes in its prose, nor the language that the rest tells, one at least
+// that has prose to tell (NoneWritesInProse, LanguagesOfWordsBeyondAscii), and `other` letters that
+// one of them writes there: the Italian "È grazie—è perché." of windows-1252 that windows-1250
+// reads "Č grazie—č perché.", whose rest the model makes likeliest of a language with no prose
+// to tell, and whose "perché" Italian, French and Spanish write, none of them a "č".
+bool ReadsLettersOfOtherProseThanItsWords(const Reading& own, const Reading& other) {
+  if (own.text.size() != other.text.size() || !ReadsOtherLetters(own.text, other.text)) {
+    return false;
+  }
+  const RestLanguages rest = RestLanguagesOf(own, other);
+  std::vector<std::string_view> languages = LanguagesOfWordsBeyondAscii(rest.words);
+  if (languages.empty()) return false;
+  if (rest.told) languages.push_back(*rest.told);
+  return ForEachLetterApart(own.text, other.text, [&](char16_t letter, char16_t others) {
+    return NoneWritesInProse(letter, languages) &&
+           std::ranges::any_of(languages, [&](std::string_view language) {
+             return WritesInProse(others, language).value_or(false);
+           });
+  });
+}
+
+// Whether `own` reads the sign of a currency beside no number where `other`, a reading of the same
+// bytes one character a unit too, reads a bullet set apart between two words, as typography sets
+// one to part them: the "today ¥ meeting" of windows-1252 for the "today • meeting" of Mac Roman.
+// A currency's sign is written beside its amount.
+bool ReadsCurrencyForBulletBetweenWords(std::u16string_view own, std::u16string_view other) {
+  for (size_t i = 1; i + 1 < own.size(); ++i) {
+    if (other[i] == u'\u2022' && own[i] != other[i] && other[i - 1] == u' ' &&
+        other[i + 1] == u' ' && u_charType(own[i]) == U_CURRENCY_SYMBOL &&
+        !StandsBesideNumber(own, i)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+RivalVerdict DeclaredReadsLettersOfOtherProse(const Reading& own, const Reading& other) {
+  if (!ReadsNoFewerWordsWhereTheyDiffer(other.text, own.text)) return std::nullopt;
+  if (ReadsLettersOfOtherProse(own, other) || ReadsLettersOfOtherProseThanItsWords(own, other)) {
+    return true;
+  }
+  return std::nullopt;
+}
+
+RivalVerdict DeclaredReadsSignForWordsEnd(const Reading& own, const Reading& other) {
+  if (ReadsSignForWordsEnd(own, other)) return true;
+  return std::nullopt;
+}
+
+RivalVerdict DeclaredReadsLetterForSignSetBesideWord(const Reading& own, const Reading& other) {
+  std::optional<std::vector<std::string_view>> languages;
+  for (size_t i = 0; i < own.text.size(); ++i) {
+    if (own.text[i] == other.text[i] || !IsLetter(own.text[i]) || IsLetter(other.text[i]) ||
+        other.text[i] < 0x80) {
+      continue;
+    }
+    const bool closed_dash = other.text[i] == u'\u2014' && i > 0 && i + 1 < other.text.size() &&
+                             IsLetter(other.text[i - 1]) && IsLetter(other.text[i + 1]);
+    // A dash closed between words is weighed against the declared reading's word over it, as
+    // JoinsWordsAsDash weighs one: the "I—i" and "wij—prijs" of windows-1252 join words where Mac
+    // Roman reads "Iói" and "wijóprijs", which no language writes.
+    const bool set_by_typography =
+        FollowsWordAsTypography(other.text, i) ||
+        ((closed_dash || ClassOf(other.text[i]) == SymbolClass::kApostrophe) &&
+         !SetAsNoLanguage(other.text, i, other.likelihood.language, /*for_letter=*/true, own.text));
+    if (!set_by_typography) continue;
+    if (!languages) languages = RestLanguagesOf(own, other).OfRestOrNear();
+    const std::u16string_view word = LetterRunAt(own.text, i).Of(own.text);
+    const bool of_the_rest =
+        std::ranges::any_of(*languages, [&](std::string_view of) { return IsKnownWord(word, of); });
+    if (languages->empty() || IsMarkOfName(other.text[i]) ? !IsWordOfSomeLanguage(word)
+                                                          : !of_the_rest) {
+      return true;
+    }
+    // Before a mark of names, a word of some language that none of the rest writes, over a letter
+    // that none of them writes in its prose, is no name that the rest sets: the Turkish "IŞ" that
+    // windows-1250 reads for the "I™" of Mac Roman amid Norwegian words.
+    if (IsMarkOfName(other.text[i]) && !languages->empty() && !of_the_rest &&
+        NoneWritesInProse(own.text[i], *languages)) {
+      return true;
+    }
+  }
+  return std::nullopt;
+}
+
+RivalVerdict DeclaredReadsSignBesideWordOfNoLanguage(const Reading& own, const Reading& other) {
+  const std::u16string_view text = own.text;
+  std::optional<RestLanguages> rest;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] < 0x80 || text[i] == other.text[i] || IsLetter(text[i]) ||
+        !IsLetter(other.text[i])) {
+      continue;
+    }
+    const bool before = i > 0 && IsLetter(text[i - 1]);
+    const bool after = i + 1 < text.size() && IsLetter(text[i + 1]);
+    const std::optional<SymbolClass> sign = ClassOf(text[i]);
+    const bool opens = after && (i == 0 || IsSpace(text[i - 1]));
+    const bool set_after_word = before && !after && IsSetAfterWord(text[i]);
+    const bool ends = before && !after && !IsSetAfterWord(text[i]) &&
+                      (sign == SymbolClass::kSymbol || sign == SymbolClass::kPunctuation ||
+                       sign == SymbolClass::kApostrophe || sign == SymbolClass::kQuotation);
+    if (set_after_word) {
+      // Two ASCII letters are a common word of some language or other by chance ("av" of
+      // Swedish amid the Portuguese "O av™ e a av—."): where the rest tells no language and the
+      // rival reads words of some language at more places than one ("avô", "avó"), they are no
+      // whole word that clears the sign after them. At one place ("La—.") a word of the
+      // rival may be one by chance as well.
+      // Where the rest tells a language, the letters and the rival's word are judged by the
+      // languages that its words may be of (LanguagesNearRest): the "sent" of an English line whose
+      // rest reads likeliest as another is whole, and the "Hojeó" (a word of Spanish) that Mac
+      // Roman reads for the "Hoje—" of "Hoje— © 1500 aqui." is no word of the Portuguese around it.
+      if (!rest) rest = RestLanguagesOf(own, other);
+      const std::u16string_view letters = LetterRunAt(text, i - 1).Of(text);
+      const std::u16string_view rivals = LetterRunAt(other.text, i).Of(other.text);
+      if (!rest->told) {
+        const bool by_chance = letters.size() == 2 && !HoldsBeyondAscii(letters) &&
+                               WordsOfSomeLanguageReadOtherwise(other.text, text) > 1;
+        if (!by_chance && IsWrittenWordAt(text, i - 1)) continue;
+        if (IsWordOfSomeLanguage(rivals)) return true;
+        continue;
+      }
+      // A mark of names after a capitalised word of three letters or more follows a name, which no
+      // table needs to hold: the "Merci™" of a French line, where Mac Roman reads "Merciô".
+      const std::vector<std::string_view> languages = rest->OfRest();
+      const bool name = IsMarkOfName(text[i]) && letters.size() >= 3 && u_isupper(letters[0]);
+      const bool whole = name || std::ranges::any_of(languages, [&](std::string_view of) {
+                           return IsWrittenWordAt(text, i - 1, of);
+                         });
+      if (!whole && std::ranges::any_of(
+                        languages, [&](std::string_view of) { return IsKnownWord(rivals, of); })) {
+        return true;
+      }
+      continue;
+    }
+    if (!opens && !ends) continue;
+    if (ReadsWordWhereOwnReadsNone(text, other.text, opens ? i + 1 : i - 1, i)) return true;
+  }
+  return std::nullopt;
+}
+
+RivalVerdict DeclaredReadsBulletOtherwise(const Reading& own, const Reading& other) {
+  if (ReadsBulletOtherwise(own.text, other.text) ||
+      ReadsCurrencyForBulletBetweenWords(own.text, other.text)) {
+    return true;
+  }
+  return std::nullopt;
+}
+
+RivalVerdict DeclaredReadsCapitalForDash(const Reading& own, const Reading& other) {
+  if (ReadsCapitalForDash(own.text, other.text)) return true;
+  if (own.text.size() != other.text.size()) return std::nullopt;
+  for (size_t i = 2; i + 2 < own.text.size(); ++i) {
+    if (own.text[i] == other.text[i] || other.text[i] < 0x80 ||
+        u_charType(other.text[i]) != U_DASH_PUNCTUATION || !IsLetter(own.text[i]) ||
+        !StandsApartFromLetters(own.text, i) || other.text[i - 1] != u' ' ||
+        other.text[i + 1] != u' ' || !IsLetter(other.text[i - 2]) || !IsLetter(other.text[i + 2])) {
+      continue;
+    }
+    const std::optional<std::string_view> language = LanguageOfRest(own, other);
+    if (!language) return std::nullopt;
+    const std::string_view of[] = {*language};
+    if (IsNoWord(own.text, i, i + 1, ScriptOfMostLetters(own.text), *language,
+                 WordsJudged::kInLanguage, of)) {
+      return true;
+    }
+  }
+  return std::nullopt;
+}
+
+RivalVerdict DeclaredReadsWordsOfNoLanguageWhereRivalReadsWords(const Reading& own,
+                                                                const Reading& other) {
+  if (!DiffersPastUnitsAfterNumbers(own.text, other.text) ||
+      other.likelihood.cost - other.prior > own.likelihood.cost + kSignsNear ||
+      !ReadsOtherLetters(own.text, other.text) ||
+      WordsOfNoLanguage(other.text, own.text, other.likelihood.language, Judged::kRival,
+                        WordsJudged::kInAnyLanguage) > 0 ||
+      WordsOfNoLanguage(own.text, other.text, own.likelihood.language, Judged::kLikeliest,
+                        WordsJudged::kInAnyLanguage) == 0) {
+    return std::nullopt;
+  }
+  return true;
+}
+
+}  // namespace brevane::docs::charset
