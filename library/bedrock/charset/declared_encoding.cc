@@ -120,8 +120,9 @@ Encoding Declaration::GivenUpForForm(std::string taken, std::string_view text, b
     });
     return doubt == readings.end() ? Followed() : FollowedInDoubt(doubt->encoding);
   }
-  const bool sure = !own_reads && (taken == kUtf8 ? RivalOfUtf8(part, whole, syntax).empty()
-                                                  : ReadsAsLanguage(reading));
+  const bool sure =
+      !own_reads && (taken == kUtf8 ? RivalOfUtf8(part, whole, syntax).encoding.empty()
+                                    : ReadsAsLanguage(reading));
   return GivenUp(std::move(taken), sure);
 }
 

@@ -43,9 +43,12 @@ Encoding TakenAsUtf8(std::string_view text, bool whole, TextSyntax syntax, bool 
   if (declaration) return declaration->GivenUpForForm(std::string(kUtf8), text, whole, syntax);
   bool part_whole = whole;
   const std::string_view part = WeighedPart(text, part_whole);
-  if (const std::string rival = beyond_ascii ? RivalOfUtf8(part, part_whole, syntax) : "";
-      !rival.empty()) {
-    WarnOfGuess(kUtf8, rival);
+  const Utf8Rival rival = beyond_ascii ? RivalOfUtf8(part, part_whole, syntax) : Utf8Rival{};
+  // A UTF-8 reading that reads no word where another reads words of a language is weighed as one
+  // reading among the others, and the likeliest is a guess still.
+  if (rival.glues_scripts) return Likeliest(part, part_whole, syntax, true, false);
+  if (!rival.encoding.empty()) {
+    WarnOfGuess(kUtf8, rival.encoding);
   } else if ((whole && OneUtf16Letter(text)) ||
              (beyond_ascii && Utf8ReadsAsNoLanguage(part, part_whole, syntax))) {
     // Two bytes alone may as well be one character of UTF-16, and a few well-formed sequences that

@@ -1,6 +1,7 @@
 #include "bedrock/charset/utf8_rivals.h"
 
 #include <unicode/uchar.h>
+#include <unicode/uscript.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -54,6 +55,38 @@ int64_t LettersBeyondAscii(std::u16string_view text, int64_t most) {
   return found;
 }
 
+// The script of `c` where it is a letter or a digit of a script of its own that parts words by
+// spaces; USCRIPT_COMMON where it is none.
+UScriptCode ScriptInWord(char16_t c) {
+  if ((!IsLetter(c) && !u_isdigit(c)) || PartsNoWords(c)) return USCRIPT_COMMON;
+  const UScriptCode script = ScriptOf(std::u16string_view(&c, 1));
+  return script == USCRIPT_INHERITED ? USCRIPT_COMMON : script;
+}
+
+// Whether a word of `text` glues a letter or a digit beyond ASCII to a letter or a digit of
+// another script, as no language writes a word, where bytes of one byte a character read as UTF-8
+// by chance do: "JusquՈ" of the Mac Roman "Jusqu’à", "Spa߅" (an N'Ko digit) of the windows-1252
+// "Spaß…". The scripts that part no words by spaces glue the words they quote ("逾時move").
+bool GluesScriptsInWord(std::u16string_view text) {
+  for (size_t i = 1; i < text.size(); ++i) {
+    if (text[i - 1] < 0x80 && text[i] < 0x80) continue;
+    const UScriptCode before = ScriptInWord(text[i - 1]);
+    const UScriptCode after = ScriptInWord(text[i]);
+    if (before != USCRIPT_COMMON && after != USCRIPT_COMMON && before != after) return true;
+  }
+  return false;
+}
+
+// Whether each word of `text` that holds a letter beyond ASCII is a word of some language.
+bool WordsBeyondAsciiAreWords(std::u16string_view text) {
+  bool all = true;
+  ForEachLetterRun(text, [&](LetterRun run) {
+    const std::u16string_view word = run.Of(text);
+    all = all && (!HoldsBeyondAscii(word) || IsWordOfSomeLanguage(word));
+  });
+  return all;
+}
+
 }  // namespace
 
 bool Utf8ReadsAsNoLanguage(std::string_view part, bool whole, TextSyntax syntax) {
@@ -75,7 +108,7 @@ bool Utf8ReadsAsNoLanguage(std::string_view part, bool whole, TextSyntax syntax)
   return own.known_beyond_ascii == 0 && !own.Usual();
 }
 
-std::string RivalOfUtf8(std::string_view part, bool whole, TextSyntax syntax) {
+Utf8Rival RivalOfUtf8(std::string_view part, bool whole, TextSyntax syntax) {
   const std::u16string shown = ShownUtf8(part, whole, syntax);
   // Counted before the model weighs the text, as most UTF-8 holds many letters beyond ASCII.
   if (LettersBeyondAscii(shown, kMostLettersWeighed) >= kMostLettersWeighed) return {};
@@ -90,7 +123,8 @@ std::string RivalOfUtf8(std::string_view part, bool whole, TextSyntax syntax) {
       own.letters_beyond_ascii == 0 && beyond_ascii > 0 && beyond_ascii <= kMostLettersByChance &&
       std::all_of(shown.begin(), shown.end(),
                   [](char16_t c) { return c < 0x80 || IsUnwrittenSign(c) || IsDirectionMark(c); });
-  if ((own.letters_beyond_ascii == 0 && !unwritten_signs) ||
+  const bool glued = GluesScriptsInWord(shown);
+  if ((own.letters_beyond_ascii == 0 && !unwritten_signs && !glued) ||
       own.letters_beyond_ascii - own.known_beyond_ascii > kMostLettersByChance) {
     return {};
   }
@@ -114,11 +148,17 @@ std::string RivalOfUtf8(std::string_view part, bool whole, TextSyntax syntax) {
     const std::optional<Likelihood> utf8 = LikelihoodAs(shown, language);
     const std::optional<Likelihood> rest_as = LikelihoodAs(rest, language);
     if (!utf8 || !rest_as) continue;
+    // A word that glues characters of two scripts (GluesScriptsInWord) is no language's, whatever
+    // the rest reads as, where the reading reads words there; units glue a Greek prefix to a Latin
+    // letter ("10 μm"), where no reading in one byte a character reads a word.
+    if (glued && ReadsAsWords(reading.text) && WordsBeyondAsciiAreWords(reading.text)) {
+      return {reading.encoding, true};
+    }
     // A UTF-8 reading of no letter beyond ASCII and of signs that no text writes reads no
     // language's text, whatever its rest reads as ("Pam" tells no language).
     if (unwritten_signs || (utf8->known_beyond_ascii < utf8->letters_beyond_ascii &&
                             rest_as->cost <= rest_cost + kRestNear)) {
-      return reading.encoding;
+      return {reading.encoding};
     }
   }
   return {};
