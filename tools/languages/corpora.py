@@ -43,7 +43,7 @@ HELD_OUT_PARTS = 8
 # costs its class alone: it belongs to what the pages are about (a price, a name, a degree) and
 # comes with every translation. One that only some write (the "„" of German, the "¿" of Spanish,
 # the "¤" that only the Spanish help writes, and none of the others) costs, beside its class, how
-# much rarer it is there than the average sign of its class (SignCost in language_model.cc).
+# much rarer it is there than the average sign of its class (SignCost in language_model_internal.h).
 HELP = pathlib.Path("/usr/share/libreoffice/help")
 HELP_LANGUAGES = ["da", "de", "en-US", "es", "fr", "it", "nl", "pt", "sv"]
 # The help is prose of its language, where the catalogs hold lists of names of every land ("Nikšić"

@@ -202,7 +202,7 @@ def case_costs_of(cases):
 
 
 def usual_cost(counts, total, letters, unknown, backoffs, deltas, case_costs):
-    """What a symbol of the texts counted `counts` costs on average, as language_model.cc weighs
+    """What a symbol of the texts counted `counts` costs on average, as language_weighing.cc weighs
     them."""
     spent = 0
     for (a, b), n in counts.pairs.items():
