@@ -610,6 +610,15 @@ CASES = {
     "a Czech letter of Mac Central European at a word's end": (
         ["Soubor prozkoumá soubor lastlog."], "mac_latin2", None, RIGHT_OR_WARNED),
     "a double dagger after an English word": (["See the note‡ below."], "cp1252", None, QUIET),
+    # A Polish letter of ISO-8859-2 at a word's end that windows-1252 reads as a pilcrow, a sign
+    # that texts set after no word, where the rest holds too few words to tell a language: the
+    # guess says so. Signs that words take at their end read quietly.
+    "a Polish letter at a word's end amid few words": (["Jest dziś."], "iso8859_2", None,
+                                                       RIGHT_OR_WARNED),
+    "a Polish letter at the end of a line's first word": (["Ktoś to ma."], "iso8859_2", None,
+                                                          RIGHT_OR_WARNED),
+    "signs that words take at their end": (["Smith† and Jones’ notes, a 10 m² room, «oui»."],
+                                           "cp1252", None, QUIET),
     # Letters of Mac Roman that windows-1252 reads as apostrophes standing alone.
     "an Icelandic line of Mac Roman": (["© 250 á í í er í?"], "mac_roman", None,
                                        RIGHT_OR_WARNED),

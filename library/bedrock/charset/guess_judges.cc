@@ -297,6 +297,41 @@ RivalVerdict ReadsSignForLetterAtWordsEnd(const LikeliestWeighed& best, const Re
   return std::nullopt;
 }
 
+// Whether texts set `c`, a sign, right after a word's last letter: a mark that ends a sentence or
+// a clause, a quotation mark or an apostrophe, a closing bracket, or a sign that typography sets
+// after a word (IsSetAfterWord).
+bool IsSetAtWordsEnd(char16_t c) {
+  const auto type = static_cast<UCharCategory>(u_charType(c));
+  return u_hasBinaryProperty(c, UCHAR_TERMINAL_PUNCTUATION) ||
+         u_hasBinaryProperty(c, UCHAR_QUOTATION_MARK) || type == U_END_PUNCTUATION ||
+         type == U_FINAL_PUNCTUATION || IsSetAfterWord(c);
+}
+
+// The likeliest is a guess where it sets a sign beyond ASCII that texts set after no word
+// (IsSetAtWordsEnd) right after a small letter, ending a run of letters that is no word, where a
+// rival near in likelihood, one character a byte as it is, reads there a small letter of the same
+// script that the rival's language writes, whatever the rest tells: the "dzi¶" of windows-1252
+// for the Polish "dziś" of ISO-8859-2 in "Jest dziś.", whose rest holds too few words to tell a
+// language (ReadsSignForLetterAtWordsEnd asks it).
+RivalVerdict ReadsLetterForSymbolAtWordsEnd(const LikeliestWeighed& best, const Reading& rival) {
+  const std::u16string_view own = best.reading.text;
+  const std::u16string_view other = rival.text;
+  if (own.size() != other.size()) return std::nullopt;
+  for (size_t i = 1; i < own.size(); ++i) {
+    const std::optional<SymbolClass> sign = ClassOf(own[i]);
+    if (own[i] < 0x80 || own[i] == other[i] ||
+        (sign != SymbolClass::kSymbol && sign != SymbolClass::kPunctuation) ||
+        IsSetAtWordsEnd(own[i]) || !u_islower(own[i - 1]) || !u_islower(other[i]) ||
+        (i + 1 < own.size() && (IsLetter(own[i + 1]) || IsLetter(other[i + 1]))) ||
+        ScriptOf(own.substr(i - 1, 1)) != ScriptOf(other.substr(i, 1)) ||
+        !WritesLetter(other[i], rival.likelihood.language) || IsWrittenWordAt(own, i - 1)) {
+      continue;
+    }
+    return true;
+  }
+  return std::nullopt;
+}
+
 // The likeliest is a guess where it reads a blank beyond ASCII (a no-break space) at each place
 // where a rival of an encoding met as often or more, one character a byte as it is, reads a letter:
 // the bytes are the commoner encoding's letter, which the blank leaves out of the text, be it
@@ -580,6 +615,7 @@ constexpr RivalJudge kRivalJudges[] = {
     ReadsSignForLetterAtWordsEnd,
     LeavesOutSignsOfNumbers,
     IsFarLessLikely,
+    ReadsLetterForSymbolAtWordsEnd,
     ReadsBlankForLetter,
     ReadsRarerSignSetBeforeNoNumber,
     ReadsOtherwiseWhereNumberOpens,
