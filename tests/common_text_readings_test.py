@@ -289,6 +289,11 @@ CASES = {
         ["-T ĝustigi per antaŭmeto de tabo"], "iso8859_3", None, QUIET),
     "Esperanto of ISO-8859-3 that IBM852 reads with a Lithuanian letter": (
         ["DIR1 ni difinas ĉenstablo kiel"], "iso8859_3", None, QUIET),
+    # A line whose text is likelier as Esperanto of ISO-8859-3 than as windows-1252, which reads
+    # the "ý" of Faroese for its "ŭ", but for the priors of the two: "estas" and "jam" tell
+    # Esperanto, which never writes the rival's letter.
+    "Esperanto of ISO-8859-3 that the commoner windows-1252 reads with a Faroese letter": (
+        ["La aŭtoro estas jam for"], "iso8859_3", None, QUIET),
     # The rival's own lines, whose rest is of the rival's language, read as before.
     "Albanian of windows-1252 amid English words": (
         ["result Objekti changeable shtegu bëjnë"], "cp1252", None, QUIET),

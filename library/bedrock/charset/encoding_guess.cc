@@ -77,22 +77,45 @@ bool ReadsSignForCapitalAfterSmallLetters(std::u16string_view reading, std::u16s
   return false;
 }
 
+// Whether `reading`, a reading of the bytes that `first` reads one character a unit too, reads
+// letters of the language that the words that the two read alike tell
+// (RestTellsLanguageOfItsLetters) within words, where `first` reads letters that the language never
+// writes: the "ŭ" of the Esperanto "La aŭtoro estas jam for", where windows-1252 reads the "ý" of
+// "aýtoro". A letter alone against a number is no word of the language, however its rest reads: the
+// "Ț250" of ISO-8859-16 is no Romanian for the "Þ250" of windows-1252 amid "total" and "ce".
+bool ReadsLettersOfLanguageOfRest(const Reading& reading, const Reading& first) {
+  const std::u16string_view text = reading.text;
+  if (text.size() != first.text.size()) return false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const LetterRun word = LetterRunAt(text, i);
+    if (text[i] != first.text[i] && word.end - word.start < 2) return false;
+  }
+  const std::string_view language = reading.likelihood.language;
+  return RestTellsLanguageOfItsLetters(reading, first, AlikeRestOf(reading, first)) &&
+         ForEachLetterApart(first.text, text, [language](char16_t letter, char16_t) {
+           return !WritesLetter(static_cast<char16_t>(u_tolower(letter)), language);
+         });
+}
+
 // The first of `readings` (WeighedByWords), or the likeliest of those not far less likely that read
 // a letter of a word where it reads a sign beside letters (ReadsLettersForSigns), or a sign where
 // it reads a capital after small letters and no words (ReadsSignForCapitalAfterSmallLetters), and
-// read as words, whose text is likelier than the first's, the priors of their encodings aside: only
-// its rarer prior lost it the choice, and a reader takes the word (the Mac Roman "anulará" for the
-// "anular‡" of windows-1252, whose text is 4 bits less likely and its prior 8 bits likelier, and
-// "Opin…?" for "OpinÉ?").
+// read as words, or that read the letters of the language that the rest of the text tells where it
+// reads others (ReadsLettersOfLanguageOfRest), whose text is likelier than the first's, the priors
+// of their encodings aside: only its rarer prior lost it the choice, and a reader takes the word
+// (the Mac Roman "anulará" for the "anular‡" of windows-1252, whose text is 4 bits less likely and
+// its prior 8 bits likelier, "Opin…?" for "OpinÉ?", and the Esperanto "Aŭskultilo" of ISO-8859-3
+// amid "estas jam" for the "Aýskultilo" of windows-1252).
 const Reading& LikeliestByLetters(const std::vector<Reading>& readings) {
   const Reading& first = readings.front();
   for (const Reading& reading : readings) {
     if (reading.likelihood.cost - first.likelihood.cost >= kFarLessLikely) break;
-    if (reading.likelihood.cost - reading.prior < first.likelihood.cost - first.prior &&
-        ReadsAsWords(reading.text) &&
-        (ReadsLettersForSigns(reading.text, first.text) ||
-         (ReadsSignForCapitalAfterSmallLetters(reading.text, first.text) &&
-          !ReadsAsWords(first.text)))) {
+    if (reading.likelihood.cost - reading.prior >= first.likelihood.cost - first.prior) continue;
+    if ((ReadsAsWords(reading.text) &&
+         (ReadsLettersForSigns(reading.text, first.text) ||
+          (ReadsSignForCapitalAfterSmallLetters(reading.text, first.text) &&
+           !ReadsAsWords(first.text)))) ||
+        ReadsLettersOfLanguageOfRest(reading, first)) {
       return reading;
     }
   }

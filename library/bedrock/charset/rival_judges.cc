@@ -584,6 +584,15 @@ bool RestTellsLanguageOverRivals(const AlikeRest& rest, std::string_view languag
 
 }  // namespace
 
+bool RestTellsLanguageOfItsLetters(const Reading& reading, const Reading& other,
+                                   const AlikeRest& rest) {
+  const std::string_view language = reading.likelihood.language;
+  return reading.text.size() == other.text.size() && language != other.likelihood.language &&
+         DiffersInLettersAlone(reading.text, other.text) &&
+         WritesEachLetterApart(reading.text, other.text, language) &&
+         RestTellsLanguageOverRivals(rest, language, other.likelihood.language);
+}
+
 bool ReadsAsManyWords(const Reading& reading, const Reading& other) {
   if (reading.text.size() != other.text.size()) {
     const int64_t others = other.likelihood.letters_beyond_ascii;
@@ -636,11 +645,8 @@ bool ReadsAsManyWords(const Reading& reading, const Reading& other) {
   // As many, each of another language: the rival reads fewer where the rest tells the likeliest's
   // language over the rival's by its commonest words, the likeliest's letters are that language's,
   // and the model makes its text the likelier, the priors aside.
-  const std::string_view language = reading.likelihood.language;
-  if (language != other.likelihood.language && DiffersInLettersAlone(reading.text, other.text) &&
-      reading.TextCost() - reading.prior < other.TextCost() - other.prior &&
-      WritesEachLetterApart(reading.text, other.text, language) &&
-      RestTellsLanguageOverRivals(rest, language, other.likelihood.language)) {
+  if (reading.TextCost() - reading.prior < other.TextCost() - other.prior &&
+      RestTellsLanguageOfItsLetters(reading, other, rest)) {
     return false;
   }
   // As many: the rival reads fewer where only the likeliest's letters that the two read otherwise

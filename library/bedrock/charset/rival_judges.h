@@ -265,6 +265,15 @@ std::optional<std::string_view> LanguageOfRest(const AlikeRest& rest);
 // where it holds no word.
 std::vector<std::string_view> LanguagesNearRest(const AlikeRest& rest);
 
+// Whether `reading` and `other`, readings of the same bytes one character a unit weighed as two
+// languages, differ in letters alone, each of those of `reading` one that its language writes, and
+// `rest`, what the two read alike (AlikeRestOf), tells its language over the other's by its
+// commonest words: two of them at least are that language's and not the other's, more than the
+// reverse. The Esperanto "estas" and "jam" of "La aŭtoro estas jam for" of ISO-8859-3, where
+// windows-1252 reads the "aýtoro" of Faroese.
+bool RestTellsLanguageOfItsLetters(const Reading& reading, const Reading& other,
+                                   const AlikeRest& rest);
+
 // Whether the letters that `other` reads where `reading` reads others, both readings of the same
 // bytes one character a unit, cost more by kLettersApart a letter in the language of the rest of
 // the text (AlikeRestOf): the "ļ" of "ruļne" amid Dutch words, where `reading` reads the "ï" of
