@@ -536,6 +536,10 @@ CASES = {
     "a price in pounds": (["It costs £5."], "cp1252", None, QUIET),
     "prices in pounds in a table": (["item,price", "tea,£2", "cake,£3"], "cp1252", None, QUIET),
     "two apostrophes of typography": (["It’s John’s"], "cp1252", None, QUIET),
+    # A temperature's degree sign after its number, which GB18030, Big5 and windows-949 read with
+    # the "C" after it as one ideograph or syllable, and ISO-8859-14 as the "ḞC" of no word.
+    **{f"a temperature: {line}": ([line], "cp1252", None, QUIET)
+       for line in ["Room temperature: 21 °C.", "It is 21 °C today.", "Set the oven to 180 °C."]},
     # The contractions of everyday English, whose clitics are joined to words of English: quiet where
     # the line is too short to tell its language, and under their declaration.
     **{f"an English contraction: {line}": ([line], "cp1252", None, QUIET)

@@ -176,12 +176,15 @@ bool MisreadsALetter(const Reading& reading) {
 // length, whose characters stand for other bytes, reads letters beyond ASCII as its language's
 // words: the "〉 ｣99!" of Shift_JIS, two bytes a character, weighed as Chinese by its signs alone,
 // for the Swedish "År £99!" of Mac Roman. However likely the model makes such signs, nothing tells
-// that the text is of the language that writes them.
+// that the text is of the language that writes them. Signs that stand beside numbers as texts set
+// them there tell a measure or a price, which a text of any language writes: the "°" of "Room
+// temperature: 21 °C.", whose "°C" GB18030 reads as one ideograph.
 bool ReadsSignsForWordsOfOtherLength(const std::vector<Reading>& readings, const Reading& best) {
   const auto beyond = [](char16_t c) { return c >= 0x80; };
   const auto letter_beyond = [](char16_t c) { return c >= 0x80 && IsLetter(c); };
   if (std::none_of(best.text.begin(), best.text.end(), beyond) ||
-      std::any_of(best.text.begin(), best.text.end(), letter_beyond)) {
+      std::any_of(best.text.begin(), best.text.end(), letter_beyond) ||
+      SetsSignsBeyondAsciiBesideNumbersAlone(best.text)) {
     return false;
   }
   return std::any_of(readings.begin(), readings.end(), [&](const Reading& reading) {
@@ -549,6 +552,42 @@ RivalVerdict SetsSignBesideNumberWorse(const LikeliestWeighed& best, const Readi
   return false;
 }
 
+// Whether the letters beyond ASCII of `text` that stand where `own`, a reading of the same bytes,
+// reads otherwise are each a run of one or two, standing apart from every other letter, that is no
+// word of any language, and `text` holds one at least. Of `own`'s length, they are read one
+// character a unit, and each stands where `own` reads a character beyond ASCII; of another length,
+// every letter beyond ASCII of `text` is taken.
+bool ReadsLoneLettersOfNoWord(std::u16string_view own, std::u16string_view text) {
+  const bool aligned = own.size() == text.size();
+  bool found = false;
+  for (size_t i = 0; i < text.size();) {
+    if (aligned ? own[i] == text[i] : text[i] < 0x80 || !IsLetter(text[i])) {
+      ++i;
+      continue;
+    }
+    if (aligned && (own[i] < 0x80 || !IsLetter(text[i]))) return false;
+    const LetterRun run = LetterRunAt(text, i);
+    if (run.end - run.start > kMostOfLoneRun || IsWordOfSomeLanguage(run.Of(text))) return false;
+    found = true;
+    i = run.end;
+  }
+  return found;
+}
+
+// A rival that reads letters where the likeliest, of no letter beyond ASCII, reads beyond ASCII
+// signs alone, each beside a number as texts set it there (SetsSignsBeyondAsciiBesideNumbersAlone),
+// and reads them as letters alone of no word (ReadsLoneLettersOfNoWord) reads no writer's text: the
+// "21 ḞC" of ISO-8859-14, the "21 癈" of GB18030 and the "21 캜" of windows-949 for the "21 °C"
+// of windows-1252. No doubt, however near. Mac Roman's "5 à team" for "5 € team" reads a word of
+// French there, and is weighed as before.
+RivalVerdict ReadsLettersForSignsOfNumbers(const LikeliestWeighed& best, const Reading& rival) {
+  if (SetsSignsBeyondAsciiBesideNumbersAlone(best.reading.text) &&
+      ReadsLoneLettersOfNoWord(best.reading.text, rival.text)) {
+    return false;
+  }
+  return std::nullopt;
+}
+
 // Whether the sign at `at` of `text`, one that typography sets after a word (IsSetAfterWord), may
 // be set so there: anywhere but between two letters, and there between two whole words
 // (IsWholeWordAt: "yes—no"), not amid the letters of none (the "Wyb—r" of windows-1252 for the
@@ -624,6 +663,7 @@ constexpr RivalJudge kRivalJudges[] = {
     ReadsRarerSignBeforeNumber,
     ReadsNoWords,
     ReadsLoneRunsForWords,
+    ReadsLettersForSignsOfNumbers,
     SetsSignBesideNumberWorse,
     ReadsSignsAmidLettersForLetters,
 };

@@ -177,6 +177,16 @@ std::optional<bool> StandsAsSetBesideNumbers(std::u16string_view text, size_t at
 
 }  // namespace
 
+bool SetsSignsBeyondAsciiBesideNumbersAlone(std::u16string_view text) {
+  bool found = false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] < 0x80) continue;
+    if (!StandsAsSetBesideNumbers(text, i, /*before=*/true).value_or(false)) return false;
+    found = true;
+  }
+  return found;
+}
+
 bool ReadsSignsBesideNumbersWorse(std::u16string_view text, std::u16string_view other,
                                   bool before) {
   if (text.size() != other.size()) return false;

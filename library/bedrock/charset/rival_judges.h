@@ -188,6 +188,12 @@ bool ReadsBulletOtherwise(std::u16string_view own, std::u16string_view other);
 bool ReadsBlankBesideBlankForSigns(std::u16string_view own, std::u16string_view other,
                                    std::string_view clitics_of = {});
 
+// Whether every character beyond ASCII of `text` is a sign that stands beside a number as texts set
+// it there (a currency's sign that a locale sets before its amounts, before one; after one, a sign
+// that texts set after numbers), and `text` holds one at least: the "°" of "21 °C", the "€" of
+// "€250" and of "5 €".
+bool SetsSignsBeyondAsciiBesideNumbersAlone(std::u16string_view text);
+
 // Whether `other`, a reading of the bytes that `own` reads one character a unit too, reads a letter
 // where `own` reads a sign beyond ASCII beside a number as texts set it there (a currency's sign
 // that a locale sets before its amounts, before one; after one, a sign that texts set after
