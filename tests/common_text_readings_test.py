@@ -1121,6 +1121,16 @@ CASES = {
                                                             "iso-8859-2", QUIET_AS_DECLARED),
     "a price of windows-1252 under a declaration of windows-1250": (
         ["Prix 250 Kè"], "cp1252", "windows-1250", RIGHT_OR_WARNED),
+    # Czech crowns read "Kè" or "KË", letters of no currency, where windows-1250 reads the "Kč" that
+    # a locale sets after its amounts.
+    "a Czech price of windows-1250 under a declaration of windows-1252": (
+        ["Cena: 250 Kč, sleva 10 %"], "cp1250", "windows-1252", RIGHT_OR_WARNED),
+    "a Czech price of windows-1250 under a declaration of ISO-8859-15": (
+        ["Cena: 250 Kč, sleva 10 %"], "cp1250", "iso-8859-15", RIGHT_OR_WARNED),
+    "a Czech price of windows-1250 under a declaration of Mac Roman": (
+        ["Cena: 250 Kč, sleva 10 %"], "cp1250", "macintosh", RIGHT_OR_WARNED),
+    "a Czech price amid words under a declaration of ISO-8859-15": (
+        ["Cena 1500 Kč za kus."], "cp1250", "iso-8859-15", RIGHT_OR_WARNED),
     "Icelandic words that read likelier as Dutch under their declaration": (
         ["© 1500 takk opin takk ég 99 € opin opin Skýrslan™."], "cp1252", "windows-1252",
         QUIET_AS_DECLARED),

@@ -36,7 +36,8 @@ Which corpus each table comes from: the letters, the pairs and threes, the cases
 words and how often a letter or a sign stands alone before a number and a letter alone as a word
 from the system's message catalogs, but those of the packages held out (HELD_OUT_PARTS); which signs
 stand before and after numbers from glibc's locale sources, those catalogs, the help and the
-packages' documentation (LOCALE_SOURCES); the clitics' costs from those and LibreOffice's translated
+packages' documentation (LOCALE_SOURCES), and the words of the currencies that stand after their
+amounts ("250 Kč") from those locale sources; the clitics' costs from those and LibreOffice's translated
 help, and English's clitics from the documentation too; the classes' costs of typography from those
 catalogs and LibreOffice's interface, and the signs' costs from those and the help; the letters that
 a language's prose writes and the cost of a word of no language from the help; the known words

@@ -10,7 +10,7 @@ import re
 import unicodedata
 import zlib
 
-from .characters import TYPOGRAPHY, character_class
+from .characters import TYPOGRAPHY, character_class, words_beyond_ascii
 
 # The catalogs' folders of the languages, in the order of the tables. A language with no catalogs
 # installed is left out, with a word on the standard error.
@@ -170,15 +170,11 @@ def help_texts():
     return texts
 
 
-def currency_signs(before=True):
-    """The signs beyond ASCII of the classes of TYPOGRAPHY that the currency sign of some locale of
-    LOCALE_SOURCES holds where the locale sets it before its amounts (p_cs_precedes 1: the "£" of
-    en_GB, the "€" of nl_NL and it_IT), or, not `before`, after them (p_cs_precedes 0: the "€" of
-    de_DE and fr_FR, the "₽" of ru_RU). A sign of the wide forms of East Asian type is the sign
-    that texts of one byte a character write for it too (its compatibility form): the "￥" of ja_JP
-    and zh_CN is the "¥" of "¥250". A locale whose money is NO_MONEY names no currency of its own,
-    and its sign is none that a price is written with."""
-    signs = set()
+def locale_currencies():
+    """The currency symbol of each locale of LOCALE_SOURCES that names a land's money, in the order
+    of their paths, with whether the locale sets it before its amounts (p_cs_precedes 1). A locale
+    whose money is NO_MONEY names no currency of its own, and its sign is none that a price is
+    written with."""
     for path in sorted(LOCALE_SOURCES.glob("*")):
         try:
             text = path.read_text(encoding="utf-8")
@@ -192,12 +188,32 @@ def currency_signs(before=True):
         money = re.search(r'^int_curr_symbol\s+"([^"]*)"', monetary.group(1), re.M)
         if money and money.group(1).strip() == NO_MONEY:
             continue
-        if symbol and precedes and precedes.group(1) == ("1" if before else "0"):
-            sign = re.sub(r"<U([0-9A-Fa-f]+)>", lambda m: chr(int(m.group(1), 16)),
-                          symbol.group(1))
+        if symbol and precedes:
+            yield (re.sub(r"<U([0-9A-Fa-f]+)>", lambda m: chr(int(m.group(1), 16)),
+                          symbol.group(1)), precedes.group(1) == "1")
+
+
+def currency_signs(before=True):
+    """The signs beyond ASCII of the classes of TYPOGRAPHY that the currency sign of some locale of
+    LOCALE_SOURCES holds where the locale sets it before its amounts (p_cs_precedes 1: the "£" of
+    en_GB, the "€" of nl_NL and it_IT), or, not `before`, after them (p_cs_precedes 0: the "€" of
+    de_DE and fr_FR, the "₽" of ru_RU). A sign of the wide forms of East Asian type is the sign
+    that texts of one byte a character write for it too (its compatibility form): the "￥" of ja_JP
+    and zh_CN is the "¥" of "¥250"."""
+    signs = set()
+    for sign, precedes in locale_currencies():
+        if precedes == before:
             sign += unicodedata.normalize("NFKC", sign)
             signs |= {c for c in sign if ord(c) >= 0x80 and character_class(c) in TYPOGRAPHY}
     return signs
+
+
+def currency_words_after_amounts():
+    """The words of letters that hold a letter beyond ASCII of the currency symbols that some
+    locale of LOCALE_SOURCES sets after its amounts (p_cs_precedes 0), each as its row of symbols:
+    the "Kč" of cs_CZ, the "zł" of pl_PL, the "ден" of mk_MK; sorted."""
+    return sorted({word for sign, precedes in locale_currencies() if not precedes
+                   for word in words_beyond_ascii(unicodedata.normalize("NFC", sign))})
 
 
 def documentation_texts():

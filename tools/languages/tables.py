@@ -4,7 +4,7 @@ import collections
 import itertools
 
 from .characters import MIN_COUNT, cost, table_class, word_hash
-from .corpora import HELP_CATALOG_NAMES, currency_signs
+from .corpora import HELP_CATALOG_NAMES, currency_signs, currency_words_after_amounts
 from .words import (
     DOCUMENTATION_LANGUAGE, ascii_words, clitic_costs, clitic_hosts, documentation_joins, joins_of,
     letters_alone, listed_ascii_words, listed_words, mark_variants, prose_letters,
@@ -220,7 +220,9 @@ def number_tables(texts_of, first, set_before, set_after, after_number_costs, un
     language (whose first models are `first`) write alone before a number, by the letter and the
     number of the language, and each sign that those of the Latin script write so; each letter
     beyond ASCII that stands alone likelier or rarer than its pairs tell; the signs of currency
-    that locales set before their amounts; the others that texts set before numbers (`set_before`);
+    that locales set before their amounts, and the hashes (word_hash) of the words beyond ASCII of
+    those that they set after them (currency_words_after_amounts: "Kč"); the others that texts set
+    before numbers (`set_before`);
     and those that stand after numbers (`set_after`), of currency or not, with their costs right
     against a digit (`after_number_costs`) and that of a sign that texts seldom set so
     (`unset_after_cost`); and what a character of each kind costs at a word's start right against
@@ -236,6 +238,9 @@ def number_tables(texts_of, first, set_before, set_after, after_number_costs, un
                     sorted(letters_alone(texts_of).items())), "};",
             "constexpr char32_t kCurrencySignsBeforeAmounts[] = {",
             wrapped(f"0x{ord(c):X}," for c in sorted(currency_signs())), "};",
+            "constexpr uint32_t kCurrencyWordsAfterAmounts[] = {",
+            wrapped(f"0x{h:X}," for h in sorted({word_hash(w) for w in
+                                                  currency_words_after_amounts()})), "};",
             "constexpr char32_t kSignsSetBeforeNumbers[] = {",
             wrapped(f"0x{ord(c):X}," for c in set_before), "};",
             "constexpr char32_t kSignsSetAfterNumbers[] = {",

@@ -148,6 +148,7 @@ constexpr DoubtJudge kDeclaredRivalJudges[] = {
     DeclaredReadsCapitalForDash,
     DeclaredReadsWordsOfNoLanguageWhereRivalReadsWords,
     DeclaredReadsSignsBesideNumbersWorse,
+    DeclaredReadsCurrencyWordOtherwise,
 };
 // clang-format on
 

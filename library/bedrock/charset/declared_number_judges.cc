@@ -14,13 +14,29 @@
 
 namespace brevane::docs::charset {
 
+namespace {
+
+// Whether `run` of `text` follows a number, directly or across a space ("250Kč", "250 Kč").
+bool FollowsNumber(std::u16string_view text, LetterRun run) {
+  size_t before = run.start;
+  if (before > 0 && text[before - 1] == u' ') --before;
+  return before > 0 && u_isdigit(text[before - 1]);
+}
+
+// Whether `other`, a reading of the bytes that `own` reads one character a unit too, reads over
+// `run`, a run of `own`'s letters, the word of a currency that locales set after their amounts,
+// and `own` none (IsCurrencyWordAfterAmounts).
+bool ReadsCurrencyWordOver(std::u16string_view own, std::u16string_view other, LetterRun run) {
+  return IsCurrencyWordAfterAmounts(run.Of(other)) && !IsCurrencyWordAfterAmounts(run.Of(own));
+}
+
+}  // namespace
+
 bool DiffersPastUnitsAfterNumbers(std::u16string_view own, std::u16string_view other) {
   if (own.size() != other.size()) return true;
   const auto is_unit_after_number = [&](LetterRun run) {
-    if (run.end - run.start != 2) return false;
-    size_t before = run.start;
-    if (before > 0 && own[before - 1] == u' ') --before;
-    return before > 0 && u_isdigit(own[before - 1]);
+    return run.end - run.start == 2 && !ReadsCurrencyWordOver(own, other, run) &&
+           FollowsNumber(own, run);
   };
   bool differs = false;
   ForEachLetterRun(
@@ -114,6 +130,27 @@ RivalVerdict DeclaredReadsSignsBesideNumbersWorse(const Reading& own, const Read
     if (own.text[i] != other.text[i] && IsLetter(own.text[i])) return std::nullopt;
   }
   return true;
+}
+
+RivalVerdict DeclaredReadsCurrencyWordOtherwise(const Reading& own, const Reading& other) {
+  if (own.text.size() != other.text.size() ||
+      other.likelihood.cost - other.prior > own.likelihood.cost + kSignsNear) {
+    return std::nullopt;
+  }
+  bool currency = false;
+  bool elsewhere = false;
+  ForEachLetterRun(
+      own.text,
+      [&](LetterRun run) {
+        if (!run.Differs(own.text, other.text)) return;
+        const bool price =
+            FollowsNumber(own.text, run) && ReadsCurrencyWordOver(own.text, other.text, run);
+        currency = currency || price;
+        elsewhere = elsewhere || !price;
+      },
+      [&](size_t at) { elsewhere = elsewhere || own.text[at] != other.text[at]; });
+  if (currency && !elsewhere) return true;
+  return std::nullopt;
 }
 
 }  // namespace brevane::docs::charset

@@ -65,7 +65,9 @@ bool NoneWritesInProse(char16_t letter, std::span<const std::string_view> langua
 // in two letters that follow a number, directly or across a space, as a unit or a currency is
 // abbreviated and no table's words are ("250 Kč", where Mac Roman reads "250 Kü" and windows-1252
 // "250 Kè"); so they do where they are of other lengths. A letter alone or a longer word there is
-// a word as any.
+// a word as any, and so are two letters where `other` reads there the word of a currency that
+// locales set after their amounts and `own` does not (IsCurrencyWordAfterAmounts): the "Kè" of
+// windows-1252 for the Czech crown "Kč" of windows-1250, which a price is written with.
 bool DiffersPastUnitsAfterNumbers(std::u16string_view own, std::u16string_view other);
 
 // Whether `other`, a reading of the bytes that `own`, the declared one, reads, whose text is
@@ -182,5 +184,14 @@ RivalVerdict DeclaredReadsWordsOfNoLanguageWhereRivalReadsWords(const Reading& o
 // signs. Before a number apart from it the "§" stands as texts set it ("See § 5"), worse than a
 // price there, not wrong.
 RivalVerdict DeclaredReadsSignsBesideNumbersWorse(const Reading& own, const Reading& other);
+
+// So it is where the rival, near in likelihood (kSignsNear, the priors aside), reads after a number
+// the word of a currency that locales set after their amounts where the declared reading reads
+// other letters, none such (IsCurrencyWordAfterAmounts), and wherever else the two differ alike:
+// the "Cena 1500 Kè za kus." of a declared windows-1252 or ISO-8859-15 for the Czech crowns "Kč"
+// of windows-1250. A price read in letters of no currency is lost to its reader, as one read with
+// another sign is; the word of a declared reading's currency ("250 Kč" of windows-1250, where
+// windows-1252 reads "Kè") is no doubt by it.
+RivalVerdict DeclaredReadsCurrencyWordOtherwise(const Reading& own, const Reading& other);
 
 }  // namespace brevane::docs::charset

@@ -395,6 +395,11 @@ bool IsCurrencySignBeforeAmounts(char32_t sign) {
                             std::end(kCurrencySignsBeforeAmounts), sign);
 }
 
+bool IsCurrencyWordAfterAmounts(std::u16string_view word) {
+  return std::binary_search(std::begin(kCurrencyWordsAfterAmounts),
+                            std::end(kCurrencyWordsAfterAmounts), HashOf(word).hash);
+}
+
 bool IsSignSetBeforeNumbers(char32_t sign) {
   return std::binary_search(std::begin(kSignsSetBeforeNumbers), std::end(kSignsSetBeforeNumbers),
                             sign);

@@ -270,6 +270,10 @@ int64_t GluedBeforeNumberCost(char32_t c);
 // ("£5", "€5"; tools/language_model.py). Not the generic currency sign "¤", which only locales of
 // no land's money set as theirs.
 bool IsCurrencySignBeforeAmounts(char32_t sign);
+// Whether `word`, a run of letters, is a word beyond ASCII of the currency symbol that some locale
+// sets after its amounts ("250 Kč" of cs_CZ, "5 zł" of pl_PL; tools/language_model.py), the case
+// not counting. One of none is taken for one about once in 400 million looks.
+bool IsCurrencyWordAfterAmounts(std::u16string_view word);
 // Whether `sign`, beyond ASCII, stands before numbers as measures, years and numbering do ("±5",
 // "© 2005", "№ 5", "§ 12"): whether texts set it alone before a number often among the times they
 // write it (tools/language_model.py). Not the "°" or "÷" that stand after or between numbers, nor

@@ -505,6 +505,17 @@ TEST(LanguageModelTest, KnowsTheSignsThatStandBeforeNumbers) {
   }
 }
 
+// The crowns of Czech, the złoty of Polish and the rouble of Russian are written with letters after
+// their amounts ("250 Kč"), in any case; letters that a wrong encoding reads for theirs are none.
+TEST(LanguageModelTest, KnowsTheWordsOfCurrenciesAfterAmounts) {
+  for (const std::u16string_view word : {u"Kč", u"KČ", u"zł", u"руб"}) {
+    EXPECT_TRUE(IsCurrencyWordAfterAmounts(word));
+  }
+  for (const std::u16string_view word : {u"Kè", u"KË", u"zł.", u"kr", u"ß"}) {
+    EXPECT_FALSE(IsCurrencyWordAfterAmounts(word));
+  }
+}
+
 // Prices of German and French ("1500 €"), degrees and factors ("20°", "3 ×") stand after numbers,
 // where the section sign and the copyright sign stand before them.
 TEST(LanguageModelTest, KnowsTheSignsThatStandAfterNumbers) {
