@@ -897,8 +897,8 @@ CASES = {
                                                           "windows-1257", QUIET_AS_DECLARED),
     "a trademark after a word under its declaration": (["Vi™ har?"], "cp1252", "windows-1252",
                                                        QUIET_AS_DECLARED),
-    # A capitalised name before its mark, amid French, where Mac Roman reads "Merciô", a word of
-    # the tables.
+    # A word before its mark that French writes, where Mac Roman reads "Merciô", a word of the
+    # tables.
     "a trademark after a name amid French under its declaration": (
         ["© 250 sommes et £5 ouverts Merci™"], "cp1252", "windows-1252", QUIET_AS_DECLARED),
     "an Icelandic capital that starts a paragraph under its declaration": (
@@ -980,6 +980,12 @@ CASES = {
     "Portuguese words of Mac Roman that end in the bytes of a trademark and a dash under a "
     "declaration of windows-1252": (["O avô e a avó."], "mac_roman", "windows-1252",
                                     RIGHT_OR_WARNED),
+    # A capitalised word before a mark of names is no name where Mac Roman reads there a word of the
+    # language of the rest ("Vovô" amid Portuguese) and its letters are none ("Vov").
+    "a Portuguese word of Mac Roman that ends in the byte of a trademark under a declaration of "
+    "windows-1252": (["O Vovô chegou ontem."], "mac_roman", "windows-1252", RIGHT_OR_WARNED),
+    "a Portuguese word of Mac Roman that ends in the byte of a trademark under a declaration of "
+    "ISO-8859-1": (["O Vovô chegou ontem."], "mac_roman", "iso-8859-1", RIGHT_OR_WARNED),
     # Names and syllables that tell no language around a word of none either way: the model alone
     # makes the Turkish "eğitmeni" 6 bits likelier than the declared "eðitmeni".
     "a Turkish word amid names under a declaration of windows-1252": (

@@ -216,13 +216,12 @@ RivalVerdict DeclaredReadsSignBesideWordOfNoLanguage(const Reading& own, const R
         if (IsWordOfSomeLanguage(rivals)) return true;
         continue;
       }
-      // A mark of names after a capitalised word of three letters or more follows a name, which no
-      // table needs to hold: the "Merci™" of a French line, where Mac Roman reads "Merciô".
+      // Where the rival's word is one of those languages' words, the letters must be a whole word
+      // of one of them: the "Merci" of "Merci™" amid French, where Mac Roman reads "Merciô", and
+      // not the "Vov" of "O Vov™ chegou ontem.", the Portuguese "Vovô" of Mac Roman.
       const std::vector<std::string_view> languages = rest->OfRest();
-      const bool name = IsMarkOfName(text[i]) && letters.size() >= 3 && u_isupper(letters[0]);
-      const bool whole = name || std::ranges::any_of(languages, [&](std::string_view of) {
-                           return IsWrittenWordAt(text, i - 1, of);
-                         });
+      const bool whole = std::ranges::any_of(
+          languages, [&](std::string_view of) { return IsWrittenWordAt(text, i - 1, of); });
       if (!whole && std::ranges::any_of(
                         languages, [&](std::string_view of) { return IsKnownWord(rivals, of); })) {
         return true;
