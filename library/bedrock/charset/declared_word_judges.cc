@@ -119,6 +119,7 @@ bool ReadsLettersOfOtherProseThanItsWords(const Reading& own, const Reading& oth
 // one to part them: the "today ¥ meeting" of windows-1252 for the "today • meeting" of Mac Roman.
 // A currency's sign is written beside its amount.
 bool ReadsCurrencyForBulletBetweenWords(std::u16string_view own, std::u16string_view other) {
+  if (own.size() != other.size()) return false;
   for (size_t i = 1; i + 1 < own.size(); ++i) {
     if (other[i] == u'\u2022' && own[i] != other[i] && other[i - 1] == u' ' &&
         other[i + 1] == u' ' && u_charType(own[i]) == U_CURRENCY_SYMBOL &&

@@ -174,7 +174,8 @@ bool ReadsLettersOfOtherProse(const Reading& reading, const Reading& other);
 // Whether `own` reads, where `other`, a reading of the same bytes one character a unit too, reads a
 // bullet that starts a line's item (a bullet before a space and a word, first of its line or of a
 // page's paragraph), a sign that starts no list: KOI8-R's "∙" for the "•" of windows-1251, the "¥"
-// of windows-1252 for that of Mac Roman.
+// of windows-1252 for that of Mac Roman. None where the two are of other lengths, whose characters
+// do not stand for the same bytes.
 bool ReadsBulletOtherwise(std::u16string_view own, std::u16string_view other);
 
 // Whether `other`, a reading of the bytes that `own` reads one character a unit too, reads a space
