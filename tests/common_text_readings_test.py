@@ -536,6 +536,10 @@ CASES = {
     "a price in pounds": (["It costs £5."], "cp1252", None, QUIET),
     "prices in pounds in a table": (["item,price", "tea,£2", "cake,£3"], "cp1252", None, QUIET),
     "two apostrophes of typography": (["It’s John’s"], "cp1252", None, QUIET),
+    # The ordinal indicators of Spanish and Portuguese after a number, which no reading may take
+    # for a sign with no word: windows-1255 and ISO-8859-8 read the "÷" and "×" of no ordinal there.
+    **{f"an ordinal: {line}": ([line], "cp1252", None, RIGHT_OR_WARNED)
+       for line in ["1º lugar", "La 1ª vez."]},
     # A temperature's degree sign after its number, which GB18030, Big5 and windows-949 read with
     # the "C" after it as one ideograph or syllable, and ISO-8859-14 as the "ḞC" of no word.
     **{f"a temperature: {line}": ([line], "cp1252", None, QUIET)

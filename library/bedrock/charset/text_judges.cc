@@ -139,10 +139,18 @@ namespace {
 
 bool IsCased(char16_t c) { return u_hasBinaryProperty(c, UCHAR_CASED) != 0; }
 
+// Whether `c` is a capital, a small or a title-case letter: not an ordinal indicator ("1º", "2ª")
+// nor a modifier letter, which Unicode counts as small letters though they have no capital, and
+// which texts write right after the digits of a number.
+bool IsLetterOfACase(char16_t c) {
+  const int8_t type = u_charType(c);
+  return type == U_UPPERCASE_LETTER || type == U_LOWERCASE_LETTER || type == U_TITLECASE_LETTER;
+}
+
 }  // namespace
 
 bool SetsCasedLetterAgainstDigitAt(std::u16string_view text, size_t at) {
-  return text[at] >= 0x80 && IsCased(text[at]) &&
+  return text[at] >= 0x80 && IsLetterOfACase(text[at]) &&
          ((at > 0 && IsAsciiDigit(text[at - 1])) ||
           (at + 1 < text.size() && IsAsciiDigit(text[at + 1])));
 }
