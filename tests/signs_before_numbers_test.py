@@ -10,8 +10,8 @@ warning; the signs of prices and measures that stand before numbers in everyday 
 "¥", "$" with "©") read right with no warning. The test prints, for windows-1252 and for the
 other encodings, how many readings are right, how many warned, and how many wrong with no word,
 the share of the right readings warned of, and uchardet's right readings of windows-1252 beside
-them. SIGNS_BEFORE_NUMBERS_VERBOSE=1 names
-each reading that is not right."""
+them; at most MOST_WARNED of the right windows-1252 readings may be warned of, unless that is
+pending (PENDING_WARNINGS). SIGNS_BEFORE_NUMBERS_VERBOSE=1 names each reading that is not right."""
 
 import collections
 import os
@@ -21,7 +21,7 @@ import tempfile
 import unicodedata
 import unittest
 
-from legacy_texts import Detector, OnRoads, read_back, warned, warned_share
+from legacy_texts import MOST_WARNED, Detector, OnRoads, read_back, warned, warned_share
 from western_lines_test import ENCODINGS, detected_right, page
 
 # A short line of each language, ASCII but for the character X before its number.
@@ -49,6 +49,11 @@ PRICES = "£€¥"
 # line makes the reading of "œ" and "ù", letters that German does not write, far less likely than
 # KOI8-R's "°" and IBM866's "∙".
 PENDING = {("German", "œ"), ("German", "ù")}
+# Whether more right windows-1252 readings than MOST_WARNED are warned of: so they are, as the one
+# byte tells no encoding, and where a rarer encoding that reads another letter there is near in
+# likelihood, or the line does not read as its language, the warning stands. A pending rule that
+# holds fails the test until it is taken out.
+PENDING_WARNINGS = True
 
 # road: file name, and the file's text of a line
 ROADS = {"text": ("line.txt", lambda line: line + "\n"),
@@ -146,6 +151,12 @@ class SignsBeforeNumbersTest(unittest.TestCase):
                                     f"{', warned' if was_warned else ''}")
         failures += [f"{language} {byte:#x}: read otherwise on its two roads: {readings}"
                      for (language, byte), readings in on_roads.apart()]
+        right = [was_warned for was_right, was_warned in readings["windows-1252"] if was_right]
+        too_many = sum(right) > MOST_WARNED * len(right)
+        if too_many and not PENDING_WARNINGS:
+            failures.append(f"{sum(right)} of {len(right)} right windows-1252 readings warned")
+        if PENDING_WARNINGS and not too_many:
+            failures.append("few right readings are warned of now: set PENDING_WARNINGS false")
         for encodings, figure in counts.items():
             print(f"\n{encodings}: " + ", ".join(f"{key} {n}" for key, n in figure.items())
                   + "; " + warned_share(readings[encodings]))
