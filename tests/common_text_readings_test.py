@@ -1289,7 +1289,8 @@ CASES = {
     # Bytes of Mac Roman and windows-1252 that are well-formed UTF-8 by chance, where UTF-8 glues a
     # letter or a digit of another script to a Latin word ("JusquՈ", "CՏ", "Spa߅") and the bytes
     # read as words of a language in one byte a character: read so, with the guess's warning. The
-    # same lines in UTF-8, its letters alone amid Latin words and units of a Greek prefix, quietly.
+    # same lines in UTF-8, its letters alone amid Latin words or glued to Latin letters where no
+    # other reading is the likelier, and units of a Greek prefix, quietly.
     **{f"a line of {codec} that is well-formed UTF-8 by chance: {line!r}": (
         [line], codec, None, RIGHT)
        for line, codec in [("Jusqu’à demain.", "mac_roman"), ("C’è un problema.", "mac_roman"),
@@ -1298,7 +1299,8 @@ CASES = {
     **{f"a line of UTF-8 that other encodings' lines make by chance: {line!r}": (
         [line], "utf-8", None, QUIET)
        for line in ["Jusqu’à demain.", "C’è un problema.", "Viel Spaß…", "Hello Բարեւ world",
-                    "The letter Ո is Armenian.", "Size 10 μm", "A 3 Ωm wire"]},
+                    "The letter Ո is Armenian.", "Size 10 μm", "A 3 Ωm wire", "See Ͷx and more",
+                    "See Άx and more", "The value is 5 kЁ here"]},
     "a Romanian name in an Italian line of UTF-8": (["Il signor Ștefan è arrivato."], "utf-8",
                                                     None, QUIET),
     "a letter of IPA amid English in UTF-8": (["The vowel ə is short."], "utf-8", None, QUIET),

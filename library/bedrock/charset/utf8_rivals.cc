@@ -77,12 +77,15 @@ bool GluesScriptsInWord(std::u16string_view text) {
   return false;
 }
 
-// Whether each word of `text` that holds a letter beyond ASCII is a word of some language.
-bool WordsBeyondAsciiAreWords(std::u16string_view text) {
+// Whether each word of `text` that holds a letter beyond ASCII is a word of some language, and one
+// of a letter a word of `language`: the "à" of French, not the "ë" of Albanian that Mac Roman's
+// "5 k–ë" reads amid English for the UTF-8 "5 kБ".
+bool WordsBeyondAsciiAreWords(std::u16string_view text, std::string_view language) {
   bool all = true;
   ForEachLetterRun(text, [&](LetterRun run) {
     const std::u16string_view word = run.Of(text);
-    all = all && (!HoldsBeyondAscii(word) || IsWordOfSomeLanguage(word));
+    all = all && (!HoldsBeyondAscii(word) ||
+                  (word.size() == 1 ? IsKnownWord(word, language) : IsWordOfSomeLanguage(word)));
   });
   return all;
 }
@@ -149,9 +152,11 @@ Utf8Rival RivalOfUtf8(std::string_view part, bool whole, TextSyntax syntax) {
     const std::optional<Likelihood> rest_as = LikelihoodAs(rest, language);
     if (!utf8 || !rest_as) continue;
     // A word that glues characters of two scripts (GluesScriptsInWord) is no language's, whatever
-    // the rest reads as, where the reading reads words there; units glue a Greek prefix to a Latin
-    // letter ("10 μm"), where no reading in one byte a character reads a word.
-    if (glued && ReadsAsWords(reading.text) && WordsBeyondAsciiAreWords(reading.text)) {
+    // the rest reads as, where the reading reads words there and is the likelier, its prior aside;
+    // units glue a Greek prefix to a Latin letter ("10 μm"), where no reading in one byte a
+    // character reads a word, and the "Í¶x" of windows-1252 for "Ͷx" is no likelier.
+    if (glued && reading.likelihood.cost - reading.prior < own.cost && ReadsAsWords(reading.text) &&
+        WordsBeyondAsciiAreWords(reading.text, language)) {
       return {reading.encoding, true};
     }
     // A UTF-8 reading of no letter beyond ASCII and of signs that no text writes reads no
