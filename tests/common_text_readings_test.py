@@ -294,6 +294,10 @@ CASES = {
     # Esperanto, which never writes the rival's letter.
     "Esperanto of ISO-8859-3 that the commoner windows-1252 reads with a Faroese letter": (
         ["La aŭtoro estas jam for"], "iso8859_3", None, QUIET),
+    # A heading set in capitals, whose capital of Mac Central European IBM852 reads as a small
+    # letter amid the capitals ("PRZEGLäDARKA"), as no word in capitals is written.
+    "Polish of Mac Central European set in capitals, that IBM852 reads with a small letter": (
+        ["PRZEGLĄDARKA INTERNETOWA"], "mac_latin2", None, QUIET),
     # The rival's own lines, whose rest is of the rival's language, read as before.
     "Albanian of windows-1252 amid English words": (
         ["result Objekti changeable shtegu bëjnë"], "cp1252", None, QUIET),

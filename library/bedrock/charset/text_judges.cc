@@ -85,10 +85,18 @@ bool HoldsLoneQuotationMark(std::u16string_view text, bool numbers_open) {
 
 // Whether `text` holds a capital beyond ASCII right after a small letter, as a byte of a sign read
 // in another encoding does ("rødgrød…" of Mac Roman is the "rædgrædÉ" of ISO-8859-13); the
-// languages write capitals within a word seldom, and those of ASCII mostly ("iPhone").
+// languages write capitals within a word seldom, and those of ASCII mostly ("iPhone"). Or a small
+// letter beyond ASCII that has a capital, right between two capitals, as the byte of a capital of
+// a word set in capitals read in another encoding does (the "PRZEGLäDARKA" of IBM852 for the
+// Polish "PRZEGLĄDARKA" of Mac Central European); a word in capitals sets its letters in capitals,
+// but for one that has none ("STRAßE").
 bool HoldsCapitalWithinWord(std::u16string_view text) {
   for (size_t i = 1; i < text.size(); ++i) {
     if (text[i] >= 0x80 && u_isupper(text[i]) && u_islower(text[i - 1])) return true;
+    if (text[i] >= 0x80 && i + 1 < text.size() && u_islower(text[i]) &&
+        u_toupper(text[i]) != text[i] && u_isupper(text[i - 1]) && u_isupper(text[i + 1])) {
+      return true;
+    }
   }
   return false;
 }

@@ -15,11 +15,12 @@
 namespace brevane::docs::charset {
 
 // Whether `text` sets its signs and capitals as the languages write them: no signs among letters
-// as none sets them, no capital beyond ASCII within a word, no stray sign, and a mate for each
-// quotation mark that it opens or closes; where `numbers_open`, but for a quotation mark or an
-// apostrophe right before a digit, at the start or after a space, which may open a number with no
-// mate after it ("“250"): whether that is a sign or a letter of another encoding is what the
-// readings that read a letter there tell (LetterForSignBeforeNumber).
+// as none sets them, no capital beyond ASCII within a word nor a small letter of one amid
+// capitals, no stray sign, and a mate for each quotation mark that it opens or closes; where
+// `numbers_open`, but for a quotation mark or an apostrophe right before a digit, at the start or
+// after a space, which may open a number with no mate after it ("“250"): whether that is a sign or
+// a letter of another encoding is what the readings that read a letter there tell
+// (LetterForSignBeforeNumber).
 bool SetsSignsAsWritten(std::u16string_view text, bool numbers_open = false);
 
 // Whether `text` sets at `at` a letter beyond ASCII with a case against a digit, as no word does.
