@@ -544,6 +544,8 @@ CASES = {
     # for a sign with no word: windows-1255 and ISO-8859-8 read the "÷" and "×" of no ordinal there.
     **{f"an ordinal: {line}": ([line], "cp1252", None, RIGHT_OR_WARNED)
        for line in ["1º lugar", "La 1ª vez."]},
+    **{f"an ordinal amid words: {line}": ([line], "cp1252", None, QUIET)
+       for line in ["Moro no 2º andar.", "No dia 1º de maio.", "Vivo en el 4º B."]},
     # A temperature's degree sign after its number, which GB18030, Big5 and windows-949 read with
     # the "C" after it as one ideograph or syllable, and ISO-8859-14 as the "ḞC" of no word.
     **{f"a temperature: {line}": ([line], "cp1252", None, QUIET)

@@ -602,16 +602,34 @@ bool MayBeSetAfterWordAt(std::u16string_view text, size_t at) {
   return IsWholeWordAt(text, at - 1) && IsWholeWordAt(text, at + 1);
 }
 
-// However near in likelihood, a rival that reads, wherever the two differ, a sign set as no
-// language sets it beside a word's letters (SetAsNoLanguage: between two, a symbol after one, a
-// number or punctuation before one) where the likeliest reads a letter reads no other letters but
-// the bytes of letters as signs, and is no doubt where the model makes the likeliest's text the
-// likelier, the priors aside, and the likeliest reads as its language's words: the
+// Whether `other`, a reading of the bytes that `own` reads one character a unit too, reads at `at`
+// a sign where `own` reads a letter, set as no text of `language`'s sets one: beside a word's
+// letters (SetAsNoLanguage: between two, a symbol after one, a number or punctuation before one),
+// but for a dash or an ellipsis between two whole words, which typography sets so ("yes—no",
+// MayBeSetAfterWordAt); or right after the digits of a number, with no digit after it, where texts
+// never set it right after one (SignAfterNumberCost: the "÷" of windows-1255, which stands between
+// numbers) and `own` reads a letter with no letter after it (the ordinal "2º" of Portuguese and
+// Spanish, which texts set right after digits as often as a degree sign).
+bool ReadsSignSetAsNoTextForLetter(std::u16string_view own, std::u16string_view other, size_t at,
+                                   std::string_view language) {
+  if (!IsLetter(own[at]) || IsLetter(other[at])) return false;
+  const bool ends_number =
+      at > 0 && IsAsciiDigit(own[at - 1]) &&
+      (at + 1 == own.size() || !(IsLetter(own[at + 1]) || IsAsciiDigit(own[at + 1])));
+  if (ends_number && !SignAfterNumberCost(other[at])) return true;
+  return !MayBeSetAfterWordAt(other, at) &&
+         SetAsNoLanguage(other, at, language, /*for_letter=*/true);
+}
+
+// However near in likelihood, a rival that reads, wherever the two differ, a sign set as no text
+// sets one where the likeliest reads a letter (ReadsSignSetAsNoTextForLetter) reads no other
+// letters but the bytes of letters as signs, and is no doubt where the model makes the likeliest's
+// text the likelier, the priors aside, and the likeliest reads as its language's words: the
 // "przechowywa¨" of windows-1257 and the "firm´" of Mac Roman for the Polish "przechowywać" and
 // "firmę" of Mac Central European, the "¼okerojn" of windows-1252 for the Esperanto "ĵokerojn" of
 // ISO-8859-3; each side reads one word that the tables do not hold, so that the words alone tell
-// neither. A dash or an ellipsis between two whole words is set so by typography ("yes—no"), and
-// stays with the later judges (MayBeSetAfterWordAt).
+// neither. So is the "2÷ andar" of windows-1255 for the Portuguese "Moro no 2º andar." of
+// windows-1252.
 RivalVerdict ReadsSignsAmidLettersForLetters(const LikeliestWeighed& best, const Reading& rival) {
   const std::u16string_view own = best.reading.text;
   const std::u16string_view other = rival.text;
@@ -622,8 +640,7 @@ RivalVerdict ReadsSignsAmidLettersForLetters(const LikeliestWeighed& best, const
   bool found = false;
   for (size_t i = 0; i < own.size(); ++i) {
     if (own[i] == other[i]) continue;
-    if (!IsLetter(own[i]) || IsLetter(other[i]) || MayBeSetAfterWordAt(other, i) ||
-        !SetAsNoLanguage(other, i, rival.likelihood.language, /*for_letter=*/true)) {
+    if (!ReadsSignSetAsNoTextForLetter(own, other, i, rival.likelihood.language)) {
       return std::nullopt;
     }
     found = true;
