@@ -1302,6 +1302,13 @@ CASES = {
        for line, codec in [("Jusqu’à demain.", "mac_roman"), ("C’è un problema.", "mac_roman"),
                            ("Copo d’água.", "mac_roman"), ("Viel Spaß…", "cp1252"),
                            ("Das macht Spaß—bis morgen!", "cp1252")]},
+    # Under a wrong declaration whose reading reads no language, such bytes are weighed as any
+    # declared bytes are, not taken for UTF-8.
+    **{f"a line of {codec} that is well-formed UTF-8 by chance, declared {declared}: {line!r}": (
+        [line], codec, declared, RIGHT)
+       for line, codec, declared in [("Jusqu’à demain.", "mac_roman", "windows-1250"),
+                                     ("C’è un problema.", "mac_roman", "windows-1252"),
+                                     ("Viel Spaß…", "cp1252", "iso-8859-15")]},
     **{f"a line of UTF-8 that other encodings' lines make by chance: {line!r}": (
         [line], "utf-8", None, QUIET)
        for line in ["Jusqu’à demain.", "C’è un problema.", "Viel Spaß…", "Hello Բարեւ world",

@@ -120,10 +120,15 @@ Encoding Declaration::GivenUpForForm(std::string taken, std::string_view text, b
     });
     return doubt == readings.end() ? Followed() : FollowedInDoubt(doubt->encoding);
   }
-  const bool sure =
-      !own_reads && (taken == kUtf8 ? RivalOfUtf8(part, whole, syntax).encoding.empty()
-                                    : ReadsAsLanguage(reading));
-  return GivenUp(std::move(taken), sure);
+  if (taken == kUtf8 && !own_reads) {
+    const Utf8Rival rival = RivalOfUtf8(part, whole, syntax);
+    // UTF-8 that glues two scripts in a word where a reading of one byte a character reads words
+    // (the "JusquՈ" of the Mac Roman "Jusqu’à") tells no form: the declaration is weighed against
+    // the readings as that of any bytes is, in doubt.
+    if (rival.glues_scripts) return Weighed(part, whole, syntax, /*in_doubt=*/true);
+    return GivenUp(std::move(taken), rival.encoding.empty());
+  }
+  return GivenUp(std::move(taken), !own_reads && ReadsAsLanguage(reading));
 }
 
 Encoding Declaration::Weighed(std::string_view part, bool whole, TextSyntax syntax,
