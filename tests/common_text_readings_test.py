@@ -1254,6 +1254,10 @@ CASES = {
     # which windows-1252 leaves undefined: its reading differs only at the damaged byte.
     "a damaged byte 0x8D in a German line of windows-1252": (
         ["Die Straße ist\ufffd schön und groß"], "cp1252+stray8d", None, RIGHT_OR_WARNED),
+    # ISO-8859-2 reads the letters of a Polish line of windows-1250 alike but for its one "ś" after
+    # a number, a C1 control there: a letter of the line, no damaged byte.
+    "a letter of windows-1250 that ISO-8859-2 reads as a C1 control": (
+        ["Zapisany jutro plik wysłany sztuka 5ś"], "cp1250", None, QUIET),
     # Bytes of windows-1252 that are well-formed UTF-8 as well, of a combining mark with nothing to
     # bear it (CD 92, U+0352), which no text writes; marks on letters and signs are UTF-8's.
     "a capital and an apostrophe that UTF-8 reads as a lone mark": (["Í’s."], "cp1252", None,
@@ -1780,7 +1784,19 @@ class CommonTextReadingsTest(unittest.TestCase):
                  ("Az árvíztűrő tükörfúrógép nem működik", "iso8859_2", 0x81),
                  # Read as Arabic letters of windows-1256 about the "…" that it reads for 0x85.
                  ("Файл не найден на диске", "iso8859_5", 0x85),
-                 ("Файл не найден на диске", "iso8859_5", 0x98)]
+                 ("Файл не найден на диске", "iso8859_5", 0x98),
+                 # Two damaged bytes and two letters beyond ASCII: read as the windows-1257 "Le¨
+                 # chāteau est¨ trčs", with a doubt.
+                 ("Le château est très beau ce matin.", "cp1252", 0x8D),
+                 ("Le château est très beau ce matin.", "cp1252", 0x9D),
+                 # One damaged byte and one letter beyond ASCII: read as windows-1256, with an
+                 # Arabic letter for the byte, with a doubt.
+                 ("Das Haus ist alt und wir müssen es verkaufen", "cp1252", 0x81,
+                  ("start", "within", "end")),
+                 # A C1 control within a word, which windows-1252 reads as "…" amid the signs
+                 # that it reads for the letters: read as the windows-1252 "Za¿ó…³æ gê¶l± ja¼ñ",
+                 # with a doubt.
+                 ("Zażółć gęślą jaźń", "iso8859_2", 0x85, ("inside",))]
 
         def damaged(line, place):
             words = line.split(" ")
@@ -1788,11 +1804,12 @@ class CommonTextReadingsTest(unittest.TestCase):
             return {"start": ["", line], "end": [line, ""],
                     "within": [" ".join(words[:half]), " " + " ".join(words[half:])],
                     "twice": [words[0], " " + " ".join(words[1:half]),
-                              " " + " ".join(words[half:])]}[place]
+                              " " + " ".join(words[half:])],
+                    "inside": [line[:4], line[4:]]}[place]
 
         cases = [(line, codec, parts, file_name, data)
-                 for line, codec, stray in table
-                 for place in ("start", "within", "end", "twice")
+                 for line, codec, stray, *places in table
+                 for place in (places[0] if places else ("start", "within", "end", "twice"))
                  for parts in [damaged(line, place)]
                  for file_name, data in on_each_road(
                      bytes([stray]).join(part.encode(codec) for part in parts))]

@@ -278,17 +278,43 @@ Reading WithSignsForUnread(const Reading& reading) {
   return with_signs;
 }
 
-// Whether `text`, a reading that leaves bytes unread, reads more letters beyond ASCII, which tell
-// its encoding from the others, than characters that no text holds: a text damaged in a few of its
-// bytes, not one whose letters beyond ASCII its encoding leaves undefined (the Icelandic "Hvað
-// segir þú?" of CP861, of whose three such bytes ISO-8859-6 reads none), nor ASCII with one byte
-// beyond it, which tells no encoding ("The total is \x81250").
-bool ReadsMoreLettersThanUnread(std::u16string_view text) {
-  int64_t letters = 0;
-  for (const char16_t c : text) {
-    if (c >= 0x80) letters += IsJunk(c) ? -1 : IsLetter(c) ? 1 : 0;
+// Whether `best`, a reading of the bytes that `text` reads one character a byte too, reads as
+// `text` does but for a letter of the script of the letters of `text` (ScriptBeyondAscii) for each
+// byte that `text` does not read: the "wysłany 5ś" of windows-1250, whose "ś" ISO-8859-2 reads as
+// a C1 control; not the "alt پ" of windows-1256 for the German "alt•" of windows-1252.
+bool ReadsLetterOfItsScriptForUnread(std::u16string_view text, std::u16string_view best) {
+  if (!ReadsOtherwiseOnlyForUnread(text, best)) return false;
+  const UScriptCode script = ScriptBeyondAscii(text);
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == best[i]) continue;
+    UErrorCode status = U_ZERO_ERROR;
+    if (!IsLetter(best[i]) || uscript_getScript(best[i], &status) != script) return false;
   }
-  return letters > 0;
+  return true;
+}
+
+// Whether `text`, a reading that leaves bytes unread, reads more letters beyond ASCII, which tell
+// its encoding from the others, than characters that no text holds, or as many where `best`, a
+// reading of the same bytes, reads them otherwise than as letters of its script
+// (ReadsLetterOfItsScriptForUnread): a text damaged in a few of its bytes (the French "Le• château
+// est• très beau" of windows-1252 with two stray 0x8D, which windows-1257 reads as "Le¨ chāteau
+// est¨ trčs"), not one whose letters beyond ASCII its encoding leaves undefined (the Icelandic
+// "Hvað segir þú?" of CP861, of whose three such bytes ISO-8859-6 reads none; the "wysłany 5ś" of
+// windows-1250), nor ASCII with one byte beyond it, which tells no encoding ("The total is
+// \x81250").
+bool ReadsLettersOverUnread(std::u16string_view text, std::u16string_view best) {
+  int64_t letters = 0;
+  int64_t unread = 0;
+  for (const char16_t c : text) {
+    if (c < 0x80) continue;
+    if (IsJunk(c)) {
+      ++unread;
+    } else if (IsLetter(c)) {
+      ++letters;
+    }
+  }
+  return letters > unread ||
+         (letters > 0 && letters == unread && !ReadsLetterOfItsScriptForUnread(text, best));
 }
 
 // How many units a reading of one byte a character reads of the part weighed: that of kFallback,
@@ -368,7 +394,7 @@ bool ReadsWordsOfOtherScriptFarLikelier(const Reading& with_signs, int64_t cost,
 
 // Whether `likeliest`, the likeliest of the readings of `part` that MayBeTakenAsDamaged, of `cost`
 // with a sign for each damaged byte, its prior aside, is a text of its encoding with damaged bytes,
-// to be taken over `best`: it reads more letters than damaged bytes (ReadsMoreLettersThanUnread),
+// to be taken over `best`: it reads more letters than damaged bytes (ReadsLettersOverUnread),
 // reads as its language's text with its signs, which part no word from another, as its words are
 // weighed too, is no text that a road refuses (HoldsNoText), and reads, where `best` reads as its
 // language's text too, as many words in its script (ReadsAsManyWordsInScriptOf; of kFallback,
@@ -379,7 +405,7 @@ bool ReadsWordsOfOtherScriptFarLikelier(const Reading& with_signs, int64_t cost,
 // "coöperatie") is no text of its encoding with a damaged byte, but another encoding's letters.
 bool IsDamagedTextOfItsEncoding(std::string_view part, const Reading& likeliest, int64_t cost,
                                 const Reading& best) {
-  if (!ReadsMoreLettersThanUnread(likeliest.text)) return false;
+  if (!ReadsLettersOverUnread(likeliest.text, best.text)) return false;
   const Reading with_signs = WithSignsForUnread(likeliest);
   return ReadsAsLanguage(with_signs) &&
          ((likeliest.encoding == kFallback &&
@@ -387,6 +413,19 @@ bool IsDamagedTextOfItsEncoding(std::string_view part, const Reading& likeliest,
           !ReadsAsLanguage(best) || ReadsAsManyWordsInScriptOf(likeliest, with_signs.text, best) ||
           ReadsWordsOfOtherScriptFarLikelier(with_signs, cost, best)) &&
          !HoldsNoText(part, Encoding{likeliest.encoding, 0});
+}
+
+// Whether `best`, a reading of kFallback, may be read from a text of the encoding of `reading`
+// with damaged bytes: it reads a letter for each damaged byte (ReadsLetterForEachUnread: the
+// Lithuanian "bandykite• dar kartą vėliau" of windows-1257 with a stray 0x83, which windows-1252
+// reads as "bandykiteƒ dar kartà vëliau"), or it reads as no language's text and a sign where
+// `reading` reads a letter beside a letter (ReadsSignForLetter: the Polish "Zażó•łć gęślą" of
+// ISO-8859-2 with a stray 0x85, which windows-1252 reads as "Za¿ó…³æ gê¶l±"). Not a windows-1252
+// line whose "…", "€" or "—" ISO-8859-2 reads as C1 controls, and whose letters as letters.
+bool MayBeDamagedTextOf(const Reading& reading, const Reading& best) {
+  return ReadsLetterForEachUnread(reading.text, best.text) ||
+         (!ReadsAsLanguage(best) &&
+          ReadsSignForLetter(best.text, reading.text, best.likelihood.language));
 }
 
 // What `damaged`, the readings of `part` that leave bytes undefined or read them as C1 controls
@@ -399,10 +438,8 @@ bool IsDamagedTextOfItsEncoding(std::string_view part, const Reading& likeliest,
 // 2. the likeliest of those that MayBeTakenAsDamaged is taken where IsDamagedTextOfItsEncoding.
 // Its damaged bytes are read as U+FFFD, and counted as the text is decoded. Where `best` is of
 // kFallback, the encoding of most texts that declare nothing, none doubts it, and one is weighed
-// only where it reads other letters than `best` elsewhere too and `best` reads a letter for each
-// damaged byte (ReadsLetterForEachUnread): the Lithuanian "bandykite• dar kartą vėliau" of
-// windows-1257 with a stray 0x83, which windows-1252 reads as "bandykiteƒ dar kartà vëliau", not
-// a windows-1252 line whose "…", "€" or "—" ISO-8859-2 reads as C1 controls.
+// only where it reads other letters than `best` elsewhere too and `best` may be read from a text
+// of its encoding with damaged bytes (MayBeDamagedTextOf).
 DamagedJudgement DamagedReadings(std::string_view part, const std::vector<Reading>& damaged,
                                  size_t one_byte_size, TextSyntax syntax, const Reading& best) {
   DamagedJudgement judgement;
@@ -415,7 +452,7 @@ DamagedJudgement DamagedReadings(std::string_view part, const std::vector<Readin
                                          reading.text.size() != best.text.size())) {
       continue;
     }
-    if (of_fallback && !ReadsLetterForEachUnread(reading.text, best.text)) continue;
+    if (of_fallback && !MayBeDamagedTextOf(reading, best)) continue;
     // Its cost with its signs, its prior aside.
     const int64_t with_signs = CostWithSignsForUnread(reading, syntax) - reading.prior;
     if (best.likelihood.cost - best.prior < with_signs) continue;
