@@ -1131,6 +1131,12 @@ CASES = {
     # no "č", where windows-1252 reads the Italian "è".
     "Italian words of windows-1252 under a declaration of windows-1250": (
         ["È grazie—è perché."], "cp1252", "windows-1250", RIGHT_OR_WARNED),
+    # The same where the rest's words are of ASCII letters that Italian writes ("oggi aperto"),
+    # where the model makes the line likeliest Lithuanian, which writes a "č" alone.
+    "an Italian letter in quotes of windows-1252 under a declaration of windows-1250": (
+        ["«è» oggi aperto."], "cp1252", "windows-1250", RIGHT_OR_WARNED),
+    "an Italian letter in quotes of ISO-8859-1 under a declaration of windows-1250": (
+        ["«è» oggi aperto."], "iso8859_1", "windows-1250", RIGHT_OR_WARNED),
     "a Czech price of windows-1250 under its declaration": (["Cena: 250 Kč"], "cp1250",
                                                               "windows-1250", QUIET_AS_DECLARED),
     "a Czech price of ISO-8859-2 under its declaration": (["Cena: 250 Kč"], "iso8859_2",

@@ -207,7 +207,12 @@ RivalVerdict ReadsLettersAloneOfItsRest(const Reading& own, const Reading& other
       !MarginTellsNoMoreThanWords(own.text, other.text)) {
     return std::nullopt;
   }
-  const std::vector<std::string_view> near = LanguagesNearRest(AlikeRestOf(own, other));
+  // Of the languages that the rest may be of, those that write all its words where some do: the
+  // Italian "oggi aperto" is no rest of Lithuanian, whose "č" alone windows-1250 reads for "è".
+  const AlikeRest rest = AlikeRestOf(own, other);
+  const std::vector<std::string_view> near_rest = LanguagesNearRest(rest);
+  const std::vector<std::string_view> writing = LanguagesWritingEveryWord(rest.words, near_rest);
+  const std::vector<std::string_view>& near = writing.empty() ? near_rest : writing;
   const UScriptCode script = ScriptOfMostLetters(own.text);
   bool alone_words = !near.empty();
   ForEachLetterRun(own.text, [&](LetterRun run) {

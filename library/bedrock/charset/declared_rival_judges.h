@@ -57,6 +57,13 @@ RestLanguages RestLanguagesOf(const Reading& own, const Reading& other);
 // the model makes so short a rest likeliest Estonian.
 std::vector<std::string_view> LanguagesOfWordsBeyondAscii(std::u16string_view words);
 
+// Those of `languages` that write every word of `words` (each followed by a space): of ASCII
+// letters a word that their texts write (IsWrittenWordOfAscii), beyond ASCII one of their words
+// (IsKnownWord); none where `words` holds none. The "oggi aperto" that Italian writes, where the
+// model makes so short a rest nearly as likely Lithuanian.
+std::vector<std::string_view> LanguagesWritingEveryWord(std::u16string_view words,
+                                                        std::vector<std::string_view> languages);
+
 // Whether none of `languages` writes `letter` in its prose (WritesInProse), one at least that has
 // prose to tell. Nothing is told where none has prose, as of the languages of Central Europe.
 bool NoneWritesInProse(char16_t letter, std::span<const std::string_view> languages);

@@ -79,6 +79,27 @@ std::vector<std::string_view> LanguagesOfWordsBeyondAscii(std::u16string_view wo
   return languages;
 }
 
+std::vector<std::string_view> LanguagesWritingEveryWord(std::u16string_view words,
+                                                        std::vector<std::string_view> languages) {
+  std::vector<std::u16string_view> each;
+  for (size_t start = 0; start < words.size();) {
+    const size_t end = std::min(words.find(u' ', start), words.size());
+    if (end > start) each.push_back(words.substr(start, end - start));
+    start = end + 1;
+  }
+  std::vector<std::string_view> writing;
+  if (each.empty()) return writing;
+  for (const std::string_view language : languages) {
+    if (std::ranges::all_of(each, [&](std::u16string_view word) {
+          return HoldsBeyondAscii(word) ? IsKnownWord(word, language)
+                                        : IsWrittenWordOfAscii(word, language);
+        })) {
+      writing.push_back(language);
+    }
+  }
+  return writing;
+}
+
 bool NoneWritesInProse(char16_t letter, std::span<const std::string_view> languages) {
   bool told = false;
   for (const std::string_view language : languages) {
@@ -97,13 +118,28 @@ namespace {
 // that has prose to tell (NoneWritesInProse, LanguagesOfWordsBeyondAscii), and `other` letters that
 // one of them writes there: the Italian "È grazie—è perché." of windows-1252 that windows-1250
 // reads "Č grazie—č perché.", whose rest the model makes likeliest of a language with no prose
-// to tell, and whose "perché" Italian, French and Spanish write, none of them a "č".
+// to tell, and whose "perché" Italian, French and Spanish write, none of them a "č". A rest of
+// ASCII words alone tells so the languages that write them all, where each has prose to tell
+// (LanguagesWritingEveryWord): the "«č» oggi aperto." of windows-1250 for the Italian "«è»".
 bool ReadsLettersOfOtherProseThanItsWords(const Reading& own, const Reading& other) {
   if (own.text.size() != other.text.size() || !ReadsOtherLetters(own.text, other.text)) {
     return false;
   }
   const RestLanguages rest = RestLanguagesOf(own, other);
-  std::vector<std::string_view> languages = LanguagesOfWordsBeyondAscii(rest.words);
+  // A rest of ASCII words alone tells the languages that write them all ("oggi aperto"), where
+  // each of them has prose to tell: many languages write a word of ASCII letters or two ("Cena"
+  // of Czech, Italian and Spanish).
+  std::vector<std::string_view> languages;
+  if (HoldsBeyondAscii(rest.words)) {
+    languages = LanguagesOfWordsBeyondAscii(rest.words);
+  } else {
+    languages = LanguagesWritingEveryWord(rest.words, LanguagesNear(u"", 0));
+    if (std::ranges::any_of(languages, [](std::string_view language) {
+          return !WritesInProse(u'a', language).has_value();
+        })) {
+      return false;
+    }
+  }
   if (languages.empty()) return false;
   if (rest.told) languages.push_back(*rest.told);
   return ForEachLetterApart(own.text, other.text, [&](char16_t letter, char16_t others) {
