@@ -559,6 +559,11 @@ CASES = {
                                                     QUIET),
     "a French elision of je under its declaration": (["J’en ai marre."], "cp1252", "windows-1252",
                                                      QUIET),
+    # Words and clitics that the languages write with an apostrophe, rarer than their catalogs
+    # count: joined to a word ("aujourd’hui", "quest’anno") or set apart before one ("’t").
+    **{f"an everyday elision: {line}": ([line], "cp1252", None, QUIET)
+       for line in ["Aujourd’hui il pleut.", "J’arrive dans cinq minutes.", "Quest’anno no.",
+                    "Nient’altro, grazie.", "Wat is ’t probleem?", "Hoe gaat ’t?"]},
     # The clitic that an apostrophe joins, as some language joins it commonly, where the line is too
     # short to tell its language; and the Spanish word of Mac Roman whose byte of "í" windows-1252
     # reads as such an apostrophe.

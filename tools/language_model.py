@@ -28,9 +28,10 @@ catalogs and help write ("hoje"), by which a dash after a word ("La—") is told
 letter ("habl—" for "habló"), and a clitic joined to a word of its language ("Sent’s") from one
 joined to letters of none ("l’nea" for "línea"). The words of a language that has a word list
 (WORD_LISTS) are known beside: every word of its list that holds a letter beyond ASCII ("øl",
-"blåbær", "ruïne", which the catalogs never write), and of a spell dictionary every form that its
+"blåbær", "ruïne", which the catalogs never write) or an apostrophe ("aujourd'hui", "quest'anno",
+and the clitics that it lists alone, "j'", "'t"), and of a spell dictionary every form that its
 affix rules make (AFFIXED_DICTIONARIES: "iré", "habló"), as a word of the language but of no
-frequency.
+frequency; so are the words that its texts write joined by an apostrophe often.
 
 Which corpus each table comes from: the letters, the pairs and threes, the cases, the commonest
 words and how often a letter or a sign stands alone before a number and a letter alone as a word

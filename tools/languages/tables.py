@@ -6,9 +6,10 @@ import itertools
 from .characters import MIN_COUNT, cost, table_class, word_hash
 from .corpora import HELP_CATALOG_NAMES, currency_signs, currency_words_after_amounts
 from .words import (
-    DOCUMENTATION_LANGUAGE, ascii_words, clitic_costs, clitic_hosts, documentation_joins, joins_of,
-    letters_alone, listed_ascii_words, listed_words, mark_variants, prose_letters,
-    word_of_no_language_cost, word_of_no_language_costs)
+    DOCUMENTATION_LANGUAGE, ascii_words, clitic_costs, clitic_hosts, documentation_joins,
+    joined_words, joins_of, letters_alone, listed_apostrophe_words, listed_ascii_words,
+    listed_words, mark_variants, prose_letters, word_of_no_language_cost,
+    word_of_no_language_costs)
 from .models import OFTEN_TRIPLE, kept_clitics
 from .signs import alone_before_numbers
 
@@ -170,25 +171,31 @@ def word_table(known_words, commonest, help):
 def word_tables(names, texts_of, models, help):
     """The C++ lines of the words known of the languages `names` (word_table): the commonest of
     their catalogs `texts_of`, which `models` keep, those words with the other form of their marks,
-    and those of their word lists; of the commonest words of ASCII letters of each, and apart those
-    of its word list that its catalogs and help write (ascii_words), by their hashes and the numbers
-    of their languages; of each letter that the help of a language writes as the
-    letter above the number of the language, sorted, and the numbers of the languages whose help
+    and those of their word lists, with their words and clitics that hold an apostrophe
+    (listed_apostrophe_words), and the words that their catalogs and help, and the documentation,
+    write joined by an apostrophe often (joined_words); of the commonest words of ASCII letters of
+    each, and apart those of its word list that its catalogs and help write (ascii_words), by their
+    hashes and the numbers of their languages; of each letter that the help of a language writes as
+    the letter above the number of the language, sorted, and the numbers of the languages whose help
     there is; and of the clitics' costs of the catalogs and the help. The clitics kept of the
     packages' documentation and the words that it joins to many of them (clitic_hosts) are words of
     DOCUMENTATION_LANGUAGE, and their costs count beside."""
     commonest = {(word_hash(w), index) for index, m in enumerate(models) for w in m.words}
-    hosts = set()
+    help_of = {HELP_CATALOG_NAMES.get(language, language): pages
+               for language, pages in help.items()}
+    joins = [joins_of(texts + help_of.get(name, [])) for name, texts in zip(names, texts_of)]
+    hosts, joined_of = set(), list(enumerate(j for j, _ in joins))
     if DOCUMENTATION_LANGUAGE in names:
         english, joined = names.index(DOCUMENTATION_LANGUAGE), documentation_joins()[0]
         commonest |= {(word_hash(c), english) for c in kept_clitics(joined)}
         hosts = {(word_hash(w), english) for w in clitic_hosts(joined)}
+        joined_of.append((english, joined))
     variants = {(word_hash(v), index) for index, m in enumerate(models)
                 for v in mark_variants(m.words, m.letters)}
-    listed = {(word_hash(w), index) for index, n in enumerate(names) for w in listed_words(n)}
+    listed = {(word_hash(w), index) for index, n in enumerate(names)
+              for w in listed_words(n) + listed_apostrophe_words(n)}
+    listed |= {(word_hash(w), index) for index, joined in joined_of for w in joined_words(joined)}
     out = word_table(commonest | variants | listed, {h for h, _ in commonest}, help)
-    help_of = {HELP_CATALOG_NAMES.get(language, language): pages
-               for language, pages in help.items()}
     ascii = {(h, index, 1) for h, index in hosts}
     for index, (name, texts) in enumerate(zip(names, texts_of)):
         common, listed_written = ascii_words(texts, help_of.get(name, ()),
@@ -206,7 +213,6 @@ def word_tables(names, texts_of, models, help):
                     sorted((s, index) for index, letters in prose.items() for s in letters)), "};",
             "constexpr uint8_t kProseLanguages[] = {",
             wrapped(f"{index}," for index in sorted(prose)), "};"]
-    joins = [joins_of(texts + help_of.get(name, [])) for name, texts in zip(names, texts_of)]
     if DOCUMENTATION_LANGUAGE in names:
         joins.append(documentation_joins())
     clitics = clitic_costs(joins)

@@ -10,8 +10,8 @@ import re
 import unicodedata
 
 from .characters import (
-    DIGIT, LETTER, MIN_COUNT, NUMBER, QUOTE, SPACE, character_class, cost, elisions, joins, symbol,
-    symbols, word_count, word_hash, words_beyond_ascii)
+    APOSTROPHE, DIGIT, LETTER, MIN_COUNT, NUMBER, QUOTE, SPACE, character_class, cost, elisions,
+    joins, symbol, symbols, word_count, word_hash, words_beyond_ascii)
 from .corpora import HELP_CATALOG_NAMES, documentation_texts
 from .models import MIN_ELISIONS, kept_clitics
 
@@ -126,6 +126,16 @@ def clitic_costs(joins_of_language):
     return least
 
 
+# A word that a language's texts write joined by an apostrophe MIN_ELISIONS times or more is one of
+# its words as it stands, though neither part is a clitic kept: the "j’ai", "lorsqu’il" and
+# "aujourd’hui" of French, the "quest’ultimo" and "cos’è" of Italian, the "zo’n" of Dutch.
+def joined_words(joined):
+    """The words that the joins counted `joined` (joins) join MIN_ELISIONS times or more, each as
+    its row of symbols with the apostrophe, sorted."""
+    return sorted(leading + trailing[1:] for (leading, trailing), n in joined.items()
+                  if n >= MIN_ELISIONS)
+
+
 # The messages of the catalogs of English are those that its variant writes otherwise than the
 # programs' own English, and hardly any holds a clitic but "’s" and "’t"; the packages'
 # documentation (READMEs, NEWS, changelogs), English prose of some 30 million words, writes those of
@@ -188,6 +198,36 @@ def listed_words(language):
     if lines is None:
         return None
     return sorted({word for line in lines for word in words_beyond_ascii(line)})
+
+
+# A word list writes the words that hold an apostrophe as its language writes them: joined to a
+# clitic ("aujourd'hui", "quelqu'un" of French, "quest'anno", "c'è", "nient'altro" of Italian,
+# "auto's" of Dutch), and a clitic alone that the language joins to words or sets apart before one
+# ("j'", "m'", "c'" of French, "'s" and "'t" of Dutch, which writes "'s avonds" and "'t is"). The
+# catalogs write the rarer of these too seldom to count ("j’" 8 times in French's 410,000 words),
+# and a list tells no frequency: each such word of the list is a known word of its language, with
+# its apostrophe, and a clitic alone among its words is one of the language's clitics: an elided
+# article or pronoun of at most CLITIC_LETTERS letters. A longer word before an apostrophe is a
+# possessive of a name or a noun ending in "s" ("Andreas'" of Dutch, "hus'" of Danish), no clitic.
+CLITIC_LETTERS = 2
+
+
+def listed_apostrophe_words(language):
+    """The words of the word list of `language` (listed_lines) that hold an apostrophe between
+    letters, and the clitics that it writes alone (letters and an apostrophe before or after them,
+    set apart by spaces), each as its row of symbols; none where it has none or is not installed."""
+    found = set()
+    for line in listed_lines(language) or ():
+        for part in line.split():
+            classes = [character_class(c) for c in part]
+            if (len(part) < 2 or APOSTROPHE not in classes or
+                    any(k not in (LETTER, APOSTROPHE) for k in classes)):
+                continue
+            ends = (classes[0] == APOSTROPHE, classes[-1] == APOSTROPHE)
+            clitic = classes.count(APOSTROPHE) == 1 and len(part) <= CLITIC_LETTERS + 1
+            if clitic or not any(ends):
+                found.add(tuple(symbol(c) for c in part))
+    return sorted(found)
 
 
 def listed_ascii_words(language):

@@ -187,13 +187,17 @@ constexpr std::string_view kUnweighedWitnesses[] = {"ibm-850", "ibm-861",  "ibm-
 // Whether `text` sets a closing sign (a closing quotation mark or bracket) at a word's start, after
 // a blank or the text's start and before a letter, where `other`, a reading of the same bytes one
 // character a unit, reads a letter: no writer opens a word with a closing sign, so the "’odien"
-// that Mac Cyrillic reads for the Latvian "šodien" of CP775 is a letter read as a sign.
-bool ReadsClosingSignForLetter(std::u16string_view text, std::u16string_view other) {
+// that Mac Cyrillic reads for the Latvian "šodien" of CP775 is a letter read as a sign; but for
+// an apostrophe that opens a clitic set apart as `language` writes it (OpensCliticApartAt: the
+// "’t" of the Dutch "Wat is ’t probleem?").
+bool ReadsClosingSignForLetter(std::u16string_view text, std::u16string_view other,
+                               std::string_view language) {
   if (text.size() != other.size()) return false;
   for (size_t at = 0; at + 1 < text.size(); ++at) {
     const int8_t type = u_charType(text[at]);
     if ((type == U_FINAL_PUNCTUATION || type == U_END_PUNCTUATION) && IsLetter(other[at]) &&
-        IsLetter(text[at + 1]) && (at == 0 || IsSpace(text[at - 1]))) {
+        IsLetter(text[at + 1]) && (at == 0 || IsSpace(text[at - 1])) &&
+        !OpensCliticApartAt(text, at, language)) {
       return true;
     }
   }
@@ -224,7 +228,7 @@ bool ReadsLikelierUnweighed(std::string_view part, bool whole, TextSyntax syntax
                                                /*as_common=*/false)
                    .value_or(true) &&
                LetterForSignBeforeNumber(witness.text, best.text) != kFarLessLikely &&
-               (ReadsClosingSignForLetter(best.text, witness.text)
+               (ReadsClosingSignForLetter(best.text, witness.text, best.likelihood.language)
                     ? witness.likelihood.cost < best.TextCost() - best.prior + kSignsNear
                     : witness.likelihood.cost < best.TextCost() - best.prior &&
                           ReadsAsManyWords(best, witness) &&

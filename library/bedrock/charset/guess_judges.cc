@@ -178,15 +178,19 @@ bool MisreadsALetter(const Reading& reading) {
 // for the Swedish "År £99!" of Mac Roman. However likely the model makes such signs, nothing tells
 // that the text is of the language that writes them. Signs that stand beside numbers as texts set
 // them there tell a measure or a price, which a text of any language writes: the "°" of "Room
-// temperature: 21 °C.", whose "°C" GB18030 reads as one ideograph.
+// temperature: 21 °C.", whose "°C" GB18030 reads as one ideograph; and an apostrophe that opens a
+// clitic of its language set apart before a word (OpensCliticApartAt: "’t is mooi") is its
+// language's own.
 bool ReadsSignsForWordsOfOtherLength(const std::vector<Reading>& readings, const Reading& best) {
-  const auto beyond = [](char16_t c) { return c >= 0x80; };
-  const auto letter_beyond = [](char16_t c) { return c >= 0x80 && IsLetter(c); };
-  if (std::none_of(best.text.begin(), best.text.end(), beyond) ||
-      std::any_of(best.text.begin(), best.text.end(), letter_beyond) ||
-      SetsSignsBeyondAsciiBesideNumbersAlone(best.text)) {
-    return false;
+  const std::u16string_view text = best.text;
+  bool beyond = false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] < 0x80) continue;
+    if (IsLetter(text[i])) return false;
+    beyond = beyond || !OpensCliticApartAt(text, i, best.likelihood.language);
   }
+  if (!beyond || SetsSignsBeyondAsciiBesideNumbersAlone(text)) return false;
+  const auto letter_beyond = [](char16_t c) { return c >= 0x80 && IsLetter(c); };
   return std::any_of(readings.begin(), readings.end(), [&](const Reading& reading) {
     return reading.text.size() != best.text.size() &&
            std::any_of(reading.text.begin(), reading.text.end(), letter_beyond) &&

@@ -287,6 +287,13 @@ TEST(LanguageModelTest, KnowsTheCommonestWordsBeyondAsciiAndClitics) {
       {u"hablaré", "es", true},
       {u"habló", "es", true},
       {u"irť", "es", false},
+      // The words and clitics that a word list writes with an apostrophe, joined to a word or set
+      // apart before one, which the catalogs write too seldom to keep
+      {u"aujourd’hui", "fr", true},
+      {u"quest'anno", "it", true},
+      {u"questíanno", "it", false},
+      {u"j’", "fr", true},
+      {u"’t", "nl", true},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(IsKnownWord(c.word, c.language), c.known) << *lexconv::UtfConv<char>(c.word);

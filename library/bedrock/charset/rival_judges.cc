@@ -592,6 +592,28 @@ bool RestTellsLanguageOverRivals(const AlikeRest& rest, std::string_view languag
   return own >= kWordsTellingLanguage && own > against;
 }
 
+// Whether, wherever `reading` and `other` differ, `reading` reads an apostrophe that opens a
+// clitic of its language set apart before a word (OpensCliticApartAt: the "’s" and "’t" of Dutch)
+// where `other` reads a letter of a word that language does not know: Mac Roman's "ít is mooi" for
+// the windows-1252 reading "’t is mooi". Dutch writes "ís" too, as "is" stressed, so that its
+// "ís avonds" stays a doubt of "’s avonds".
+bool ReadsCliticApartForLetter(const Reading& reading, const Reading& other) {
+  const std::u16string_view own = reading.text;
+  const std::u16string_view others = other.text;
+  const std::string_view language = reading.likelihood.language;
+  if (own.size() != others.size()) return false;
+  bool found = false;
+  for (size_t i = 0; i < own.size(); ++i) {
+    if (own[i] == others[i]) continue;
+    if (!IsLetter(others[i]) || !OpensCliticApartAt(own, i, language) ||
+        IsKnownWord(LetterRunAt(others, i).Of(others), language)) {
+      return false;
+    }
+    found = true;
+  }
+  return found;
+}
+
 }  // namespace
 
 bool RestTellsLanguageOfItsLetters(const Reading& reading, const Reading& other,
@@ -614,8 +636,12 @@ bool ReadsAsManyWords(const Reading& reading, const Reading& other) {
   if (ReadsBlankForLetterOfWord(reading, other)) return false;
   // An apostrophe between letters where the other reading reads a word over them is the byte of a
   // letter read as a sign ("l’nea" for "línea"), but one that joins a clitic to a word of the
-  // clitic's language, which reads words as well ("Sent’s" for Mac Roman's "Sentís").
-  if (ReadsWordOverApostrophe(other, reading, Apostrophes::kButThoseJoiningWords)) return false;
+  // clitic's language, which reads words as well ("Sent’s" for Mac Roman's "Sentís"), as one that
+  // sets a clitic of its language apart does ("’s avonds").
+  if (ReadsWordOverApostrophe(other, reading, Apostrophes::kButThoseJoiningWords) ||
+      ReadsCliticApartForLetter(reading, other)) {
+    return false;
+  }
   if (ReadsWordOverApostrophe(reading, other)) return true;
   const AlikeRest rest = AlikeRestOf(reading, other);
   const std::vector<std::string_view> near = LanguagesNearRest(rest);

@@ -122,8 +122,30 @@ bool JoinsAsWritten(std::u16string_view text, size_t at, std::string_view langua
 
 bool JoinsCliticToWordOfItsLanguage(std::u16string_view text, size_t at) {
   const auto [leading, trailing] = PartsJoinedAt(text, at);
-  return JoinsCliticToItsWord(trailing, leading.substr(0, leading.size() - 1)) ||
+  const size_t start = at + 1 - leading.size();
+  return IsWordOfSomeLanguage(text.substr(start, leading.size() + trailing.size() - 1)) ||
+         JoinsCliticToItsWord(trailing, leading.substr(0, leading.size() - 1)) ||
          JoinsCliticToItsWord(leading, trailing.substr(1));
+}
+
+bool OpensCliticApartAt(std::u16string_view text, size_t at, std::string_view language) {
+  if (ClassOf(text[at]) != SymbolClass::kApostrophe || (at > 0 && IsLetter(text[at - 1])) ||
+      at + 1 == text.size() || !IsLetter(text[at + 1])) {
+    return false;
+  }
+  const size_t end = LetterRunAt(text, at + 1).end;
+  const std::u16string_view clitic = text.substr(at, end - at);
+  if (IsKnownWord(clitic, language)) return true;
+  // The language of a short line is a guess: the clitic is its language's where a word beside it,
+  // the one before or the one after, is one of that language's commonest ("Wat is ’t probleem?").
+  size_t before = at;
+  while (before > 0 && IsSpace(text[before - 1])) --before;
+  size_t after = end;
+  while (after < text.size() && IsSpace(text[after])) ++after;
+  return (before > 0 && before < at && IsLetter(text[before - 1]) &&
+          JoinsCliticToItsWord(clitic, LetterRunAt(text, before - 1).Of(text))) ||
+         (after > end && after < text.size() && IsLetter(text[after]) &&
+          JoinsCliticToItsWord(clitic, LetterRunAt(text, after).Of(text)));
 }
 
 bool OpenedBefore(std::u16string_view text, size_t at) {

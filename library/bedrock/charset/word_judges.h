@@ -148,8 +148,15 @@ bool ReadsSignInWordOf(std::u16string_view text, std::u16string_view other, size
 // Whether the sign at `at` of `text`, an apostrophe between two letters, joins a clitic of some
 // language to one of that language's commonest words (JoinsCliticToItsWord): "Sent’s", "O’s" (of
 // Dutch, which writes "o" and "’s"); not "l’nea", whose "nea" is none of the languages that join
-// "l’".
+// "l’". A word that a language writes with its apostrophe is joined so too ("aujourd’hui",
+// "quest’anno", "nient’altro").
 bool JoinsCliticToWordOfItsLanguage(std::u16string_view text, size_t at);
+
+// Whether the sign at `at` of `text` is an apostrophe that opens a word, whose letters make with it
+// a clitic that stands apart, of `language` (IsKnownWord) or of a language of which a word beside
+// it is one of the commonest (JoinsCliticToItsWord): the "’s" and "’t" of Dutch, whose texts write
+// "’s avonds" and "’t is mooi".
+bool OpensCliticApartAt(std::u16string_view text, size_t at, std::string_view language);
 
 // Whether `c` is a sign that typography sets right after a word: a dash, the ellipsis, or a mark of
 // a name.
