@@ -1158,6 +1158,13 @@ CASES = {
         ["Cena: 250 Kč, sleva 10 %"], "cp1250", "macintosh", RIGHT_OR_WARNED),
     "a Czech price amid words under a declaration of ISO-8859-15": (
         ["Cena 1500 Kč za kus."], "cp1250", "iso-8859-15", RIGHT_OR_WARNED),
+    # The Polish złoty, whose "ł" windows-1252 and ISO-8859-15 read as the sign "³".
+    "a Polish price of windows-1250 under a declaration of windows-1252": (
+        ["Cena 25 zł"], "cp1250", "windows-1252", RIGHT_OR_WARNED),
+    "a Polish price of ISO-8859-2 under a declaration of ISO-8859-15": (
+        ["Razem 99 zł brutto"], "iso8859_2", "iso-8859-15", RIGHT_OR_WARNED),
+    "a Polish price of windows-1250 under its declaration": (["Razem 99 zł brutto"], "cp1250",
+                                                               "windows-1250", QUIET_AS_DECLARED),
     "Icelandic words that read likelier as Dutch under their declaration": (
         ["© 1500 takk opin takk ég 99 € opin opin Skýrslan™."], "cp1252", "windows-1252",
         QUIET_AS_DECLARED),

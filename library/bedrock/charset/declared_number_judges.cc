@@ -137,14 +137,15 @@ RivalVerdict DeclaredReadsCurrencyWordOtherwise(const Reading& own, const Readin
       other.likelihood.cost - other.prior > own.likelihood.cost + kSignsNear) {
     return std::nullopt;
   }
+  // The rival's runs of letters, as the declared reading may read a sign in its word ("z³").
   bool currency = false;
   bool elsewhere = false;
   ForEachLetterRun(
-      own.text,
+      other.text,
       [&](LetterRun run) {
-        if (!run.Differs(own.text, other.text)) return;
+        if (!run.Differs(other.text, own.text)) return;
         const bool price =
-            FollowsNumber(own.text, run) && ReadsCurrencyWordOver(own.text, other.text, run);
+            FollowsNumber(other.text, run) && ReadsCurrencyWordOver(own.text, other.text, run);
         currency = currency || price;
         elsewhere = elsewhere || !price;
       },

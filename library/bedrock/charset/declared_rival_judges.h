@@ -194,11 +194,11 @@ RivalVerdict DeclaredReadsSignsBesideNumbersWorse(const Reading& own, const Read
 
 // So it is where the rival, near in likelihood (kSignsNear, the priors aside), reads after a number
 // the word of a currency that locales set after their amounts where the declared reading reads
-// other letters, none such (IsCurrencyWordAfterAmounts), and wherever else the two differ alike:
-// the "Cena 1500 Kè za kus." of a declared windows-1252 or ISO-8859-15 for the Czech crowns "Kč"
-// of windows-1250. A price read in letters of no currency is lost to its reader, as one read with
-// another sign is; the word of a declared reading's currency ("250 Kč" of windows-1250, where
-// windows-1252 reads "Kè") is no doubt by it.
+// none such (IsCurrencyWordAfterAmounts), other letters or signs, and wherever else the two differ
+// alike: the "Cena 1500 Kè za kus." and "Cena 25 z³" of a declared windows-1252 or ISO-8859-15
+// for the Czech crowns "Kč" and the Polish złoty "zł" of windows-1250. A price read in letters of
+// no currency is lost to its reader, as one read with another sign is; the word of a declared
+// reading's currency ("250 Kč" of windows-1250, where windows-1252 reads "Kè") is no doubt by it.
 RivalVerdict DeclaredReadsCurrencyWordOtherwise(const Reading& own, const Reading& other);
 
 }  // namespace brevane::docs::charset
