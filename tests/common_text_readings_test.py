@@ -1807,6 +1807,8 @@ class CommonTextReadingsTest(unittest.TestCase):
                  # chāteau est¨ trčs", with a doubt.
                  ("Le château est très beau ce matin.", "cp1252", 0x8D),
                  ("Le château est très beau ce matin.", "cp1252", 0x9D),
+                 # Read as VISCII, whose "LeẮ" is a capital of Vietnamese glued to a French word.
+                 ("Le château est très beau ce matin.", "cp1252", 0x81, ("twice",)),
                  # One damaged byte and one letter beyond ASCII: read as windows-1256, with an
                  # Arabic letter for the byte, with a doubt.
                  ("Das Haus ist alt und wir müssen es verkaufen", "cp1252", 0x81,

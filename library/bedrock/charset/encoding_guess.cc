@@ -283,30 +283,32 @@ Reading WithSignsForUnread(const Reading& reading) {
 }
 
 // Whether `best`, a reading of the bytes that `text` reads one character a byte too, reads as
-// `text` does but for a letter of the script of the letters of `text` (ScriptBeyondAscii) for each
-// byte that `text` does not read: the "wysłany 5ś" of windows-1250, whose "ś" ISO-8859-2 reads as
-// a C1 control; not the "alt پ" of windows-1256 for the German "alt•" of windows-1252.
-bool ReadsLetterOfItsScriptForUnread(std::u16string_view text, std::u16string_view best) {
+// `text` does but for a letter that `language`, the language of `text`, writes for each byte that
+// `text` does not read: the "wysłany 5ś" of windows-1250, whose "ś" ISO-8859-2 reads as a C1
+// control; not the "alt پ" of windows-1256 for the German "alt•" of windows-1252, nor VISCII's
+// "LeẮ" for the French "Le•".
+bool ReadsLetterOfItsLanguageForUnread(std::u16string_view text, std::u16string_view best,
+                                       std::string_view language) {
   if (!ReadsOtherwiseOnlyForUnread(text, best)) return false;
-  const UScriptCode script = ScriptBeyondAscii(text);
   for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == best[i]) continue;
-    UErrorCode status = U_ZERO_ERROR;
-    if (!IsLetter(best[i]) || uscript_getScript(best[i], &status) != script) return false;
+    if (text[i] != best[i] && !(IsLetter(best[i]) && WritesLetter(best[i], language))) {
+      return false;
+    }
   }
   return true;
 }
 
 // Whether `text`, a reading that leaves bytes unread, reads more letters beyond ASCII, which tell
 // its encoding from the others, than characters that no text holds, or as many where `best`, a
-// reading of the same bytes, reads them otherwise than as letters of its script
-// (ReadsLetterOfItsScriptForUnread): a text damaged in a few of its bytes (the French "Le• château
-// est• très beau" of windows-1252 with two stray 0x8D, which windows-1257 reads as "Le¨ chāteau
-// est¨ trčs"), not one whose letters beyond ASCII its encoding leaves undefined (the Icelandic
-// "Hvað segir þú?" of CP861, of whose three such bytes ISO-8859-6 reads none; the "wysłany 5ś" of
-// windows-1250), nor ASCII with one byte beyond it, which tells no encoding ("The total is
-// \x81250").
-bool ReadsLettersOverUnread(std::u16string_view text, std::u16string_view best) {
+// reading of the same bytes, reads them otherwise than as letters of `language`, the language of
+// `text` (ReadsLetterOfItsLanguageForUnread): a text damaged in a few of its bytes (the French "Le•
+// château est• très beau" of windows-1252 with two stray 0x8D, which windows-1257 reads as "Le¨
+// chāteau est¨ trčs"), not one whose letters beyond ASCII its encoding leaves undefined (the
+// Icelandic "Hvað segir þú?" of CP861, of whose three such bytes ISO-8859-6 reads none; the
+// "wysłany 5ś" of windows-1250), nor ASCII with one byte beyond it, which tells no encoding ("The
+// total is \x81250").
+bool ReadsLettersOverUnread(std::u16string_view text, std::u16string_view best,
+                            std::string_view language) {
   int64_t letters = 0;
   int64_t unread = 0;
   for (const char16_t c : text) {
@@ -317,8 +319,8 @@ bool ReadsLettersOverUnread(std::u16string_view text, std::u16string_view best) 
       ++letters;
     }
   }
-  return letters > unread ||
-         (letters > 0 && letters == unread && !ReadsLetterOfItsScriptForUnread(text, best));
+  return letters > unread || (letters > 0 && letters == unread &&
+                              !ReadsLetterOfItsLanguageForUnread(text, best, language));
 }
 
 // How many units a reading of one byte a character reads of the part weighed: that of kFallback,
@@ -409,9 +411,9 @@ bool ReadsWordsOfOtherScriptFarLikelier(const Reading& with_signs, int64_t cost,
 // "coöperatie") is no text of its encoding with a damaged byte, but another encoding's letters.
 bool IsDamagedTextOfItsEncoding(std::string_view part, const Reading& likeliest, int64_t cost,
                                 const Reading& best) {
-  if (!ReadsLettersOverUnread(likeliest.text, best.text)) return false;
   const Reading with_signs = WithSignsForUnread(likeliest);
-  return ReadsAsLanguage(with_signs) &&
+  return ReadsLettersOverUnread(likeliest.text, best.text, with_signs.likelihood.language) &&
+         ReadsAsLanguage(with_signs) &&
          ((likeliest.encoding == kFallback &&
            ReadsOtherwiseOnlyForUnread(likeliest.text, best.text)) ||
           !ReadsAsLanguage(best) || ReadsAsManyWordsInScriptOf(likeliest, with_signs.text, best) ||
