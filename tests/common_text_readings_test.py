@@ -1316,14 +1316,18 @@ CASES = {
     "a Romanian line in UTF-8": (["Ședința de mâine e în sală."], "utf-8", None, QUIET),
     # Bytes of Mac Roman and windows-1252 that are well-formed UTF-8 by chance, where UTF-8 glues a
     # letter or a digit of another script to a Latin word ("JusquՈ", "CՏ", "Spa߅") and the bytes
-    # read as words of a language in one byte a character: read so, with the guess's warning. The
-    # same lines in UTF-8, its letters alone amid Latin words or glued to Latin letters where no
-    # other reading is the likelier, and units of a Greek prefix, quietly.
+    # read as words of a language in one byte a character: read so, quietly where no other reading
+    # is a doubt and no word there is of one letter ("à", "è" tell a language less). The same
+    # lines in UTF-8, its letters alone amid Latin words or glued to Latin letters where no other
+    # reading is the likelier, and units of a Greek prefix, quietly.
     **{f"a line of {codec} that is well-formed UTF-8 by chance: {line!r}": (
-        [line], codec, None, RIGHT)
-       for line, codec in [("Jusqu’à demain.", "mac_roman"), ("C’è un problema.", "mac_roman"),
-                           ("Copo d’água.", "mac_roman"), ("Viel Spaß…", "cp1252"),
-                           ("Das macht Spaß—bis morgen!", "cp1252")]},
+        [line], codec, None, must)
+       for line, codec, must in [("Jusqu’à demain.", "mac_roman", RIGHT),
+                                 ("C’è un problema.", "mac_roman", RIGHT),
+                                 ("Copo d’água.", "mac_roman", QUIET),
+                                 ("Viel Spaß…", "cp1252", QUIET),
+                                 ("Viel Spaß… bis bald.", "cp1252", QUIET),
+                                 ("Das macht Spaß—bis morgen!", "cp1252", QUIET)]},
     # Under a wrong declaration whose reading reads no language, such bytes are weighed as any
     # declared bytes are, not taken for UTF-8.
     **{f"a line of {codec} that is well-formed UTF-8 by chance, declared {declared}: {line!r}": (

@@ -44,9 +44,8 @@ Encoding TakenAsUtf8(std::string_view text, bool whole, TextSyntax syntax, bool 
   bool part_whole = whole;
   const std::string_view part = WeighedPart(text, part_whole);
   const Utf8Rival rival = beyond_ascii ? RivalOfUtf8(part, part_whole, syntax) : Utf8Rival{};
-  // A UTF-8 reading that reads no word where another reads words of a language is weighed as one
-  // reading among the others, and the likeliest is a guess still.
-  if (rival.glues_scripts) return Likeliest(part, part_whole, syntax, true, false);
+  // A UTF-8 reading that reads no word where another reads words of a language gives way to it.
+  if (rival.glues_scripts) return TakenOverUtf8(part, part_whole, syntax, rival.encoding);
   if (!rival.encoding.empty()) {
     WarnOfGuess(kUtf8, rival.encoding);
   } else if ((whole && OneUtf16Letter(text)) ||

@@ -559,6 +559,36 @@ Encoding Likeliest(std::string_view part, bool whole, TextSyntax syntax, bool in
 
 namespace {
 
+// Whether `text` reads a word of one letter beyond ASCII, which tells its language less than a
+// longer word does: the "à" of the Mac Roman "Jusqu’à", and the Albanian "ë" that Mac Roman reads
+// in "5 k–ë" for the UTF-8 "5 kБ".
+bool ReadsWordOfOneLetterBeyondAscii(std::u16string_view text) {
+  bool found = false;
+  ForEachLetterRun(text, [&](LetterRun run) {
+    found = found || (run.end - run.start == 1 && text[run.start] >= 0x80);
+  });
+  return found;
+}
+
+}  // namespace
+
+Encoding TakenOverUtf8(std::string_view part, bool whole, TextSyntax syntax,
+                       std::string_view rival) {
+  std::vector<Reading> readings = WeighedReadings(part, whole, syntax);
+  std::erase_if(readings, [](const Reading& reading) { return reading.encoding == kUtf8; });
+  readings = WeighedByWords(std::move(readings), syntax);
+  const auto taken = std::find_if(readings.begin(), readings.end(), [&](const Reading& reading) {
+    return reading.encoding == rival;
+  });
+  if (taken == readings.end() || ReadsWordOfOneLetterBeyondAscii(taken->text) ||
+      IsGuess(readings, *taken, syntax)) {
+    WarnOfGuess(rival);
+  }
+  return {std::string(rival), 0};
+}
+
+namespace {
+
 // Whether `encoding` is a form of UTF-16.
 bool IsUtf16(std::string_view encoding) { return StartsWithIgnoreCase(encoding, "UTF-16"); }
 

@@ -51,6 +51,13 @@ void PutLikeliestQuotingFirst(std::vector<Reading>& readings, TextSyntax syntax)
 // as another text as well). `ascii`: the bytes but for stray controls are ASCII.
 Encoding Likeliest(std::string_view part, bool whole, TextSyntax syntax, bool in_doubt, bool ascii);
 
+// Step 4, of well-formed UTF-8 `part` whose reading glues two scripts in a word where `rival`, an
+// encoding of one byte a character, reads words (RivalOfUtf8): `rival`, with a warning where it is
+// a guess by the rules of Likeliest among the readings but UTF-8's, which reads no word there, or
+// where it reads a word of one letter beyond ASCII.
+Encoding TakenOverUtf8(std::string_view part, bool whole, TextSyntax syntax,
+                       std::string_view rival);
+
 // Step 1, of a mark of UTF-16: the encoding of the bytes after the mark that starts `head`
 // (`marked`), where they belie it, with the mark among its bytes: where they hold no NUL and no
 // control that texts do not hold, as every text of UTF-16 does but one of characters whose units
