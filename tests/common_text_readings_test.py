@@ -298,6 +298,10 @@ CASES = {
     # letter amid the capitals ("PRZEGLäDARKA"), as no word in capitals is written.
     "Polish of Mac Central European set in capitals, that IBM852 reads with a small letter": (
         ["PRZEGLĄDARKA INTERNETOWA"], "mac_latin2", None, QUIET),
+    # A Polish word that the tables miss, whose "ó" windows-1252 reads as a dash set closed between
+    # two parts of no word ("wytw—rni"), where Polish writes "wór" often.
+    "Polish of Mac Central European that windows-1252 reads with a closed dash amid a word": (
+        ["Nazwa wytwórni lub wydawcy"], "mac_latin2", None, RIGHT_OR_WARNED),
     # The rival's own lines, whose rest is of the rival's language, read as before.
     "Albanian of windows-1252 amid English words": (
         ["result Objekti changeable shtegu bëjnë"], "cp1252", None, QUIET),

@@ -211,16 +211,23 @@ bool IsWrittenWordOfSomeLanguage(std::u16string_view word) {
 // no word that the dash would part: a letter alone is a word there beside a common word or
 // another letter alone ("I—i", "Wait—a minute"), and a part of three letters beside one of three
 // or more. Every letter alone is among some language's commonest words, so that they cannot tell
-// it.
+// it. Not where `language`, that of `text`, writes the other's letter often between the letters
+// about it (WritesLetterBetween): the other then reads a word of that language that the tables
+// miss, as the "wytwórni" of Mac Central European amid Polish words, where windows-1252 reads
+// "wytw—rni" and Polish writes "wór" often.
 constexpr size_t kLettersOfAnyWordBesideDash = 4;
 
-bool JoinsWordsAsDash(std::u16string_view text, size_t at, std::u16string_view other = {}) {
+bool JoinsWordsAsDash(std::u16string_view text, size_t at, std::u16string_view other = {},
+                      std::string_view language = {}) {
   const LetterRun left = LetterRunAt(text, at - 1);
   const LetterRun right = LetterRunAt(text, at + 1);
   const std::u16string_view other_joined =
       other.size() == text.size() ? LetterRunAt(other, at).Of(other) : std::u16string_view();
-  const bool other_joins_no_word = other.size() == text.size() && IsLetter(other[at]) &&
-                                   !IsWrittenWordOfSomeLanguage(other_joined);
+  const bool other_joins_no_word =
+      other.size() == text.size() && IsLetter(other[at]) &&
+      !IsWrittenWordOfSomeLanguage(other_joined) &&
+      !(!language.empty() &&
+        WritesLetterBetween(other[at - 1], other[at], other[at + 1], language, Attested::kOften));
   const auto word_beside = [&](LetterRun run, LetterRun other_run) {
     const std::u16string_view word = run.Of(text);
     const std::u16string_view other_word = other_run.Of(text);
@@ -256,7 +263,7 @@ bool JoinsWordsAsDash(std::u16string_view text, size_t at, std::u16string_view o
 bool SetByTypography(std::u16string_view text, size_t at, LettersBeside beside,
                      std::string_view language, std::u16string_view other = {}) {
   if (beside.Between()) {
-    if (text[at] == u'\u2014') return JoinsWordsAsDash(text, at, other);
+    if (text[at] == u'\u2014') return JoinsWordsAsDash(text, at, other, language);
     return ClassOf(text[at]) == SymbolClass::kApostrophe && JoinsAsWritten(text, at, language);
   }
   return beside.after && IsMarkOfName(text[at]);
