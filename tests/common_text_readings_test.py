@@ -1169,6 +1169,10 @@ CASES = {
         ["Razem 99 zł brutto"], "iso8859_2", "iso-8859-15", RIGHT_OR_WARNED),
     "a Polish price of windows-1250 under its declaration": (["Razem 99 zł brutto"], "cp1250",
                                                                "windows-1250", QUIET_AS_DECLARED),
+    # The acute accent that keyboards give for an apostrophe, the byte of ISO-8859-10's "ī": the
+    # declaration is kept.
+    "English words with an acute accent for the apostrophe under their declaration": (
+        ["I don´t know, it´s late."], "cp1252", "windows-1252", RIGHT_OR_WARNED),
     "Icelandic words that read likelier as Dutch under their declaration": (
         ["© 1500 takk opin takk ég 99 € opin opin Skýrslan™."], "cp1252", "windows-1252",
         QUIET_AS_DECLARED),
@@ -1575,6 +1579,10 @@ CASES.update({
 
 # The rows that the guess still misreads.
 PENDING = {
+    # With no declaration, the acute accent that keyboards give for an apostrophe reads as the "ī"
+    # of ISO-8859-10 with no word ("donīt"): the weighing takes the accent for no apostrophe.
+    *(f"English words with an acute accent for the apostrophe under their declaration, {road}"
+      for road in ("text", "markdown", "csv")),
     'a Dutch line with an Icelandic place name, csv',
     'a Dutch line with an Icelandic place name, markdown',
     'a Dutch line with an Icelandic place name, text',

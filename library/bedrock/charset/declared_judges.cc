@@ -19,8 +19,8 @@ bool ReadsOtherwiseThanDeclared(std::u16string_view own, std::u16string_view oth
   for (size_t i = 0; i < own.size(); ++i) {
     if (own[i] == other[i]) continue;
     if (IsLetter(own[i]) && !IsLetter(other[i])) return true;
-    if (own[i] == u'\u2019' && i > 0 && i + 1 < own.size() && IsLetter(own[i - 1]) &&
-        IsLetter(own[i + 1]) && IsLetter(other[i])) {
+    if ((own[i] == u'\u2019' || own[i] == u'\u00B4') && i > 0 && i + 1 < own.size() &&
+        IsLetter(own[i - 1]) && IsLetter(own[i + 1]) && IsLetter(other[i])) {
       return true;
     }
   }
