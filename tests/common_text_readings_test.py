@@ -545,11 +545,14 @@ CASES = {
     "prices in pounds in a table": (["item,price", "tea,£2", "cake,£3"], "cp1252", None, QUIET),
     "two apostrophes of typography": (["It’s John’s"], "cp1252", None, QUIET),
     # The ordinal indicators of Spanish and Portuguese after a number, which no reading may take
-    # for a sign with no word: windows-1255 and ISO-8859-8 read the "÷" and "×" of no ordinal there.
-    **{f"an ordinal: {line}": ([line], "cp1252", None, RIGHT_OR_WARNED)
-       for line in ["1º lugar", "La 1ª vez."]},
+    # for a sign with no word: windows-1255 and ISO-8859-8 read the "÷" and "×" of no ordinal there,
+    # and the "÷" is never set right after a number.
+    **{f"an ordinal: {line}": ([line], "cp1252", None, RIGHT)
+       for line in ["1º lugar", "Los 40º de latitud norte."]},
+    "a feminine ordinal": (["La 1ª vez."], "cp1252", None, RIGHT_OR_WARNED),
     **{f"an ordinal amid words: {line}": ([line], "cp1252", None, QUIET)
-       for line in ["Moro no 2º andar.", "No dia 1º de maio.", "Vivo en el 4º B."]},
+       for line in ["Moro no 2º andar.", "No dia 1º de maio.", "Vivo en el 4º B.",
+                    "El 1º de enero"]},
     # A temperature's degree sign after its number, which GB18030, Big5 and windows-949 read with
     # the "C" after it as one ideograph or syllable, and ISO-8859-14 as the "ḞC" of no word.
     **{f"a temperature: {line}": ([line], "cp1252", None, QUIET)

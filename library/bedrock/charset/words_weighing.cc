@@ -387,6 +387,28 @@ int64_t WordsReadOtherwiseCost(const WordsOfReading& reading,
   return cost;
 }
 
+// Whether `reading` reads, right after the digits of a number, a sign beyond ASCII that texts never
+// set right after one (SignAfterNumberCost, IsSignSetAfterNumbers) where `other`, a reading of the
+// same bytes one character a unit, reads there a Latin letter of no case with no letter nor digit
+// after it: the "1÷ lugar" of windows-1255 for the ordinal "1º lugar" of windows-1252, which texts
+// set right after digits as often as a degree sign.
+bool ReadsUnsetSignAfterNumberForLetter(std::u16string_view reading, std::u16string_view other) {
+  if (reading.size() != other.size()) return false;
+  UErrorCode error = U_ZERO_ERROR;
+  for (size_t i = 1; i < reading.size(); ++i) {
+    const char16_t sign = reading[i];
+    const char16_t letter = other[i];
+    if (sign == letter || sign < 0x80 || !IsAsciiDigit(reading[i - 1]) || IsLetter(sign) ||
+        !IsLetter(letter) || u_charType(letter) != U_OTHER_LETTER ||
+        uscript_getScript(letter, &error) != USCRIPT_LATIN) {
+      continue;
+    }
+    if (i + 1 < other.size() && (IsLetter(other[i + 1]) || IsAsciiDigit(other[i + 1]))) continue;
+    if (!SignAfterNumberCost(sign) && !IsSignSetAfterNumbers(sign)) return true;
+  }
+  return false;
+}
+
 // What `reading` costs where it reads after a number a sign that texts do not set there, where one
 // of `near`, readings of the same bytes, reads one that they do (ReadsSignsBesideNumbersWorse,
 // after numbers): as a word of no language, since the model weighs the two alike by their class
@@ -400,7 +422,8 @@ int64_t SignsAfterNumbersReadWorseCost(const WordsOfReading& reading,
   int64_t most = 0;
   for (const WordsOfReading& other : near) {
     if (other.text.data() == reading.text.data()) continue;
-    if (ReadsSignsBesideNumbersWorse(reading.text, other.text, /*before=*/false)) {
+    if (ReadsSignsBesideNumbersWorse(reading.text, other.text, /*before=*/false) ||
+        ReadsUnsetSignAfterNumberForLetter(reading.text, other.text)) {
       most = std::max(most, WordOfNoLanguageCost());
     }
     if (const std::optional<int64_t> cost =
