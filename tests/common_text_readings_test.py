@@ -264,6 +264,10 @@ CASES = {
         ["š250."], "cp1252", None, RIGHT_OR_WARNED),
     "a letter of Mac Roman before a number alone, that KOI8-R reads as a blank": (
         ["ö12!"], "mac_roman", None, RIGHT_OR_WARNED),
+    # IBM852 leaves the byte of "™" undefined and reads "ég" as "Äg", a word of no language: as
+    # many letters as damaged bytes, where the clean reading reads a word, are no damaged text.
+    "Icelandic of Mac Roman whose sign another encoding leaves undefined": (
+        ["Erum™ ég?"], "mac_roman", None, QUIET),
     # A letter against a number is no word's, but the words about it may be: the "nový" of
     # IBM852, which windows-1250 reads "¬250 nově", and Mac Roman's "reunión", "sjö" for the
     # "reuni—n", "sjš" of windows-1252.

@@ -298,6 +298,17 @@ bool ReadsLetterOfItsLanguageForUnread(std::u16string_view text, std::u16string_
   return true;
 }
 
+// How many of the words of `text`, the text of `reading` with signs for the bytes that it does not
+// read, that differ from those of `other` are words of its own language (IsKnownWord).
+int64_t WordsOfItsLanguageReadOtherwise(const Reading& reading, std::u16string_view text,
+                                        std::u16string_view other) {
+  int64_t words = 0;
+  ForEachLetterRun(text, [&](LetterRun run) {
+    words += run.Differs(text, other) && IsKnownWord(run.Of(text), reading.likelihood.language);
+  });
+  return words;
+}
+
 // Whether `text`, a reading that leaves bytes unread, reads more letters beyond ASCII, which tell
 // its encoding from the others, than characters that no text holds, or as many where `best`, a
 // reading of the same bytes, reads them otherwise than as letters of `language`, the language of
@@ -306,9 +317,12 @@ bool ReadsLetterOfItsLanguageForUnread(std::u16string_view text, std::u16string_
 // chāteau est¨ trčs"), not one whose letters beyond ASCII its encoding leaves undefined (the
 // Icelandic "Hvað segir þú?" of CP861, of whose three such bytes ISO-8859-6 reads none; the
 // "wysłany 5ś" of windows-1250), nor ASCII with one byte beyond it, which tells no encoding ("The
-// total is \x81250").
-bool ReadsLettersOverUnread(std::u16string_view text, std::u16string_view best,
-                            std::string_view language) {
+// total is \x81250"). Nor as many where `best` reads, where the two differ, words of some language,
+// and no fewer than `with_signs`, the text with signs for those bytes, reads of its own: the
+// Icelandic "Erum™ ég?" of Mac Roman, whose "ég" IBM852, which leaves the byte of "™" undefined,
+// reads as "Äg".
+bool ReadsLettersOverUnread(std::u16string_view text, const Reading& with_signs,
+                            const Reading& best) {
   int64_t letters = 0;
   int64_t unread = 0;
   for (const char16_t c : text) {
@@ -319,8 +333,13 @@ bool ReadsLettersOverUnread(std::u16string_view text, std::u16string_view best,
       ++letters;
     }
   }
-  return letters > unread || (letters > 0 && letters == unread &&
-                              !ReadsLetterOfItsLanguageForUnread(text, best, language));
+  if (letters > unread) return true;
+  if (letters == 0 || letters != unread ||
+      ReadsLetterOfItsLanguageForUnread(text, best.text, with_signs.likelihood.language)) {
+    return false;
+  }
+  const int64_t own = WordsOfSomeLanguageReadOtherwise(best.text, with_signs.text);
+  return own == 0 || own < WordsOfItsLanguageReadOtherwise(with_signs, with_signs.text, best.text);
 }
 
 // How many units a reading of one byte a character reads of the part weighed: that of kFallback,
@@ -412,8 +431,7 @@ bool ReadsWordsOfOtherScriptFarLikelier(const Reading& with_signs, int64_t cost,
 bool IsDamagedTextOfItsEncoding(std::string_view part, const Reading& likeliest, int64_t cost,
                                 const Reading& best) {
   const Reading with_signs = WithSignsForUnread(likeliest);
-  return ReadsLettersOverUnread(likeliest.text, best.text, with_signs.likelihood.language) &&
-         ReadsAsLanguage(with_signs) &&
+  return ReadsLettersOverUnread(likeliest.text, with_signs, best) && ReadsAsLanguage(with_signs) &&
          ((likeliest.encoding == kFallback &&
            ReadsOtherwiseOnlyForUnread(likeliest.text, best.text)) ||
           !ReadsAsLanguage(best) || ReadsAsManyWordsInScriptOf(likeliest, with_signs.text, best) ||
