@@ -1180,6 +1180,12 @@ CASES = {
     # declaration is kept.
     "English words with an acute accent for the apostrophe under their declaration": (
         ["I don´t know, it´s late."], "cp1252", "windows-1252", RIGHT_OR_WARNED),
+    # The same byte is a letter of other encodings that makes words there: a wrong declaration is
+    # given up for them.
+    "Latvian words of Mac Central European under a declaration of windows-1252": (
+        ["Rīki un iestatījumi"], "mac_latin2", "windows-1252", RIGHT_OR_WARNED),
+    "Thai words of TIS-620 under a declaration of windows-1252": (
+        ["ดาวน์โหลดไฟล์"], "tis_620", "windows-1252", RIGHT_OR_WARNED),
     "Icelandic words that read likelier as Dutch under their declaration": (
         ["© 1500 takk opin takk ég 99 € opin opin Skýrslan™."], "cp1252", "windows-1252",
         QUIET_AS_DECLARED),

@@ -19,8 +19,17 @@ bool ReadsOtherwiseThanDeclared(std::u16string_view own, std::u16string_view oth
   for (size_t i = 0; i < own.size(); ++i) {
     if (own[i] == other[i]) continue;
     if (IsLetter(own[i]) && !IsLetter(other[i])) return true;
-    if ((own[i] == u'\u2019' || own[i] == u'\u00B4') && i > 0 && i + 1 < own.size() &&
-        IsLetter(own[i - 1]) && IsLetter(own[i + 1]) && IsLetter(other[i])) {
+    if (i == 0 || i + 1 >= own.size() || !IsLetter(own[i - 1]) || !IsLetter(own[i + 1]) ||
+        !IsLetter(other[i])) {
+      continue;
+    }
+    if (own[i] == u'\u2019') return true;
+    // The acute accent is a common letter of other scripts ("ด" of TIS-620, "і" of Mac Cyrillic)
+    // and of Latin ones ("ī" of Mac Central European): it stands for the apostrophe only where the
+    // other reading's letter makes no word of any language with the letters about it ("donīt", not
+    // the Latvian "Rīki").
+    if (own[i] == u'\u00B4' && ScriptOf(other.substr(i, 1)) == USCRIPT_LATIN &&
+        !IsWordOfSomeLanguage(LetterRunAt(other, i).Of(other))) {
       return true;
     }
   }

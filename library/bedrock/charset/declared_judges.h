@@ -13,7 +13,8 @@ namespace brevane::docs::charset {
 // otherwise where a declaration is not given up for it: a letter where `own` reads the apostrophe
 // of typography between two letters, as that apostrophe is the byte of a letter in other encodings
 // ("Don’t" of windows-1252 is the "Donít" of Mac Central European), or the acute accent that
-// keyboards give for it there ("don´t", the "donīt" of ISO-8859-10); or a sign where `own` reads a
+// keyboards give for it there where the letter is a Latin one that makes no word of any language
+// ("don´t", the "donīt" of ISO-8859-10, not the Latvian "Rīki"); or a sign where `own` reads a
 // letter, as the bytes of a wrong encoding read letters as signs far more often than the reverse
 // ("nº" of ISO-8859-15 is the "n؛" of windows-1256).
 bool ReadsOtherwiseThanDeclared(std::u16string_view own, std::u16string_view other);
