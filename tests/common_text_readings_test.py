@@ -1055,17 +1055,15 @@ CASES = {
         RIGHT_OR_WARNED),
     # Signs for letters beside a sign after a number that texts seldom set there, where another
     # encoding reads letters and the sign that they set ("§" for "€", "∞" for "°").
-    "an Italian price of ISO-8859-15 under a declaration of Mac Roman": (
-        ["Sarà 99 €?"], "iso8859_15", "macintosh", RIGHT_OR_WARNED),
-    "a Portuguese price of ISO-8859-15 under a declaration of Mac Roman": (
-        ["É hoje o 1500 €"], "iso8859_15", "macintosh", RIGHT_OR_WARNED),
+    **{f"{price} of ISO-8859-15 under a declaration of Mac Roman": ([line], "iso8859_15",
+                                                                    "macintosh", RIGHT_OR_WARNED)
+       for price, line in [("an Italian price", "Sarà 99 €?"),
+                           ("a Portuguese price", "É hoje o 1500 €"),
+                           ("a price", "Rapporten 5 €"),
+                           ("a price before its amount", "Rapporten €250?")]},
     "degrees amid French of windows-1252 under a declaration of Mac Roman": (
         ["Rien 12° et la rien sommes à la est prix bien?"], "cp1252", "macintosh",
         RIGHT_OR_WARNED),
-    "a price of ISO-8859-15 under a declaration of Mac Roman": (
-        ["Rapporten 5 €"], "iso8859_15", "macintosh", RIGHT_OR_WARNED),
-    "a price before its amount of ISO-8859-15 under a declaration of Mac Roman": (
-        ["Rapporten €250?"], "iso8859_15", "macintosh", RIGHT_OR_WARNED),
     "an apostrophe before a decade under its declaration of ISO-8859-13": (
         ["The ’90s were fun."], "iso8859_13", "iso-8859-13", QUIET_AS_DECLARED),
     "a section sign before a number under its declaration of Mac Roman": (
@@ -1161,12 +1159,10 @@ CASES = {
         ["Prix 250 Kè"], "cp1252", "windows-1250", RIGHT_OR_WARNED),
     # Czech crowns read "Kè" or "KË", letters of no currency, where windows-1250 reads the "Kč" that
     # a locale sets after its amounts.
-    "a Czech price of windows-1250 under a declaration of windows-1252": (
-        ["Cena: 250 Kč, sleva 10 %"], "cp1250", "windows-1252", RIGHT_OR_WARNED),
-    "a Czech price of windows-1250 under a declaration of ISO-8859-15": (
-        ["Cena: 250 Kč, sleva 10 %"], "cp1250", "iso-8859-15", RIGHT_OR_WARNED),
-    "a Czech price of windows-1250 under a declaration of Mac Roman": (
-        ["Cena: 250 Kč, sleva 10 %"], "cp1250", "macintosh", RIGHT_OR_WARNED),
+    **{f"a Czech price of windows-1250 under a declaration of {name}": (
+        ["Cena: 250 Kč, sleva 10 %"], "cp1250", declared, RIGHT_OR_WARNED)
+       for name, declared in [("windows-1252", "windows-1252"), ("ISO-8859-15", "iso-8859-15"),
+                              ("Mac Roman", "macintosh")]},
     "a Czech price amid words under a declaration of ISO-8859-15": (
         ["Cena 1500 Kč za kus."], "cp1250", "iso-8859-15", RIGHT_OR_WARNED),
     # The Polish złoty, whose "ł" windows-1252 and ISO-8859-15 read as the sign "³".
