@@ -8,9 +8,10 @@ must hold is a rule, not a count: where windows-1252, the encoding of most such 
 letter of the Latin script there, no reading takes the letter for a sign or a space without a
 warning; the signs of prices and measures that stand before numbers in everyday texts ("£", "€",
 "¥", "$" with "©") read right with no warning. The test prints, for windows-1252 and for the
-other encodings, how many readings are right, how many warned, and how many wrong with no word,
-the share of the right readings warned of, and uchardet's right readings of windows-1252 beside
-them; at most MOST_WARNED of the right windows-1252 readings may be warned of, unless that is
+other encodings, how many readings are right, how many warned, and how many wrong with no word
+(and of those, how many where the meaning or what is read for it is a letter, as against those
+that read one sign for another), the share of the right readings warned of, and uchardet's right
+readings of windows-1252 beside them; at most MOST_WARNED of the right windows-1252 readings may be warned of, unless that is
 pending (PENDING_WARNINGS). SIGNS_BEFORE_NUMBERS_VERBOSE=1 names each reading that is not right."""
 
 import collections
@@ -72,6 +73,10 @@ def meant(byte, codec):
     return c if unicodedata.category(c)[0] in "LNPS" else None
 
 
+def is_letter(c):
+    return c is not None and unicodedata.category(c).startswith("L")
+
+
 def is_latin_letter(c):
     return unicodedata.category(c).startswith("L") and "LATIN" in unicodedata.name(c, "")
 
@@ -130,6 +135,9 @@ class SignsBeforeNumbersTest(unittest.TestCase):
                 figure["right and warned"] += right and was_warned
                 figure["warned"] += not right and was_warned
                 figure["wrong with no word"] += not right and not was_warned
+                taken = read_at(texts, line, line.index(c))
+                figure["of them where letters differ"] += (
+                    not right and not was_warned and (is_letter(c) or is_letter(taken)))
                 if codec != "cp1252":
                     continue
                 if road == table_roads[language, byte][0]:  # once a line
@@ -137,9 +145,8 @@ class SignsBeforeNumbersTest(unittest.TestCase):
                 name = f"{language}, {road}: {line!r}"
                 if not right and verbose:
                     print(f"{name} read as {texts}{', warned' if was_warned else ''}")
-                taken = read_at(texts, line, line.index(c))
                 if not right and not was_warned and is_latin_letter(c) and taken:
-                    if unicodedata.category(taken).startswith("L"):
+                    if is_letter(taken):
                         figure["letters read as other letters with no word"] += 1
                     elif taken not in PRICES and (language, c) not in PENDING:
                         failures.append(f"{name}: its letter read as a sign with no warning as "
