@@ -78,6 +78,12 @@ CONTROLS = {"\a": TERMINAL_CONTROL, "\b": TERMINAL_CONTROL, "\x1a": TERMINAL_CON
 # reads a byte that it leaves undefined, as IBM's tables give such bytes to glyphs of their own.
 (NON_CHARACTER, PRIVATE_USE) = range(STRAY_CONTROL + 1, STRAY_CONTROL + 3)
 
+# The bullets that start a list's item, by their names in Unicode: that of typography and its
+# white, triangular and hyphen forms. They fall in two classes, each of which holds other signs
+# (the white bullet is a geometric shape, of SYMBOL; the others are of PUNCTUATION), so that the
+# judgement of a reading that starts a line's item with one reads them from a table of their own.
+BULLETS = ("BULLET", "WHITE BULLET", "TRIANGULAR BULLET", "HYPHEN BULLET")
+
 
 def cost(probability):
     return round(-math.log2(probability) * SCALE)
@@ -170,6 +176,11 @@ def table_class(c):
     if category == "Co":
         return PRIVATE_USE
     return character_class(c)
+
+
+def bullets():
+    """The code points of the bullets of BULLETS, in order."""
+    return sorted(ord(unicodedata.lookup(name)) for name in BULLETS)
 
 
 # The kinds of symbols by which a pair that is not kept costs: each class, a letter of ASCII, and a

@@ -3,7 +3,7 @@
 import collections
 import itertools
 
-from .characters import MIN_COUNT, cost, table_class, word_hash
+from .characters import MIN_COUNT, bullets, cost, table_class, word_hash
 from .corpora import HELP_CATALOG_NAMES, currency_signs, currency_words_after_amounts
 from .words import (
     DOCUMENTATION_LANGUAGE, ascii_words, clitic_costs, clitic_hosts, documentation_joins,
@@ -66,7 +66,7 @@ def keyed_table(key_type, keys_name, starts_name, weights_name, by_key, key_text
 def class_table():
     """The C++ lines of the classes of all characters, as runs: the first code point of each run
     and its class (0 for letters and marks), which language_model.cc, the junk rule of no_text.cc,
-    the weighing and the text decoder read alike."""
+    the weighing, the judges of the readings and the text decoder read alike."""
     starts, classes = [], []
     for code_point in range(0x110000):
         c = table_class(chr(code_point))
@@ -75,6 +75,12 @@ def class_table():
             classes.append(c)
     return ["constexpr char32_t kClassStarts[] = {", wrapped(f"0x{s:X}," for s in starts), "};",
             "constexpr uint8_t kClassOfRun[] = {", wrapped(f"{c}," for c in classes), "};"]
+
+
+def bullet_table():
+    """The C++ lines of the bullets that start a list's item (bullets), in order, which the judges
+    of the readings read."""
+    return ["constexpr char32_t kBullets[] = {", wrapped(f"0x{c:X}," for c in bullets()), "};"]
 
 
 def language_rows(names, models, within_costs, scripts):

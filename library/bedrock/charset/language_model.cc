@@ -62,6 +62,8 @@ bool IsJunk(char32_t c) {
          symbol_class != SymbolClass::kEscape;
 }
 
+bool IsBullet(char32_t c) { return PlaceInSorted(kBullets, c).has_value(); }
+
 char32_t FirstOfClass(SymbolClass symbol_class) {
   static const auto firsts = [] {
     std::array<char32_t, Class(SymbolClass::kPrivateUse) + 1> firsts{};

@@ -153,6 +153,11 @@ inline bool IsLeftOutControlByte(unsigned char byte, bool shifts_kept) {
          !(shifts_kept && symbol_class == SymbolClass::kShift);
 }
 
+// Whether a character is a bullet that starts a list's item: that of typography ("•") and its
+// white, triangular and hyphen forms, which fall in two classes (kPunctuation and kSymbol) beside
+// other signs.
+bool IsBullet(char32_t c);
+
 // Whether a character is a letter or a mark, of no class.
 inline bool IsLetter(char32_t c) { return !ClassOf(c).has_value(); }
 

@@ -246,6 +246,18 @@ TEST(LanguageModelTest, ReadsTheClassesOfCharactersFromOneTable) {
   EXPECT_EQ(lengthened.cost, composed.cost);
 }
 
+TEST(LanguageModelTest, KnowsTheBulletsOfBothTheirClasses) {
+  // The bullets of a list's item are signs of two classes, which hold signs that start no item.
+  for (const char32_t c : {U'\u2022', U'\u2023', U'\u2043', U'\u25E6'}) {
+    EXPECT_TRUE(IsBullet(c)) << static_cast<uint32_t>(c);
+  }
+  EXPECT_EQ(ClassOf(U'\u2022'), SymbolClass::kPunctuation);
+  EXPECT_EQ(ClassOf(U'\u25E6'), SymbolClass::kSymbol);
+  for (const char32_t c : {U'\u00B7', U'\u2026', U'\u2219', U'\u25CB', U'\u25AA', U'-', U'*'}) {
+    EXPECT_FALSE(IsBullet(c)) << static_cast<uint32_t>(c);
+  }
+}
+
 TEST(LanguageModelTest, KnowsTheCommonestWordsBeyondAsciiAndClitics) {
   struct Case {
     std::u16string_view word;

@@ -719,18 +719,10 @@ bool ReadsLettersOfOtherProse(const Reading& reading, const Reading& other) {
   return told && unwritten;
 }
 
-namespace {
-
-// The bullets that start a list's item: that of typography and its white and triangular forms.
-constexpr std::u16string_view kBullets = u"\u2022\u25E6\u2023\u2043";
-
-}  // namespace
-
 bool ReadsBulletOtherwise(std::u16string_view own, std::u16string_view other) {
   if (own.size() != other.size()) return false;
   for (size_t i = 0; i + 2 < own.size(); ++i) {
-    if (own[i] == other[i] || kBullets.find(other[i]) == std::u16string_view::npos ||
-        kBullets.find(own[i]) != std::u16string_view::npos ||
+    if (own[i] == other[i] || !IsBullet(other[i]) || IsBullet(own[i]) ||
         ClassOf(other[i + 1]) != SymbolClass::kSpace || !IsLetter(other[i + 2])) {
       continue;
     }
