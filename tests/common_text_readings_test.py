@@ -1330,6 +1330,18 @@ CASES = {
         ["Aqui É™"], "cp1252", "windows-1252", QUIET_AS_DECLARED),
     "a Portuguese capital before a trademark sign": (["É™ obrigado."], "cp1252", None,
                                                      RIGHT_OR_WARNED),
+    "a Portuguese capital before an apostrophe under its declaration": (
+        ["É’s hoje!"], "cp1252", "windows-1252", QUIET_AS_DECLARED),
+    # The commonest mislabel: UTF-8 under a declaration of windows-1252 or ISO-8859-1/-15. Its
+    # Greek letters amid Latin words, as science writes them, read in one byte a character as a
+    # capital and a sign that make no word ("AÎ²", "PPARÎ³") or stand alone where the words about
+    # them write no such letter ("Il recettore Î±1").
+    **{f"{name} of UTF-8 under a declaration of {declared}": ([line], "utf-8", declared, RIGHT)
+       for name, line in [("a Greek letter glued to a Latin word", "Aβ plaques were found."),
+                          ("a Greek letter glued to capitals", "PPARγ agonists help."),
+                          ("a Greek letter before a hyphen", "γ-rays are dangerous."),
+                          ("a Greek letter glued to a digit amid Italian", "Il recettore α1")]
+       for declared in ["windows-1252", "iso-8859-1", "iso-8859-15"]},
     "a Romanian line in UTF-8": (["Ședința de mâine e în sală."], "utf-8", None, QUIET),
     # Bytes of Mac Roman and windows-1252 that are well-formed UTF-8 by chance, where UTF-8 glues a
     # letter or a digit of another script to a Latin word ("JusquՈ", "CՏ", "Spa߅") and the bytes

@@ -1,5 +1,7 @@
 #include "bedrock/charset/declared_encoding.h"
 
+#include <unicode/uscript.h>
+
 #include <algorithm>
 #include <optional>
 #include <string>
@@ -29,6 +31,50 @@ bool WritesEveryLetterOf(std::u16string_view text, TextSyntax syntax, std::strin
   std::u16string shown;
   const std::optional<Likelihood> as = LikelihoodAs(ShownText(text, syntax, shown), language);
   return as && as->known_beyond_ascii == as->letters_beyond_ascii;
+}
+
+// Whether `utf8`, the UTF-8 reading of the bytes that `own` reads, reads a letter of another
+// script than most of `own`'s letters.
+bool ReadsLetterOfOtherScript(std::u16string_view utf8, std::u16string_view own) {
+  const UScriptCode script = ScriptOfMostLetters(own);
+  return std::any_of(utf8.begin(), utf8.end(), [&](char16_t c) {
+    if (c < 0x80 || !IsLetter(c)) return false;
+    const UScriptCode of = ScriptOf(std::u16string_view(&c, 1));
+    return of != script && of != USCRIPT_COMMON && of != USCRIPT_INHERITED;
+  });
+}
+
+// Whether `own`, the declared reading of bytes that are well-formed UTF-8 and that `utf8` reads
+// so, reads a word of some language wherever it reads a letter beyond ASCII: the bytes of a capital
+// of windows-1252 before a sign of 0x80-0xBF are UTF-8 by chance ("Domani È™", "Aqui É’s"), where
+// those of UTF-8 read in one byte a character read letters in no word ("AÎ²" and "PPARÎ³" for
+// "Aβ" and "PPARγ"). A letter alone is a word of its language or of one that the words of ASCII
+// about it may be of, but where UTF-8 reads there a letter of another script: "Il recettore Î±1"
+// for the "α1" of a Greek letter amid Latin words, which the bytes of a text of one byte a
+// character read only where a capital that stands alone as a word is set before a sign.
+bool ReadsWordsBeyondAscii(const Reading& own, std::u16string_view utf8) {
+  bool words = true;
+  std::u16string ascii_words;
+  std::vector<std::u16string_view> alone;
+  ForEachLetterRun(own.text, [&](LetterRun run) {
+    const std::u16string_view word = run.Of(own.text);
+    if (!HoldsBeyondAscii(word)) {
+      ascii_words.append(word).push_back(u' ');
+    } else if (word.size() == 1) {
+      alone.push_back(word);
+    } else {
+      words = words && IsWordOfSomeLanguage(word);
+    }
+  });
+  if (!words) return false;
+  if (alone.empty()) return true;
+  if (ReadsLetterOfOtherScript(utf8, own.text)) return false;
+  std::vector<std::string_view> languages = LanguagesNear(ascii_words, kLanguagesNear);
+  languages.push_back(own.likelihood.language);
+  return std::all_of(alone.begin(), alone.end(), [&](std::u16string_view letter) {
+    return std::any_of(languages.begin(), languages.end(),
+                       [&](std::string_view language) { return IsKnownWord(letter, language); });
+  });
 }
 
 // Whether `own`, a reading that leaves bytes unread, and `other`, a reading of the same bytes one
@@ -100,7 +146,8 @@ Encoding Declaration::GivenUpForForm(std::string taken, std::string_view text, b
   const Reading own = ReadingIn(part, whole, weighed_as, declared_);
   const bool own_reads = own.decodes &&
                          (ReadsAsLanguage(own) || ReadsAsWordsOfLanguageNear(own, weighed_as)) &&
-                         own.likelihood.cost < reading.likelihood.cost + kFarLessLikely;
+                         own.likelihood.cost < reading.likelihood.cost + kFarLessLikely &&
+                         (taken != kUtf8 || ReadsWordsBeyondAscii(own, reading.text));
   // Bytes of one byte a character may be well-formed UTF-8 by chance: the declaration is followed
   // where its reading reads as its language as well as the UTF-8 one or better, as the UTF-8
   // "ȗ prezzo." of the windows-1252 "È— prezzo." reads a letter that no language writes there,
