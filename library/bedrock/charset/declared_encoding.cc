@@ -77,6 +77,22 @@ bool ReadsWordsBeyondAscii(const Reading& own, std::u16string_view utf8) {
   });
 }
 
+// Whether `text` reads a word of two letters or more beyond ASCII, and every word that holds a
+// letter beyond ASCII is a word of some language: the UTF-8 "Œuvre" and "Škoda", which read in
+// windows-1252 a Scandinavian "Å" alone before a sign ("Å’uvre", "Å koda"), where the UTF-8 of a
+// capital alone before a sign reads a letter of no word ("ȗprezzo", "ɒs").
+bool ReadsWordsOfLettersBeyondAscii(std::u16string_view text) {
+  bool long_word = false;
+  bool words = true;
+  ForEachLetterRun(text, [&](LetterRun run) {
+    const std::u16string_view word = run.Of(text);
+    if (!HoldsBeyondAscii(word)) return;
+    long_word = long_word || word.size() > 1;
+    words = words && IsWordOfSomeLanguage(word);
+  });
+  return long_word && words;
+}
+
 // Whether `own`, a reading that leaves bytes unread, and `other`, a reading of the same bytes one
 // character a unit too, differ only where `own` reads a character that no text holds.
 bool DiffersAtUnreadAlone(std::u16string_view own, std::u16string_view other) {
@@ -165,7 +181,8 @@ Encoding Declaration::GivenUpForForm(std::string taken, std::string_view text, b
       return other.encoding != kUtf8 && other.text != own.text &&
              PutsDeclarationInDoubt(own, other);
     });
-    return doubt == readings.end() ? Followed() : FollowedInDoubt(doubt->encoding);
+    if (doubt != readings.end()) return FollowedInDoubt(doubt->encoding);
+    return ReadsWordsOfLettersBeyondAscii(reading.text) ? FollowedInDoubt(kUtf8) : Followed();
   }
   if (taken == kUtf8 && !own_reads) {
     const Utf8Rival rival = RivalOfUtf8(part, whole, syntax);
