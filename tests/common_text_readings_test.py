@@ -521,6 +521,10 @@ CASES = {
        for declared in ["windows-1252", "windows-1250"]},
     "Portuguese words of Mac Roman with an acute o under a declaration of windows-1252": (
         ["O nós e vós."], "mac_roman", "windows-1252", RIGHT_OR_WARNED),
+    # The "ô" of Mac Roman is windows-1252's trademark sign, which follows names: after the small
+    # letters of "av" (a word of Portuguese itself) it marks none.
+    "a Portuguese word of Mac Roman with a circumflex o under a declaration of windows-1252": (
+        ["O meu avô chegou ontem."], "mac_roman", "windows-1252", RIGHT_OR_WARNED),
     # Names with an "ó" that no table knows, of Mac Roman, whose 0x97 windows-1252 reads as an em
     # dash: amid short parts that are no words ("Ram—na") it stands inside one word.
     "Mac Roman names with an acute o": (

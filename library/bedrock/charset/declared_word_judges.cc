@@ -243,13 +243,18 @@ RivalVerdict DeclaredReadsSignBesideWordOfNoLanguage(const Reading& own, const R
       // languages that its words may be of (LanguagesNearRest): the "sent" of an English line whose
       // rest reads likeliest as another is whole, and the "Hojeó" (a word of Spanish) that Mac
       // Roman reads for the "Hoje—" of "Hoje— © 1500 aqui." is no word of the Portuguese around it.
+      // A mark of names follows a name, which starts with a capital: after small letters alone it
+      // clears no word ("O meu av™ chegou ontem.", where Mac Roman reads the Portuguese "avô").
       if (!rest) rest = RestLanguagesOf(own, other);
       const std::u16string_view letters = LetterRunAt(text, i - 1).Of(text);
       const std::u16string_view rivals = LetterRunAt(other.text, i).Of(other.text);
+      const bool no_name =
+          IsMarkOfName(text[i]) &&
+          std::none_of(letters.begin(), letters.end(), [](char16_t c) { return u_isupper(c); });
       if (!rest->told) {
         const bool by_chance = letters.size() == 2 && !HoldsBeyondAscii(letters) &&
                                WordsOfSomeLanguageReadOtherwise(other.text, text) > 1;
-        if (!by_chance && IsWrittenWordAt(text, i - 1)) continue;
+        if (!by_chance && !no_name && IsWrittenWordAt(text, i - 1)) continue;
         if (IsWordOfSomeLanguage(rivals)) return true;
         continue;
       }
@@ -257,8 +262,9 @@ RivalVerdict DeclaredReadsSignBesideWordOfNoLanguage(const Reading& own, const R
       // of one of them: the "Merci" of "Merci™" amid French, where Mac Roman reads "Merciô", and
       // not the "Vov" of "O Vov™ chegou ontem.", the Portuguese "Vovô" of Mac Roman.
       const std::vector<std::string_view> languages = rest->OfRest();
-      const bool whole = std::ranges::any_of(
-          languages, [&](std::string_view of) { return IsWrittenWordAt(text, i - 1, of); });
+      const bool whole = !no_name && std::ranges::any_of(languages, [&](std::string_view of) {
+        return IsWrittenWordAt(text, i - 1, of);
+      });
       if (!whole && std::ranges::any_of(
                         languages, [&](std::string_view of) { return IsKnownWord(rivals, of); })) {
         return true;
