@@ -306,6 +306,14 @@ CASES = {
     # two parts of no word ("wytw—rni"), where Polish writes "wór" often.
     "Polish of Mac Central European that windows-1252 reads with a closed dash amid a word": (
         ["Nazwa wytwórni lub wydawcy"], "mac_latin2", None, RIGHT_OR_WARNED),
+    # A Lithuanian word that the tables miss amid English words, whose "š" ISO-8859-3 reads as the
+    # dotless "ı" of Turkic languages, which no language writes between "r" and "i".
+    "Lithuanian of ISO-8859-4 that ISO-8859-3 reads with a dotless i where none is written": (
+        ["kodo Your play perviršis"], "iso8859_4", None, QUIET),
+    # A Lithuanian word that ISO-8859-16 reads as a word of none ("Ičvardinti"), both weighed as
+    # Croatian.
+    "Lithuanian of ISO-8859-4 that ISO-8859-16 reads as no word of any language": (
+        ["Išvardinti FILE1 raktus NeXTstep SCHEMOJE"], "iso8859_4", None, QUIET),
     # The rival's own lines, whose rest is of the rival's language, read as before.
     "Albanian of windows-1252 amid English words": (
         ["result Objekti changeable shtegu bëjnë"], "cp1252", None, QUIET),

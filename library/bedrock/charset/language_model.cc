@@ -324,16 +324,30 @@ bool WritesPair(char32_t first, char32_t second, std::string_view language) {
                      [&](const Weight& weight) { return weight.language == *index; });
 }
 
+namespace {
+
+// The rows of kLetterTriples of `letter` right between `before` and `after`, one a language that
+// writes the three.
+std::span<const LetterTriple> TriplesOf(char32_t before, char32_t letter, char32_t after) {
+  uint32_t hash = WordHash{}.hash;
+  for (const char32_t c : {before, letter, after}) hash = HashedOn(hash, SymbolOf(c));
+  return RowsOfHash(kLetterTriples, hash);
+}
+
+}  // namespace
+
 bool WritesLetterBetween(char32_t before, char32_t letter, char32_t after,
                          std::string_view language, Attested attested) {
   const std::optional<size_t> index = LanguageIndex(language);
   if (!index) return false;
-  uint32_t hash = WordHash{}.hash;
-  for (const char32_t c : {before, letter, after}) hash = HashedOn(hash, SymbolOf(c));
-  const std::span<const LetterTriple> rows = RowsOfHash(kLetterTriples, hash);
+  const std::span<const LetterTriple> rows = TriplesOf(before, letter, after);
   return std::any_of(rows.begin(), rows.end(), [&](const LetterTriple& row) {
     return row.language == *index && (attested == Attested::kWritten || row.often != 0);
   });
+}
+
+bool SomeLanguageWritesLetterBetween(char32_t before, char32_t letter, char32_t after) {
+  return !TriplesOf(before, letter, after).empty();
 }
 
 std::optional<bool> WritesInProse(char32_t letter, std::string_view language) {

@@ -237,6 +237,10 @@ enum class Attested { kWritten, kOften };
 // False for a letter of another script, of which the tables keep no such threes.
 bool WritesLetterBetween(char32_t before, char32_t letter, char32_t after,
                          std::string_view language, Attested attested = Attested::kWritten);
+// Whether the texts of some language write `letter` right between `before` and `after`, as
+// WritesLetterBetween asks of one: no language writes the "ı" of Turkic between "r" and "i", though
+// Azerbaijani writes "rı" and "ıi" apart.
+bool SomeLanguageWritesLetterBetween(char32_t before, char32_t letter, char32_t after);
 // Whether `language` (a name that Likelihood gives) writes `letter`, a letter or a mark of either
 // case, in prose: as the translated help of an office suite, another corpus than the catalogs,
 // writes it beyond what every translation of it copies (tools/language_model.py). The catalogs

@@ -420,6 +420,11 @@ TEST(LanguageModelTest, KnowsBetweenWhichSymbolsALanguageWritesALetter) {
   EXPECT_FALSE(WritesLetterBetween(U'o', U'ž', U'ň', "sk", Attested::kOften));
   EXPECT_TRUE(WritesLetterBetween(U'd', U'ė', U't', "lt", Attested::kOften));
   EXPECT_FALSE(WritesLetterBetween(U'd', U'ė', U't', "no such language"));
+  // Azerbaijani writes "rı" and "ıi", but no language the dotless "ı" between "r" and "i"; the
+  // "rši" of "perviršis" is written.
+  EXPECT_TRUE(WritesPair(U'r', U'ı', "az") && WritesPair(U'ı', U'i', "az"));
+  EXPECT_FALSE(SomeLanguageWritesLetterBetween(U'r', U'ı', U'i'));
+  EXPECT_TRUE(SomeLanguageWritesLetterBetween(U'r', U'š', U'i'));
 }
 
 TEST(LanguageModelTest, SharesTheIdeographsOfChineseAmongItsLanguages) {

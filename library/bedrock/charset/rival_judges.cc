@@ -552,6 +552,41 @@ bool WritesOnlyItsOwnLettersApart(const Reading& reading, const Reading& other,
          std::none_of(near.begin(), near.end(), writes_rivals);
 }
 
+// Whether the texts of some language write the letter at `at` of `text`, beyond ASCII and of a
+// script that parts its words by spaces, between the characters that `text` sets before and after
+// it (a space at the text's ends; SomeLanguageWritesLetterBetween).
+bool SomeLanguageWritesLetterAt(std::u16string_view text, size_t at) {
+  return SomeLanguageWritesLetterBetween(at > 0 ? text[at - 1] : u' ', text[at],
+                                         at + 1 < text.size() ? text[at + 1] : u' ');
+}
+
+// Where `reading`, the likeliest, and `other`, a rival, read as many words of no language that the
+// rest may be of: whether the rival reads fewer, as it does where they differ in letters beyond
+// ASCII alone, each of the rival's standing between characters that no language writes about it
+// (SomeLanguageWritesLetterAt), and each of the likeliest's where its language writes it beside
+// them (WritesLettersApartBesideTheirs) and some language between them: the "pervirıis" of
+// ISO-8859-3, whose "ı" Azerbaijani writes after "r" and before "i" but no language between the
+// two, for the Lithuanian "perviršis", weighed as Latvian, whose "rši" Lithuanian writes. The
+// tables hold neither word, and the rest, "kodo Your play", tells no language.
+bool WritesWhereNoLanguageWritesTheRivals(const Reading& reading, const Reading& other) {
+  const std::u16string_view own = reading.text;
+  const std::u16string_view text = other.text;
+  if (own.size() != text.size() || !DiffersInLettersAlone(own, text) ||
+      !WritesLettersApartBesideTheirs(own, text, reading.likelihood.language)) {
+    return false;
+  }
+  bool found = false;
+  for (size_t i = 0; i < own.size(); ++i) {
+    if (own[i] == text[i]) continue;
+    if (own[i] < 0x80 || text[i] < 0x80 || PartsNoWords(own[i]) || PartsNoWords(text[i]) ||
+        SomeLanguageWritesLetterAt(text, i) || !SomeLanguageWritesLetterAt(own, i)) {
+      return false;
+    }
+    found = true;
+  }
+  return found;
+}
+
 // How many of the rest's words must be among the commonest of the likeliest's language and not of
 // the rival's for them to tell that language (RestTellsLanguageOverRivals): one may be a name or a
 // term that one language's messages write and another's translate.
@@ -672,11 +707,23 @@ bool ReadsAsManyWords(const Reading& reading, const Reading& other) {
   // As many words of no language that the rest may be of: the rival reads more where its are
   // words of some language and the likeliest's words of none (the Icelandic "við" amid words
   // that read likelier as Dutch, where windows-1258 reads the "viđ" of no language).
-  if (WordsOfNoLanguage(other.text, reading.text, other.likelihood.language, Judged::kRival,
-                        WordsJudged::kInAnyLanguage) <
+  const int64_t others_anywhere =
+      WordsOfNoLanguage(other.text, reading.text, other.likelihood.language, Judged::kRival,
+                        WordsJudged::kInAnyLanguage);
+  const int64_t own_anywhere =
       WordsOfNoLanguage(reading.text, other.text, reading.likelihood.language, Judged::kLikeliest,
-                        WordsJudged::kInAnyLanguage)) {
-    return true;
+                        WordsJudged::kInAnyLanguage);
+  if (others_anywhere < own_anywhere) return true;
+  // And fewer where the likeliest's are words of some language and the rival's words of none, of
+  // the same script, the rest holds letters enough to tell a language (a word alone may be one of
+  // any language by chance, as the Hebrew name "דוד" of windows-1255 is the Arabic "مهم" of
+  // windows-1256), and the model makes the likeliest's text the likelier, the priors aside: the
+  // "Ičvardinti" of ISO-8859-16 for the Lithuanian "Išvardinti", both weighed as Croatian amid
+  // "raktus SCHEMOJE".
+  if (own_anywhere < others_anywhere && rest.letters >= kLettersOfLanguage &&
+      ScriptOfMostLetters(reading.text) == ScriptOfMostLetters(other.text) &&
+      reading.TextCost() - reading.prior < other.TextCost() - other.prior) {
+    return false;
   }
   // As many, each of another language: the rival reads fewer where the rest tells the likeliest's
   // language over the rival's by its commonest words, the likeliest's letters are that language's,
@@ -686,8 +733,12 @@ bool ReadsAsManyWords(const Reading& reading, const Reading& other) {
     return false;
   }
   // As many: the rival reads fewer where only the likeliest's letters that the two read otherwise
-  // stand where a language writes them (WritesOnlyItsOwnLettersApart).
-  if (WritesOnlyItsOwnLettersApart(reading, other, rest, near)) return false;
+  // stand where a language writes them (WritesOnlyItsOwnLettersApart,
+  // WritesWhereNoLanguageWritesTheRivals).
+  if (WritesOnlyItsOwnLettersApart(reading, other, rest, near) ||
+      WritesWhereNoLanguageWritesTheRivals(reading, other)) {
+    return false;
+  }
   return !ReadsLettersOfNoLanguage(reading, other);
 }
 
