@@ -1184,10 +1184,29 @@ CASES = {
         ["Razem 99 zł brutto"], "iso8859_2", "iso-8859-15", RIGHT_OR_WARNED),
     "a Polish price of windows-1250 under its declaration": (["Razem 99 zł brutto"], "cp1250",
                                                                "windows-1250", QUIET_AS_DECLARED),
-    # The acute accent that keyboards give for an apostrophe, the byte of ISO-8859-10's "ī": the
-    # declaration is kept.
+    # The acute accent that keyboards give for an apostrophe, the byte of ISO-8859-10's "ī" and of
+    # the "Ž" of ISO-8859-15: read as the apostrophe that it stands for where it joins a clitic,
+    # declared or not, in windows-1252 and in Mac Roman; but the Slovene capitals "MEŽA" and the
+    # Latvian "nederīgus", whose letter the acute of windows-1252 would stand for, join none.
     "English words with an acute accent for the apostrophe under their declaration": (
-        ["I don´t know, it´s late."], "cp1252", "windows-1252", RIGHT_OR_WARNED),
+        ["I don´t know, it´s late."], "cp1252", "windows-1252", QUIET_AS_DECLARED),
+    **{f"an acute accent for an apostrophe, {name}: {line}": ([line], codec, None, QUIET)
+       for line in ["I don´t know.", "That´s John´s car.", "O´Brien was here.", "it´s late",
+                    "C´est l´école d´aujourd´hui.", "So war´s gestern, wie geht´s?",
+                    "L´anno scorso un´altra volta."]
+       for name, codec in [("windows-1252", "cp1252"), ("ISO-8859-1", "iso8859_1")]},
+    # Mac Roman sets the acute at the byte of the "ę" of Mac Central European, which makes no word
+    # there either ("Letęs go!"): read right or warned.
+    **{f"an acute accent for an apostrophe, Mac Roman: {line}": ([line], "mac_roman", None,
+                                                                  RIGHT_OR_WARNED)
+       for line in ["Let´s go!", "It´s the dog´s bowl.", "Gibt´s noch Kaffee?",
+                    "Ich glaub´s nicht.", "Don´t say “never”."]},
+    **{f"a letter of {name} at the byte of the acute accent: {line}": ([line], codec, None, QUIET)
+       for line, name, codec in [("MEŽA TAKA", "ISO-8859-16", "iso8859_16"),
+                                 ("MEŽA TAKA", "ISO-8859-15", "iso8859_15"),
+                                 ("GCredentials satur nederīgus datus", "Mac Central European",
+                                  "mac_latin2"),
+                                 ("Veidot atkarību sarakstu", "ISO-8859-10", "iso8859_10")]},
     # The same byte is a letter of other encodings that makes words there: a wrong declaration is
     # given up for them.
     "Latvian words of Mac Central European under a declaration of windows-1252": (
@@ -1617,10 +1636,6 @@ CASES.update({
 
 # The rows that the guess still misreads.
 PENDING = {
-    # With no declaration, the acute accent that keyboards give for an apostrophe reads as the "ī"
-    # of ISO-8859-10 with no word ("donīt"): the weighing takes the accent for no apostrophe.
-    *(f"English words with an acute accent for the apostrophe under their declaration, {road}"
-      for road in ("text", "markdown", "csv")),
     'a Dutch line with an Icelandic place name, csv',
     'a Dutch line with an Icelandic place name, markdown',
     'a Dutch line with an Icelandic place name, text',

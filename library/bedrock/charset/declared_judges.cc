@@ -28,8 +28,10 @@ bool ReadsOtherwiseThanDeclared(std::u16string_view own, std::u16string_view oth
     // and of Latin ones ("ī" of Mac Central European): it stands for the apostrophe only where the
     // other reading's letter makes no word of any language with the letters about it, nor stands
     // where the language of that reading writes it often ("donīt", not the Latvian "Rīki" or the
-    // "derīga" that the tables miss).
-    if (own[i] == u'\u00B4' && ScriptOf(other.substr(i, 1)) == USCRIPT_LATIN &&
+    // "derīga" that the tables miss). An apostrophe of ASCII that another reading reads otherwise
+    // is such an acute (ReadAcutesAsApostrophes).
+    if ((own[i] == kAcuteAccent || own[i] == u'\'') &&
+        ScriptOf(other.substr(i, 1)) == USCRIPT_LATIN &&
         !IsWordOfSomeLanguage(LetterRunAt(other, i).Of(other)) &&
         !WritesLetterBetween(other[i - 1], other[i], other[i + 1], LanguageOfAll(other),
                              Attested::kOften)) {

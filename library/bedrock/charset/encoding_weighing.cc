@@ -224,6 +224,7 @@ Reading ReadingIn(std::string_view part, bool whole, TextSyntax syntax, std::str
     ShownText(reading.text, syntax, shown);
     reading.text = std::move(shown);
   }
+  ReadAcutesAsApostrophes(reading.text);
   reading.likelihood = LikelihoodOf(reading.text);
   reading.likelihood.cost += strays * kStrayControl;
   // The NULs that pad a text of eight bits a byte cost beside its language's usual cost too: they

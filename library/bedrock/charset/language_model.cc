@@ -86,6 +86,36 @@ char32_t SymbolOf(char32_t c) {
   return lower < 0x80 ? c : lower;
 }
 
+namespace {
+
+// Whether the apostrophe at `at` of `word`, a run of letters joined by it, joins a clitic that
+// some language joins, or makes a word that some language writes with it (ReadAcutesAsApostrophes).
+bool JoinsWrittenClitic(std::u16string_view word, size_t at) {
+  const std::u16string_view leading = word.substr(0, at + 1);
+  const std::u16string_view trailing = word.substr(at);
+  const auto clitic = [](std::u16string_view part) {
+    return CliticCost(part).has_value() || IsWordOfSomeLanguage(part);
+  };
+  return IsWordOfSomeLanguage(word) || (leading.size() <= trailing.size() && clitic(leading)) ||
+         (trailing.size() <= leading.size() && clitic(trailing));
+}
+
+}  // namespace
+
+void ReadAcutesAsApostrophes(std::u16string& text) {
+  for (size_t i = 1; i + 1 < text.size(); ++i) {
+    if (text[i] != kAcuteAccent || !IsAsciiAlpha(text[i - 1]) || !IsLetter(text[i + 1])) continue;
+    size_t start = i - 1;
+    while (start > 0 && IsLetter(text[start - 1])) --start;
+    if (u_isupper(text[i - 1]) && u_isupper(text[i + 1]) && start + 1 < i) continue;
+    size_t end = i + 1;
+    while (end < text.size() && IsLetter(text[end])) ++end;
+    std::u16string word(text.substr(start, end - start));
+    word[i - start] = u'\'';
+    if (JoinsWrittenClitic(word, i - start)) text[i] = u'\'';
+  }
+}
+
 std::span<const EncodingPrior> EncodingPriors() { return kEncodingPriors; }
 
 namespace language_tables {

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -164,6 +165,24 @@ inline bool IsLetter(char32_t c) { return !ClassOf(c).has_value(); }
 // Whether `c`, a letter or a mark of the table of classes, is a mark, which ICU tells: a mark
 // belongs to the letter that it bears on.
 bool IsMark(char32_t c);
+
+// The spacing acute accent, which a keyboard's dead acute types where the apostrophe is meant
+// ("I don´t know", "l´école", "O´Brien"). A letter takes its accent composed or combining, never
+// spacing after it.
+inline constexpr char16_t kAcuteAccent = u'\u00B4';
+
+// `text` with the apostrophe of ASCII for each spacing acute accent that stands where words set an
+// apostrophe: after a letter of ASCII, before a letter, where the apostrophe there joins a clitic
+// that some language's texts join (CliticCost: the shorter of the two parts, or either where they
+// are alike long) or makes a word that some language writes with it ("aujourd´hui"); between two
+// capitals only after one that stands alone ("O´Brien", "D´ARTAGNAN", not the "ME´A" of
+// windows-1252 for the Slovene "MEŽA" of ISO-8859-16). So it is weighed and judged as each language
+// writes its apostrophes, and "don´t" is the English word that "don't" is, where the "neder´gus" of
+// windows-1252 for the Latvian "nederīgus" of Mac Central European joins no clitic. The acute of a
+// reading of other letters (the "Ø´ú" of windows-1252 for Cyrillic bytes) follows no letter of
+// ASCII. A reading of one byte a character reads an apostrophe of ASCII where another reads
+// otherwise only so.
+void ReadAcutesAsApostrophes(std::u16string& text);
 
 // Whether a character is a space, of ASCII or beyond it.
 inline bool IsSpace(char32_t c) {

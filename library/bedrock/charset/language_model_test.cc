@@ -367,6 +367,29 @@ TEST(LanguageModelTest, WeighsEachCliticByHowOftenALanguageJoinsIt) {
   EXPECT_EQ(CliticCost(u"’ís"), std::nullopt);
 }
 
+// The spacing acute typed for an apostrophe is read as one where it joins a clitic or a word that
+// some language writes with one, after a letter of ASCII; not where the letter that it stands for
+// in another encoding makes a word of none ("nederīgus"), between two capitals of a word ("MEŽA"),
+// nor after a letter beyond ASCII, nor apart from words.
+TEST(LanguageModelTest, ReadsAnAcuteTypedForAnApostropheAsOne) {
+  const struct {
+    std::u16string_view text;
+    std::u16string_view read;
+  } kCases[] = {
+      {u"I don´t know, it´s late.", u"I don't know, it's late."},
+      {u"C´est l´école d´aujourd´hui.", u"C'est l'école d'aujourd'hui."},
+      {u"O´Brien, O´NEILL", u"O'Brien, O'NEILL"},
+      {u"satur neder´gus datus", u"satur neder´gus datus"},
+      {u"ME´A TAKA", u"ME´A TAKA"},
+      {u"Ø´ú ´s ´", u"Ø´ú ´s ´"},
+  };
+  for (const auto& [text, read] : kCases) {
+    std::u16string apostrophes(text);
+    ReadAcutesAsApostrophes(apostrophes);
+    EXPECT_EQ(apostrophes, read) << *lexconv::UtfConv<char>(text);
+  }
+}
+
 // A text weighed as a named language costs what it costs there, which is its likeliest cost under
 // its likeliest language, and counts the letters that that language writes: the Romanian "ș" is no
 // letter of Italian.
