@@ -1575,6 +1575,12 @@ CASES.update({f"the sign {sign} before a number amid {language} words": (
     for language, line in [("French", "Le total est de X250 ce soir."),
                            ("Spanish", "El total es de X250 hoy.")]
     for sign in QUIET_SIGNS})
+# A letter right before a number that the line's language does not write, which a reading of an
+# encoding of another script takes for a sign that texts do not set there either (KOI8-R's "°250",
+# IBM866's "∙250", windows-1255's "×250"): its letter is not to be lost with no word.
+CASES.update({f"a letter that German does not write before a number: {letter}": (
+    [f"Die Summe ist {letter}250 und steigt."], "cp1252", None, RIGHT_OR_WARNED)
+    for letter in "œùª"})
 
 # Each letter of windows-1252 beyond ASCII before a number in that sentence: where another reading
 # reads a sign or a space for it ("°250" for "œ250"), letters stand against signs, and a reading

@@ -11,8 +11,9 @@ warning; the signs of prices and measures that stand before numbers in everyday 
 other encodings, how many readings are right, how many warned, and how many wrong with no word
 (and of those, how many where the meaning or what is read for it is a letter, as against those
 that read one sign for another), the share of the right readings warned of, and uchardet's right
-readings of windows-1252 beside them; at most MOST_WARNED of the right windows-1252 readings may be warned of, unless that is
-pending (PENDING_WARNINGS). SIGNS_BEFORE_NUMBERS_VERBOSE=1 names each reading that is not right."""
+readings of windows-1252 beside them; at most MOST_WARNED of the right windows-1252 readings may be
+warned of, unless that is pending (PENDING_WARNINGS). SIGNS_BEFORE_NUMBERS_VERBOSE=1 names each
+reading that is not right."""
 
 import collections
 import os
@@ -46,10 +47,6 @@ EVERYDAY = "£€¥©"
 # for the letter with no word is a misread, be it one that texts set before numbers too ("§", "№",
 # "¤"): every other encoding is rarer than windows-1252, and its sign is likelier by the model alone.
 PRICES = "£€¥"
-# The letters that are still read as a sign with no word, in the line of a language: the German
-# line makes the reading of "œ" and "ù", letters that German does not write, far less likely than
-# KOI8-R's "°" and IBM866's "∙".
-PENDING = {("German", "œ"), ("German", "ù")}
 # Whether more right windows-1252 readings than MOST_WARNED are warned of: so they are, as the one
 # byte tells no encoding, and where a rarer encoding that reads another letter there is near in
 # likelihood, or the line does not read as its language, the warning stands. A pending rule that
@@ -148,11 +145,9 @@ class SignsBeforeNumbersTest(unittest.TestCase):
                 if not right and not was_warned and is_latin_letter(c) and taken:
                     if is_letter(taken):
                         figure["letters read as other letters with no word"] += 1
-                    elif taken not in PRICES and (language, c) not in PENDING:
+                    elif taken not in PRICES:
                         failures.append(f"{name}: its letter read as a sign with no warning as "
                                         f"{texts}")
-                if (language, c) in PENDING and (right or was_warned):
-                    failures.append(f"{name}: read right or warned now: take it out of PENDING")
                 if c in EVERYDAY and not (right and not was_warned):
                     failures.append(f"{name}: read as {texts}"
                                     f"{', warned' if was_warned else ''}")

@@ -18,6 +18,7 @@
 #include "bedrock/charset/margin_judges.h"
 #include "bedrock/charset/no_text.h"
 #include "bedrock/charset/rival_judges.h"
+#include "bedrock/charset/text_decoder.h"
 #include "bedrock/charset/text_judges.h"
 #include "bedrock/charset/word_judges.h"
 #include "bedrock/lexconv/utf.h"
@@ -292,6 +293,61 @@ RivalVerdict LeavesOutSignsOfNumbers(const LikeliestWeighed& best, const Reading
     return true;
   }
   return std::nullopt;
+}
+
+// The script of most of the letters that the encoding `name`, one of EncodingPriors, reads for
+// the bytes beyond ASCII, each alone: the Latin of windows-1252 and Mac Roman, the Cyrillic of
+// KOI8-R and IBM866, the Hebrew of windows-1255 (whose "ƒ" is a sign of money); USCRIPT_COMMON
+// for an encoding that is none of them or reads none so.
+UScriptCode ScriptOfEncoding(std::string_view name) {
+  static const std::vector<std::pair<std::string_view, UScriptCode>> scripts = [] {
+    std::vector<std::pair<std::string_view, UScriptCode>> found;
+    for (const EncodingPrior& prior : EncodingPriors()) {
+      std::u16string letters;
+      for (int byte = 0x80; byte <= 0xFF; ++byte) {
+        std::u16string text;
+        TextDecoder(std::string(prior.encoding))
+            .Decode(std::string(1, static_cast<char>(byte)), /*last=*/true, text);
+        if (text.size() == 1 && IsLetter(text[0])) letters += text;
+      }
+      found.emplace_back(prior.encoding, ScriptOfMostLetters(letters));
+    }
+    return found;
+  }();
+  const auto found = std::find_if(scripts.begin(), scripts.end(),
+                                  [&](const auto& script) { return script.first == name; });
+  return found == scripts.end() ? USCRIPT_COMMON : found->second;
+}
+
+// At any distance, the likeliest is a guess where the letters of its encoding are of another
+// script than most of the text's (ScriptOfEncoding), and it reads, wherever a rival of a commoner
+// encoding, one character a byte as it is, reads otherwise, a sign at a word's start right against
+// a number (StandsGluedBeforeNumber), neither a price nor one that texts set before numbers
+// (IsSignSetBeforeNumbers), where the rival reads a letter of that script: the KOI8-R
+// "Die Summe ist °250" and the IBM866 "∙250" for the "œ250" and "ù250" of windows-1252, the
+// windows-1255 "×250" for its "ª250". Its encoding was taken for the model's weighing of a sign
+// against a letter that the language seldom writes, for none of its own letters, where texts set
+// neither so.
+RivalVerdict ReadsSignsOfOtherScriptForLetters(const LikeliestWeighed& best, const Reading& rival) {
+  const std::u16string_view own = best.reading.text;
+  const std::u16string_view other = rival.text;
+  if (rival.prior >= best.reading.prior || own.size() != other.size() || own == other) {
+    return std::nullopt;
+  }
+  const UScriptCode script = ScriptOfMostLetters(own);
+  const UScriptCode own_script = ScriptOfEncoding(best.reading.encoding);
+  if (script == USCRIPT_COMMON || own_script == USCRIPT_COMMON || own_script == script) {
+    return std::nullopt;
+  }
+  for (size_t i = 0; i < own.size(); ++i) {
+    if (own[i] != other[i] &&
+        (IsLetter(own[i]) || IsSpace(own[i]) || !IsLetter(other[i]) ||
+         ScriptOf(other.substr(i, 1)) != script || !StandsGluedBeforeNumber(own, i) ||
+         IsCurrencySignBeforeAmounts(own[i]) || IsSignSetBeforeNumbers(own[i]))) {
+      return std::nullopt;
+    }
+  }
+  return true;
 }
 
 // At any distance, the likeliest is a guess where it sets a sign right after a word's last letter
@@ -674,6 +730,7 @@ constexpr RivalJudge kRivalJudges[] = {
     ReadsLettersOfItsProse,
     ReadsSignForLetterAtWordsEnd,
     LeavesOutSignsOfNumbers,
+    ReadsSignsOfOtherScriptForLetters,
     IsFarLessLikely,
     ReadsLetterForSymbolAtWordsEnd,
     ReadsBlankForLetter,
