@@ -1373,11 +1373,15 @@ CASES = {
                           ("a Greek letter before a hyphen", "γ-rays are dangerous."),
                           ("a Greek letter glued to a digit amid Italian", "Il recettore α1")]
        for declared in ["windows-1252", "iso-8859-1", "iso-8859-15"]},
-    # A French word of UTF-8 alone, which windows-1252 reads as a Scandinavian "Å" before an
-    # apostrophe ("Å’uvre"): either may be the text, and the reading says so.
-    **{f"a French word of UTF-8 under a declaration of {declared}": (
-        ["Œuvre"], "utf-8", declared, RIGHT_OR_WARNED)
+    # A Latin capital of UTF-8 before small letters, which windows-1252 reads as a Scandinavian
+    # "Å" glued by a sign to them ("Å’uvre", "Å koda"), as no text sets a word; where the
+    # apostrophe joins a part of a word as languages join one ("Å’s") it may be the text's own.
+    **{f"a capitalised word of UTF-8 under a declaration of {declared}: {line}": (
+        [line], "utf-8", declared, RIGHT)
+       for line in ["Œuvre", "Le Œil de Paris", "Œdipe roi", "Škoda Octavia"]
        for declared in ["windows-1252", "iso-8859-1"]},
+    "a Danish name before an apostrophe under its declaration": (
+        ["Vi ses på fredag i Å’s hus"], "cp1252", "windows-1252", QUIET_AS_DECLARED),
     "a Romanian line in UTF-8": (["Ședința de mâine e în sală."], "utf-8", None, QUIET),
     # Bytes of Mac Roman and windows-1252 that are well-formed UTF-8 by chance, where UTF-8 glues a
     # letter or a digit of another script to a Latin word ("JusquՈ", "CՏ", "Spa߅") and the bytes

@@ -1,5 +1,6 @@
 #include "bedrock/charset/declared_encoding.h"
 
+#include <unicode/uchar.h>
 #include <unicode/uscript.h>
 
 #include <algorithm>
@@ -44,6 +45,66 @@ bool ReadsLetterOfOtherScript(std::u16string_view utf8, std::u16string_view own)
   });
 }
 
+// The words of `text` that hold a letter beyond ASCII, as the judgement of a declaration of bytes
+// that are well-formed UTF-8 weighs them, taken apart once.
+struct WordsBeyondAscii {
+  // Whether each of two letters or more is a word of some language, and whether there is one.
+  bool long_words_known = true;
+  bool long_word = false;
+  // The letters that stand alone as words, and the words of ASCII letters, each followed by a
+  // space.
+  std::vector<std::u16string_view> alone;
+  std::u16string ascii_words;
+};
+
+WordsBeyondAscii WordsBeyondAsciiOf(std::u16string_view text) {
+  WordsBeyondAscii words;
+  ForEachLetterRun(text, [&](LetterRun run) {
+    const std::u16string_view word = run.Of(text);
+    if (!HoldsBeyondAscii(word)) {
+      words.ascii_words.append(word).push_back(u' ');
+    } else if (word.size() == 1) {
+      words.alone.push_back(word);
+    } else {
+      words.long_word = true;
+      words.long_words_known = words.long_words_known && IsWordOfSomeLanguage(word);
+    }
+  });
+  return words;
+}
+
+// Whether `own`, the declared reading of bytes that are well-formed UTF-8, reads a capital alone
+// glued by a sign beyond ASCII to small letters where `utf8`, their UTF-8 reading, reads a Latin
+// capital before the same letters, a word with a capital as names and sentences start: the bytes of
+// "Œuvre", "Škoda" and "Żubrówka" read in windows-1252 as a Scandinavian "Å" before an apostrophe,
+// a space that breaks no line or a guillemet ("Å’uvre", "Å koda", "Å»ubrówka"), as no text sets
+// a word. An apostrophe that joins a part of a word that languages join so ("Å’s", whose UTF-8 is
+// "Œs") may be the text's own, and so is a small letter of UTF-8 there (the "ɒs" of "É’s").
+bool ReadsCapitalGluedToSmallLetters(std::u16string_view own, std::u16string_view utf8) {
+  for (size_t i = 0; i + 2 < own.size(); ++i) {
+    if (own[i] < 0x80 || !u_isupper(own[i]) || (i > 0 && IsLetter(own[i - 1])) ||
+        own[i + 1] < 0x80 || IsLetter(own[i + 1]) || !u_islower(own[i + 2])) {
+      continue;
+    }
+    const std::u16string_view small = LetterRunAt(own, i + 2).Of(own);
+    if (ClassOf(own[i + 1]) == SymbolClass::kApostrophe &&
+        IsWordOfSomeLanguage(std::u16string(1, own[i + 1]).append(small))) {
+      continue;
+    }
+    for (size_t at = utf8.find(small, 1); at != std::u16string_view::npos;
+         at = utf8.find(small, at + 1)) {
+      const char16_t capital = utf8[at - 1];
+      if (capital >= 0x80 && u_isupper(capital) &&
+          ScriptOf(std::u16string_view(&capital, 1)) == USCRIPT_LATIN &&
+          (at == 1 || !IsLetter(utf8[at - 2])) &&
+          (at + small.size() == utf8.size() || !IsLetter(utf8[at + small.size()]))) {
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
 // Whether `own`, the declared reading of bytes that are well-formed UTF-8 and that `utf8` reads
 // so, reads a word of some language wherever it reads a letter beyond ASCII: the bytes of a capital
 // of windows-1252 before a sign of 0x80-0xBF are UTF-8 by chance ("Domani È™", "Aqui É’s"), where
@@ -53,44 +114,26 @@ bool ReadsLetterOfOtherScript(std::u16string_view utf8, std::u16string_view own)
 // for the "α1" of a Greek letter amid Latin words, which the bytes of a text of one byte a
 // character read only where a capital that stands alone as a word is set before a sign.
 bool ReadsWordsBeyondAscii(const Reading& own, std::u16string_view utf8) {
-  bool words = true;
-  std::u16string ascii_words;
-  std::vector<std::u16string_view> alone;
-  ForEachLetterRun(own.text, [&](LetterRun run) {
-    const std::u16string_view word = run.Of(own.text);
-    if (!HoldsBeyondAscii(word)) {
-      ascii_words.append(word).push_back(u' ');
-    } else if (word.size() == 1) {
-      alone.push_back(word);
-    } else {
-      words = words && IsWordOfSomeLanguage(word);
-    }
-  });
-  if (!words) return false;
-  if (alone.empty()) return true;
+  const WordsBeyondAscii words = WordsBeyondAsciiOf(own.text);
+  if (!words.long_words_known || ReadsCapitalGluedToSmallLetters(own.text, utf8)) return false;
+  if (words.alone.empty()) return true;
   if (ReadsLetterOfOtherScript(utf8, own.text)) return false;
-  std::vector<std::string_view> languages = LanguagesNear(ascii_words, kLanguagesNear);
+  std::vector<std::string_view> languages = LanguagesNear(words.ascii_words, kLanguagesNear);
   languages.push_back(own.likelihood.language);
-  return std::all_of(alone.begin(), alone.end(), [&](std::u16string_view letter) {
+  return std::all_of(words.alone.begin(), words.alone.end(), [&](std::u16string_view letter) {
     return std::any_of(languages.begin(), languages.end(),
                        [&](std::string_view language) { return IsKnownWord(letter, language); });
   });
 }
 
-// Whether `text` reads a word of two letters or more beyond ASCII, and every word that holds a
-// letter beyond ASCII is a word of some language: the UTF-8 "Œuvre" and "Škoda", which read in
-// windows-1252 a Scandinavian "Å" alone before a sign ("Å’uvre", "Å koda"), where the UTF-8 of a
-// capital alone before a sign reads a letter of no word ("ȗprezzo", "ɒs").
-bool ReadsWordsOfLettersBeyondAscii(std::u16string_view text) {
-  bool long_word = false;
-  bool words = true;
-  ForEachLetterRun(text, [&](LetterRun run) {
-    const std::u16string_view word = run.Of(text);
-    if (!HoldsBeyondAscii(word)) return;
-    long_word = long_word || word.size() > 1;
-    words = words && IsWordOfSomeLanguage(word);
-  });
-  return long_word && words;
+// Whether `utf8`, the UTF-8 reading of bytes that a declared reading reads in one byte a character
+// as words, reads a word of two letters or more beyond ASCII, and every word that holds a letter
+// beyond ASCII is a word of some language: the UTF-8 "Œuvre", which windows-1252 reads "Å’uvre",
+// where the UTF-8 of a capital alone before a sign reads a letter of no word ("ȗprezzo", "ɒs").
+bool Utf8ReadsWordsAsWell(std::u16string_view utf8) {
+  const WordsBeyondAscii words = WordsBeyondAsciiOf(utf8);
+  return words.long_word && words.long_words_known &&
+         std::all_of(words.alone.begin(), words.alone.end(), IsWordOfSomeLanguage);
 }
 
 // Whether `own`, a reading that leaves bytes unread, and `other`, a reading of the same bytes one
@@ -182,7 +225,7 @@ Encoding Declaration::GivenUpForForm(std::string taken, std::string_view text, b
              PutsDeclarationInDoubt(own, other);
     });
     if (doubt != readings.end()) return FollowedInDoubt(doubt->encoding);
-    return ReadsWordsOfLettersBeyondAscii(reading.text) ? FollowedInDoubt(kUtf8) : Followed();
+    return Utf8ReadsWordsAsWell(reading.text) ? FollowedInDoubt(kUtf8) : Followed();
   }
   if (taken == kUtf8 && !own_reads) {
     const Utf8Rival rival = RivalOfUtf8(part, whole, syntax);
