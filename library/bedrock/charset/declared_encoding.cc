@@ -140,23 +140,19 @@ bool Utf8ReadsWordsAsWell(std::u16string_view utf8) {
 // character a unit too, differ only where `own` reads a character that no text holds.
 bool DiffersAtUnreadAlone(std::u16string_view own, std::u16string_view other) {
   if (own.size() != other.size()) return false;
-  for (size_t i = 0; i < own.size(); ++i) {
-    if (own[i] != other[i] && !IsJunk(own[i])) return false;
-  }
-  return true;
+  return ForEachPlaceApart(own, other, [&](size_t i) { return IsJunk(own[i]); });
 }
 
 // Whether `reading` reads, where it reads otherwise than `own`, letters of `script` alone, and
 // reads as its language's text.
 bool ReadsAsLanguageInScript(const Reading& reading, const Reading& own, UScriptCode script) {
   if (reading.text == own.text || reading.text.size() != own.text.size()) return false;
-  for (size_t i = 0; i < own.text.size(); ++i) {
-    if (reading.text[i] != own.text[i] && IsLetter(reading.text[i]) &&
-        ScriptOf(reading.text.substr(i, 1)) != script) {
-      return false;
-    }
-  }
-  return ReadsAsLanguage(reading);
+  return ForEachPlaceApart(reading.text, own.text,
+                           [&](size_t i) {
+                             return !IsLetter(reading.text[i]) ||
+                                    ScriptOf(reading.text.substr(i, 1)) == script;
+                           }) &&
+         ReadsAsLanguage(reading);
 }
 
 // The rival that the warning of a doubt of `own`, the declared reading, names: `doubting`, the

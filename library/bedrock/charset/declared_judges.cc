@@ -16,12 +16,11 @@ namespace brevane::docs::charset {
 
 bool ReadsOtherwiseThanDeclared(std::u16string_view own, std::u16string_view other) {
   if (own.size() != other.size()) return false;
-  for (size_t i = 0; i < own.size(); ++i) {
-    if (own[i] == other[i]) continue;
+  return AnyPlaceApart(own, other, [&](size_t i) {
     if (IsLetter(own[i]) && !IsLetter(other[i])) return true;
     if (i == 0 || i + 1 >= own.size() || !IsLetter(own[i - 1]) || !IsLetter(own[i + 1]) ||
         !IsLetter(other[i])) {
-      continue;
+      return false;
     }
     if (own[i] == u'\u2019') return true;
     // The acute accent is a common letter of other scripts ("ด" of TIS-620, "і" of Mac Cyrillic)
@@ -30,15 +29,12 @@ bool ReadsOtherwiseThanDeclared(std::u16string_view own, std::u16string_view oth
     // where the language of that reading writes it often ("donīt", not the Latvian "Rīki" or the
     // "derīga" that the tables miss). An apostrophe of ASCII that another reading reads otherwise
     // is such an acute (ReadAcutesAsApostrophes).
-    if ((own[i] == kAcuteAccent || own[i] == u'\'') &&
-        ScriptOf(other.substr(i, 1)) == USCRIPT_LATIN &&
-        !IsWordOfSomeLanguage(LetterRunAt(other, i).Of(other)) &&
-        !WritesLetterBetween(other[i - 1], other[i], other[i + 1], LanguageOfAll(other),
-                             Attested::kOften)) {
-      return true;
-    }
-  }
-  return false;
+    return (own[i] == kAcuteAccent || own[i] == u'\'') &&
+           ScriptOf(other.substr(i, 1)) == USCRIPT_LATIN &&
+           !IsWordOfSomeLanguage(LetterRunAt(other, i).Of(other)) &&
+           !WritesLetterBetween(other[i - 1], other[i], other[i + 1], LanguageOfAll(other),
+                                Attested::kOften);
+  });
 }
 
 namespace {
@@ -62,13 +58,10 @@ template <typename Unread>
 bool ReadsLetterWhere(std::u16string_view own, std::u16string_view other, bool in_word,
                       Unread unread) {
   if (own.size() != other.size()) return false;
-  for (size_t i = 0; i < own.size(); ++i) {
-    if (own[i] >= 0x80 && unread(own[i]) && IsLetter(other[i]) &&
-        (!in_word || InWord(own, other, i))) {
-      return true;
-    }
-  }
-  return false;
+  return AnyPlaceApart(own, other, [&](size_t i) {
+    return own[i] >= 0x80 && unread(own[i]) && IsLetter(other[i]) &&
+           (!in_word || InWord(own, other, i));
+  });
 }
 
 }  // namespace
@@ -106,13 +99,9 @@ RivalVerdict ReadsTheSameLettersOtherwiseFormed(const Reading& own, const Readin
 
 // Whether the declared reading reads a Latin letter where `other` reads otherwise.
 bool ReadsLatinWhereOtherDiffers(const Reading& own, const Reading& other) {
-  for (size_t i = 0; i < own.text.size() && i < other.text.size(); ++i) {
-    if (own.text[i] != other.text[i] && IsLetter(own.text[i]) &&
-        ScriptOf(own.text.substr(i, 1)) == USCRIPT_LATIN) {
-      return true;
-    }
-  }
-  return false;
+  return AnyPlaceApart(own.text, other.text, [&](size_t i) {
+    return IsLetter(own.text[i]) && ScriptOf(own.text.substr(i, 1)) == USCRIPT_LATIN;
+  });
 }
 
 // Nor is one that reads letters of another script where the declared reading reads as its
@@ -171,14 +160,14 @@ constexpr DoubtJudge kDeclaredRivalJudges[] = {
 bool ReadsLettersOfAnotherScript(std::u16string_view own, std::u16string_view other) {
   if (own.size() != other.size()) return false;
   bool found = false;
-  for (size_t i = 0; i < own.size(); ++i) {
-    if (own[i] == other[i] || !IsLetter(own[i])) continue;
-    if (!IsLetter(other[i]) || ScriptOf(own.substr(i, 1)) == ScriptOf(other.substr(i, 1))) {
-      return false;
-    }
-    found = true;
-  }
-  return found;
+  return ForEachPlaceApart(own, other,
+                           [&](size_t i) {
+                             if (!IsLetter(own[i])) return true;
+                             found = true;
+                             return IsLetter(other[i]) &&
+                                    ScriptOf(own.substr(i, 1)) != ScriptOf(other.substr(i, 1));
+                           }) &&
+         found;
 }
 
 bool DeclarationTellsScript(const Reading& own, const Reading& other) {

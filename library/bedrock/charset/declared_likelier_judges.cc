@@ -40,13 +40,9 @@ bool ReadsSameLetters(std::u16string_view text, std::u16string_view other) {
 // each reads a letter alone or a sign apart from every letter: the "у л." of IBM855 for the "Á –."
 // of Mac Roman, its "© 1500 ·." for the "© 1500 á." of windows-1252.
 bool DiffersApartFromLetters(std::u16string_view own, std::u16string_view other) {
-  for (size_t i = 0; i < own.size(); ++i) {
-    if (own[i] != other[i] &&
-        (!StandsApartFromLetters(own, i) || !StandsApartFromLetters(other, i))) {
-      return false;
-    }
-  }
-  return true;
+  return ForEachPlaceApart(own, other, [&](size_t i) {
+    return StandsApartFromLetters(own, i) && StandsApartFromLetters(other, i);
+  });
 }
 
 // Whether `c` is a sign of East Asian typography: of CJK Symbols and Punctuation, or a full-width
@@ -62,8 +58,9 @@ bool IsEastAsianSign(char16_t c) {
 // amid the letters of a script that no East Asian text writes in: the "･ file room 250｡!" of
 // Shift_JIS for the "• file room 250°!" of Mac Roman.
 bool ReadsEastAsianSignsAmidOtherScript(const Reading& reading, const Reading& other) {
-  for (size_t i = 0; i < reading.text.size(); ++i) {
-    if (reading.text[i] != other.text[i] && !IsEastAsianSign(other.text[i])) return false;
+  if (!ForEachPlaceApart(reading.text, other.text,
+                         [&](size_t i) { return IsEastAsianSign(other.text[i]); })) {
+    return false;
   }
   const UScriptCode script = ScriptOfMostLetters(AlikeRestOf(reading, other).text);
   return script != USCRIPT_COMMON && script != USCRIPT_HAN && script != USCRIPT_HIRAGANA &&
@@ -79,11 +76,10 @@ int64_t SignsApartCost(std::u16string_view text, std::u16string_view other) {
   const UScriptCode script = ScriptOfMostLetters(text);
   if (script != USCRIPT_LATIN && script != USCRIPT_COMMON) return 0;
   int64_t cost = 0;
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] != other[i] && IsSeenSign(text[i]) && IsSeenSign(other[i])) {
-      cost += SignOfClassCost(text[i]);
-    }
-  }
+  ForEachPlaceApart(text, other, [&](size_t i) {
+    if (IsSeenSign(text[i]) && IsSeenSign(other[i])) cost += SignOfClassCost(text[i]);
+    return true;
+  });
   return cost;
 }
 

@@ -74,15 +74,12 @@ bool ReadsLetterAgainstDigit(std::u16string_view text, size_t at) {
 // apostrophe or a quotation mark before one as typography does ("the ’90s", where Mac Cyrillic
 // reads "€90s").
 bool ReadsOtherSignGluedBeforePrice(std::u16string_view own, std::u16string_view other) {
-  for (size_t i = 0; i < own.size(); ++i) {
+  return AnyPlaceApart(own, other, [&](size_t i) {
     const std::optional<SymbolClass> sign = ClassOf(own[i]);
-    if (own[i] != other[i] && (sign == SymbolClass::kSymbol || sign == SymbolClass::kPunctuation) &&
-        !IsCurrencySignBeforeAmounts(own[i]) && IsCurrencySignBeforeAmounts(other[i]) &&
-        StandsGluedBeforeNumber(own, i)) {
-      return true;
-    }
-  }
-  return false;
+    return (sign == SymbolClass::kSymbol || sign == SymbolClass::kPunctuation) &&
+           !IsCurrencySignBeforeAmounts(own[i]) && IsCurrencySignBeforeAmounts(other[i]) &&
+           StandsGluedBeforeNumber(own, i);
+  });
 }
 
 }  // namespace
@@ -91,10 +88,9 @@ RivalVerdict DeclaredReadsLetterForSignBesideNumber(const Reading& own, const Re
   if (!ReadsLetterForSignSetBesideNumber(other.text, own.text)) return std::nullopt;
   const RestLanguages rest = RestLanguagesOf(own, other);
   std::optional<std::vector<std::string_view>> languages;
-  for (size_t i = 0; i < own.text.size(); ++i) {
-    if (own.text[i] == other.text[i]) continue;
+  const bool against_letter = AnyPlaceApart(own.text, other.text, [&](size_t i) {
     if (ReadsLetterAgainstDigit(own.text, i)) return true;
-    if (!IsLetter(own.text[i]) || !StandsApartFromLetters(own.text, i)) continue;
+    if (!IsLetter(own.text[i]) || !StandsApartFromLetters(own.text, i)) return false;
     if (rest.told && !WritesInProse(own.text[i], *rest.told).value_or(true)) return true;
     if (!languages) {
       // A rest of words beyond ASCII tells its languages by them, where a word or two may read
@@ -103,8 +99,9 @@ RivalVerdict DeclaredReadsLetterForSignBesideNumber(const Reading& own, const Re
           HoldsBeyondAscii(rest.words) ? LanguagesOfWordsBeyondAscii(rest.words) : rest.near;
       if (rest.told) languages->push_back(*rest.told);
     }
-    if (NoneWritesInProse(own.text[i], *languages)) return true;
-  }
+    return NoneWritesInProse(own.text[i], *languages);
+  });
+  if (against_letter) return true;
   // A rest of words beyond ASCII ("Š 12 žádný systém") is of a language that writes letters beyond
   // it, where a letter alone before a number may be one of its own.
   if (WordsOfNoLanguage(
@@ -126,8 +123,8 @@ RivalVerdict DeclaredReadsSignsBesideNumbersWorse(const Reading& own, const Read
   const bool price_glued_worse = ReadsOtherSignGluedBeforePrice(own.text, other.text) &&
                                  ReadsSignsBesideNumbersWorse(own.text, other.text);
   if (!after_worse && !price_glued_worse) return std::nullopt;
-  for (size_t i = 0; i < own.text.size(); ++i) {
-    if (own.text[i] != other.text[i] && IsLetter(own.text[i])) return std::nullopt;
+  if (AnyPlaceApart(own.text, other.text, [&](size_t i) { return IsLetter(own.text[i]); })) {
+    return std::nullopt;
   }
   return true;
 }

@@ -27,32 +27,32 @@ bool ReadsWordWhereOwnReadsNone(std::u16string_view own, std::u16string_view oth
 
 bool ReadsCapitalForDash(std::u16string_view own, std::u16string_view other) {
   if (own.size() != other.size()) return false;
-  for (size_t i = 2; i + 2 < own.size(); ++i) {
-    if (own[i] != other[i] && other[i] >= 0x80 && u_charType(other[i]) == U_DASH_PUNCTUATION &&
-        other[i - 1] == u' ' && other[i + 1] == u' ' && IsLetter(other[i - 2]) &&
-        IsLetter(other[i + 2]) && u_isupper(own[i])) {
-      return true;
-    }
-  }
-  return false;
+  return AnyPlaceApart(own, other, [&](size_t i) {
+    return i >= 2 && i + 2 < own.size() && other[i] >= 0x80 &&
+           u_charType(other[i]) == U_DASH_PUNCTUATION && other[i - 1] == u' ' &&
+           other[i + 1] == u' ' && IsLetter(other[i - 2]) && IsLetter(other[i + 2]) &&
+           u_isupper(own[i]);
+  });
 }
 
 bool ReadsSignForWordsEnd(const Reading& own, const Reading& other) {
   const std::u16string_view text = own.text;
   std::optional<std::string_view> language;
-  for (size_t i = 1; i < text.size(); ++i) {
+  bool reads = false;
+  ForEachPlaceApart(text, other.text, [&](size_t i) {
     const std::optional<SymbolClass> sign = ClassOf(text[i]);
-    if (text[i] < 0x80 || !u_islower(text[i - 1]) || !u_islower(other.text[i]) ||
+    if (i == 0 || text[i] < 0x80 || !u_islower(text[i - 1]) || !u_islower(other.text[i]) ||
         (i + 1 < text.size() && IsLetter(other.text[i + 1])) ||
         (sign != SymbolClass::kSymbol && sign != SymbolClass::kPunctuation) ||
         IsSetAfterWord(text[i])) {
-      continue;
+      return true;
     }
     if (!language) language = LanguageOfRest(own, other);
     if (!language) return false;
-    if (WritesLetter(other.text[i], *language)) return true;
-  }
-  return false;
+    reads = WritesLetter(other.text[i], *language);
+    return !reads;
+  });
+  return reads;
 }
 
 RestLanguages RestLanguagesOf(const Reading& own, const Reading& other) {
@@ -156,14 +156,11 @@ bool ReadsLettersOfOtherProseThanItsWords(const Reading& own, const Reading& oth
 // A currency's sign is written beside its amount.
 bool ReadsCurrencyForBulletBetweenWords(std::u16string_view own, std::u16string_view other) {
   if (own.size() != other.size()) return false;
-  for (size_t i = 1; i + 1 < own.size(); ++i) {
-    if (other[i] == u'\u2022' && own[i] != other[i] && other[i - 1] == u' ' &&
-        other[i + 1] == u' ' && u_charType(own[i]) == U_CURRENCY_SYMBOL &&
-        !StandsBesideNumber(own, i)) {
-      return true;
-    }
-  }
-  return false;
+  return AnyPlaceApart(own, other, [&](size_t i) {
+    return i >= 1 && i + 1 < own.size() && other[i] == u'\u2022' && other[i - 1] == u' ' &&
+           other[i + 1] == u' ' && u_charType(own[i]) == U_CURRENCY_SYMBOL &&
+           !StandsBesideNumber(own, i);
+  });
 }
 
 }  // namespace
@@ -183,11 +180,8 @@ RivalVerdict DeclaredReadsSignForWordsEnd(const Reading& own, const Reading& oth
 
 RivalVerdict DeclaredReadsLetterForSignSetBesideWord(const Reading& own, const Reading& other) {
   std::optional<std::vector<std::string_view>> languages;
-  for (size_t i = 0; i < own.text.size(); ++i) {
-    if (own.text[i] == other.text[i] || !IsLetter(own.text[i]) || IsLetter(other.text[i]) ||
-        other.text[i] < 0x80) {
-      continue;
-    }
+  const bool reads = AnyPlaceApart(own.text, other.text, [&](size_t i) {
+    if (!IsLetter(own.text[i]) || IsLetter(other.text[i]) || other.text[i] < 0x80) return false;
     const bool closed_dash = other.text[i] == u'\u2014' && i > 0 && i + 1 < other.text.size() &&
                              IsLetter(other.text[i - 1]) && IsLetter(other.text[i + 1]);
     // A dash closed between words is weighed against the declared reading's word over it, as
@@ -197,7 +191,7 @@ RivalVerdict DeclaredReadsLetterForSignSetBesideWord(const Reading& own, const R
         FollowsWordAsTypography(other.text, i) ||
         ((closed_dash || ClassOf(other.text[i]) == SymbolClass::kApostrophe) &&
          !SetAsNoLanguage(other.text, i, other.likelihood.language, /*for_letter=*/true, own.text));
-    if (!set_by_typography) continue;
+    if (!set_by_typography) return false;
     if (!languages) languages = RestLanguagesOf(own, other).OfRestOrNear();
     const std::u16string_view word = LetterRunAt(own.text, i).Of(own.text);
     const bool of_the_rest =
@@ -209,22 +203,18 @@ RivalVerdict DeclaredReadsLetterForSignSetBesideWord(const Reading& own, const R
     // Before a mark of names, a word of some language that none of the rest writes, over a letter
     // that none of them writes in its prose, is no name that the rest sets: the Turkish "IŞ" that
     // windows-1250 reads for the "I™" of Mac Roman amid Norwegian words.
-    if (IsMarkOfName(other.text[i]) && !languages->empty() && !of_the_rest &&
-        NoneWritesInProse(own.text[i], *languages)) {
-      return true;
-    }
-  }
+    return IsMarkOfName(other.text[i]) && !languages->empty() && !of_the_rest &&
+           NoneWritesInProse(own.text[i], *languages);
+  });
+  if (reads) return true;
   return std::nullopt;
 }
 
 RivalVerdict DeclaredReadsSignBesideWordOfNoLanguage(const Reading& own, const Reading& other) {
   const std::u16string_view text = own.text;
   std::optional<RestLanguages> rest;
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] < 0x80 || text[i] == other.text[i] || IsLetter(text[i]) ||
-        !IsLetter(other.text[i])) {
-      continue;
-    }
+  const bool reads = AnyPlaceApart(text, other.text, [&](size_t i) {
+    if (text[i] < 0x80 || IsLetter(text[i]) || !IsLetter(other.text[i])) return false;
     const bool before = i > 0 && IsLetter(text[i - 1]);
     const bool after = i + 1 < text.size() && IsLetter(text[i + 1]);
     const std::optional<SymbolClass> sign = ClassOf(text[i]);
@@ -254,9 +244,9 @@ RivalVerdict DeclaredReadsSignBesideWordOfNoLanguage(const Reading& own, const R
       if (!rest->told) {
         const bool by_chance = letters.size() == 2 && !HoldsBeyondAscii(letters) &&
                                WordsOfSomeLanguageReadOtherwise(other.text, text) > 1;
-        if (!by_chance && !no_name && IsWrittenWordAt(text, i - 1)) continue;
+        if (!by_chance && !no_name && IsWrittenWordAt(text, i - 1)) return false;
         if (IsWordOfSomeLanguage(rivals)) return true;
-        continue;
+        return false;
       }
       // Where the rival's word is one of those languages' words, the letters must be a whole word
       // of one of them: the "Merci" of "Merci™" amid French, where Mac Roman reads "Merciô", and
@@ -269,11 +259,12 @@ RivalVerdict DeclaredReadsSignBesideWordOfNoLanguage(const Reading& own, const R
                         languages, [&](std::string_view of) { return IsKnownWord(rivals, of); })) {
         return true;
       }
-      continue;
+      return false;
     }
-    if (!opens && !ends) continue;
-    if (ReadsWordWhereOwnReadsNone(text, other.text, opens ? i + 1 : i - 1, i)) return true;
-  }
+    if (!opens && !ends) return false;
+    return ReadsWordWhereOwnReadsNone(text, other.text, opens ? i + 1 : i - 1, i);
+  });
+  if (reads) return true;
   return std::nullopt;
 }
 
@@ -288,22 +279,25 @@ RivalVerdict DeclaredReadsBulletOtherwise(const Reading& own, const Reading& oth
 RivalVerdict DeclaredReadsCapitalForDash(const Reading& own, const Reading& other) {
   if (ReadsCapitalForDash(own.text, other.text)) return true;
   if (own.text.size() != other.text.size()) return std::nullopt;
-  for (size_t i = 2; i + 2 < own.text.size(); ++i) {
-    if (own.text[i] == other.text[i] || other.text[i] < 0x80 ||
+  RivalVerdict verdict;
+  ForEachPlaceApart(own.text, other.text, [&](size_t i) {
+    if (i < 2 || i + 2 >= own.text.size() || other.text[i] < 0x80 ||
         u_charType(other.text[i]) != U_DASH_PUNCTUATION || !IsLetter(own.text[i]) ||
         !StandsApartFromLetters(own.text, i) || other.text[i - 1] != u' ' ||
         other.text[i + 1] != u' ' || !IsLetter(other.text[i - 2]) || !IsLetter(other.text[i + 2])) {
-      continue;
+      return true;
     }
     const std::optional<std::string_view> language = LanguageOfRest(own, other);
-    if (!language) return std::nullopt;
+    if (!language) return false;
     const std::string_view of[] = {*language};
     if (IsNoWord(own.text, i, i + 1, ScriptOfMostLetters(own.text), *language,
                  WordsJudged::kInLanguage, of)) {
-      return true;
+      verdict = true;
+      return false;
     }
-  }
-  return std::nullopt;
+    return true;
+  });
+  return verdict;
 }
 
 RivalVerdict DeclaredReadsWordsOfNoLanguageWhereRivalReadsWords(const Reading& own,

@@ -7,6 +7,7 @@
 
 #include <unicode/uscript.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -237,18 +238,33 @@ bool StandsApartFromLetters(std::u16string_view text, size_t at);
 // spaces or none between.
 bool StandsBesideNumber(std::u16string_view text, size_t at);
 
+// Walks the places where `text` and `other`, readings of the same bytes one character a unit,
+// read other characters: `visit(at)` for each, first to last, while it returns true. Whether it
+// went through them all. Of readings of other lengths, the places that both hold.
+template <typename Visit>
+bool ForEachPlaceApart(std::u16string_view text, std::u16string_view other, Visit&& visit) {
+  const size_t size = std::min(text.size(), other.size());
+  for (size_t at = 0; at < size; ++at) {
+    if (text[at] != other[at] && !visit(at)) return false;
+  }
+  return true;
+}
+
+// Whether `holds(at)` at one of the places where `text` and `other` read other characters
+// (ForEachPlaceApart), the first such place asked first.
+template <typename Holds>
+bool AnyPlaceApart(std::u16string_view text, std::u16string_view other, Holds&& holds) {
+  return !ForEachPlaceApart(text, other, [&](size_t at) { return !holds(at); });
+}
+
 // Walks the characters where `text` and `other`, readings of the same bytes one character a unit,
 // read other letters: `visit(own, others)` for each, first to last, while it returns true. Whether
 // it went through them all.
 template <typename Visit>
 bool ForEachLetterApart(std::u16string_view text, std::u16string_view other, Visit&& visit) {
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] != other[i] && IsLetter(text[i]) && IsLetter(other[i]) &&
-        !visit(text[i], other[i])) {
-      return false;
-    }
-  }
-  return true;
+  return ForEachPlaceApart(text, other, [&](size_t at) {
+    return !IsLetter(text[at]) || !IsLetter(other[at]) || visit(text[at], other[at]);
+  });
 }
 
 // The rest of the text of `reading`, a reading of the bytes that `other` reads one character a unit
