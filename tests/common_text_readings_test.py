@@ -1538,6 +1538,12 @@ CASES = {
            ("Příliš žluťoučký kůň úpěl ďábelské ódy, řekl dnes.", "cp1250"),
            ("Файл не найден, попробуйте ещё раз завтра утром, спасибо.", "cp1251")]},
 }
+# Everyday Russian lines of windows-1251 whose first capital Mac Cyrillic reads as a sign or a
+# blank glued to the word's small letters ("—пасибо", " ак") or as the same letter small ("я не
+# понимаю."): the two read the same words otherwise, and no writer writes those.
+CASES.update({f"a Russian line opened by a capital: {line}": ([line], "cp1251", None, QUIET)
+              for line in ["Спасибо большое!", "Сколько это стоит?", "Как вас зовут?",
+                           "Я не понимаю.", "Счастливого пути!", "Спокойной ночи."]})
 # Each letter of Latin, IPA, Greek and Cyrillic alone in a line of UTF-8.
 LETTERS = [chr(c) for c in range(0x80, 0x530) if unicodedata.category(chr(c)).startswith("L")]
 CASES.update({f"U+{ord(letter):04X} alone in UTF-8": ([f"The code is {letter} here"], "utf-8",

@@ -421,6 +421,37 @@ RivalVerdict IsFarLessLikely(const LikeliestWeighed& best, const Reading& rival)
   return std::nullopt;
 }
 
+// Whether the character at `at` of `text` is a capital that opens a sentence: the text's first
+// character, or one after a mark that ends a sentence and blanks.
+bool OpensSentenceWithCapitalAt(std::u16string_view text, size_t at) {
+  if (!u_isupper(text[at])) return false;
+  size_t before = at;
+  while (before > 0 && IsSpace(text[before - 1])) --before;
+  return before == 0 || (before < at && u_hasBinaryProperty(text[before - 1], UCHAR_S_TERM));
+}
+
+// A rival that reads otherwise only the capitals that open the likeliest's sentences, each as a
+// sign or a blank glued to the small letters of its word, or as the same letter small, reads no
+// text that a writer writes: Mac Cyrillic's "—пасибо большое!", " ак вас зовут?" and "я не
+// понимаю." for the Russian "Спасибо большое!", "Как вас зовут?" and "Я не понимаю." of
+// windows-1251. No doubt, however near: the two read the same words.
+RivalVerdict ReadsOtherwiseOpeningCapitalsAlone(const LikeliestWeighed& best,
+                                                const Reading& rival) {
+  const std::u16string_view own = best.reading.text;
+  const std::u16string_view other = rival.text;
+  if (own.size() != other.size() || own == other) return std::nullopt;
+  for (size_t i = 0; i < own.size(); ++i) {
+    if (own[i] == other[i]) continue;
+    const bool small_follows = i + 1 < own.size() && u_islower(own[i + 1]);
+    if (!OpensSentenceWithCapitalAt(own, i) ||
+        !(other[i] == static_cast<char16_t>(u_tolower(own[i])) ||
+          (small_follows && !IsLetter(other[i])))) {
+      return std::nullopt;
+    }
+  }
+  return false;
+}
+
 // A rival of a rarer encoding that differs from the likeliest in signs alone, each right before a
 // number where the likeliest reads a sign beyond ASCII too, and reads there a sign that texts set
 // before no number, neither a price nor one of IsSignSetBeforeNumbers, reads nothing there that a
@@ -732,6 +763,7 @@ constexpr RivalJudge kRivalJudges[] = {
     LeavesOutSignsOfNumbers,
     ReadsSignsOfOtherScriptForLetters,
     IsFarLessLikely,
+    ReadsOtherwiseOpeningCapitalsAlone,
     ReadsLetterForSymbolAtWordsEnd,
     ReadsBlankForLetter,
     ReadsRarerSignSetBeforeNoNumber,
