@@ -591,6 +591,13 @@ CASES = {
     # short to tell its language; and the Spanish word of Mac Roman whose byte of "í" windows-1252
     # reads as such an apostrophe.
     "a name's possessive alone": (["Mary’s."], "cp1252", None, QUIET),
+    # A clitic costs a line what the language that joins it makes it, not what the few pairs of
+    # letters beside an apostrophe that the catalogs write make it: the Icelandic letters of Mac
+    # Roman's "Itís Johnís book." are no likelier.
+    **{f"a clitic that an apostrophe joins, {codec}: {line}": ([line], codec, None, QUIET)
+       for line, codec in [("It’s John’s book.", "cp1252"), ("Jusqu’ici tout va bien.", "cp1252"),
+                           ("’s ist kalt.", "cp1252"), ("Jusqu’ici tout va bien.", "mac_roman"),
+                           ("’t Is mooi weer.", "mac_roman")]},
     "a possessive after a short word": (["Dag’s!"], "cp1252", None, QUIET),
     "a possessive after a short word under its declaration": (["Dag’s!"], "cp1252",
                                                               "windows-1252", QUIET),

@@ -23,7 +23,7 @@ too, as hashes, its commonest words that hold a letter beyond ASCII (MAX_WORDS) 
 an apostrophe joins to its words, by which the weighing and the judgement of a doubt tell a reading
 of words ("città", "John’s") from one of none ("cittą", "Johnís"), and what a word of none of each
 length costs, learnt from how often the help's words of as many letters are none of them; and how
-often each clitic is joined to a word in the language that writes it most (clitic_costs); and
+often each clitic is joined to a word in each language that writes it (clitic_costs); and
 its commonest words of ASCII letters alone (MAX_ASCII_WORDS), and those of its word list that its
 catalogs and help write ("hoje"), by which a dash after a word ("La—") is told from one for its last
 letter ("habl—" for "habló"), and a clitic joined to a word of its language ("Sent’s") from one

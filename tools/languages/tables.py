@@ -219,11 +219,13 @@ def word_tables(names, texts_of, models, help):
                     sorted((s, index) for index, letters in prose.items() for s in letters)), "};",
             "constexpr uint8_t kProseLanguages[] = {",
             wrapped(f"{index}," for index in sorted(prose)), "};"]
+    joins_of_languages = list(enumerate(joins))
     if DOCUMENTATION_LANGUAGE in names:
-        joins.append(documentation_joins())
-    clitics = clitic_costs(joins)
+        joins_of_languages.append((names.index(DOCUMENTATION_LANGUAGE), documentation_joins()))
+    clitics = clitic_costs(joins_of_languages)
     return out + ["constexpr CliticWeight kClitics[] = {",
-                  wrapped(f"{{0x{h:X}, {n}}}," for h, n in sorted(clitics.items())), "};"]
+                  wrapped(f"{{0x{h:X}, {index}, {n}}}," for (h, index), n in
+                          sorted(clitics.items())), "};"]
 
 
 def number_tables(texts_of, first, set_before, set_after, after_number_costs, unset_after_cost,

@@ -102,7 +102,8 @@ def ascii_words(texts, prose=(), listed=frozenset()):
 # once in 2,400): learnt from the catalogs and, for the languages of HELP_LANGUAGES, the help beside
 # them, whose prose writes a language's clitics as documents do, and from the documentation of the
 # packages (DOCUMENTATION_LANGUAGE). The table keeps, for each clitic seen MIN_ELISIONS times in a
-# language, its cost in the language that writes it most often.
+# language, its cost in that language, and in the language that writes it most often the cost of
+# the clitic as a part of a word of any.
 def joins_of(texts):
     """(the joins of `texts` counted, the count of their words)."""
     joined, words = collections.Counter(), 0
@@ -112,17 +113,18 @@ def joins_of(texts):
     return joined, words
 
 
-def clitic_costs(joins_of_language):
-    """What each clitic that an apostrophe joins (elisions) costs a word, -log2 of how often it is
-    joined to one, in the language of `joins_of_language` ((the joins counted, the count of words)
-    of its texts, joins_of) that writes it most often: the least over the languages of those seen
-    MIN_ELISIONS times in it, by its hash."""
+def clitic_costs(joins_of_languages):
+    """What each clitic that an apostrophe joins (elisions) costs a word in each language of
+    `joins_of_languages` ((the number of the language, (the joins counted, the count of words) of
+    its texts, joins_of), a language's texts of several sources given apart) that writes it
+    MIN_ELISIONS times in one source: -log2 of how often it is joined to one there, the least of
+    its sources, by its hash and the number of the language."""
     least = {}
-    for joined, words in joins_of_language:
+    for language, (joined, words) in joins_of_languages:
         for clitic, n in elisions(joined).items():
             if n >= MIN_ELISIONS:
-                h, c = word_hash(clitic), cost(n / words)
-                least[h] = min(least[h], c) if h in least else c
+                key, c = (word_hash(clitic), language), cost(n / words)
+                least[key] = min(least[key], c) if key in least else c
     return least
 
 

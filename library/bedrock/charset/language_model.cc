@@ -230,6 +230,10 @@ std::span<const AsciiWord> AsciiWordRows(std::u16string_view word) {
 
 namespace language_tables {
 
+std::span<const CliticWeight> CliticWeights(std::u16string_view clitic) {
+  return RowsOfHash(kClitics, HashOf(clitic).hash);
+}
+
 // The index in kLanguageRows of the language of `name`, none where the tables do not know it.
 std::optional<size_t> LanguageIndex(std::string_view name) {
   const auto* row = std::find_if(std::begin(kLanguageRows), std::end(kLanguageRows),
@@ -263,6 +267,16 @@ bool HasAsciiWordRow(std::u16string_view word, std::optional<size_t> index, bool
 }
 
 }  // namespace
+
+namespace language_tables {
+
+bool IsWordOf(std::u16string_view word, size_t index) {
+  const std::span<const uint8_t> languages = WordLanguages(word);
+  return HasAsciiWordRow(word, index, false) ||
+         std::find(languages.begin(), languages.end(), index) != languages.end();
+}
+
+}  // namespace language_tables
 
 bool IsCommonWordOfAscii(std::u16string_view word) {
   return HasAsciiWordRow(word, std::nullopt, true);
@@ -306,9 +320,12 @@ bool JoinsCliticToItsWord(std::u16string_view clitic, std::u16string_view word) 
 }
 
 std::optional<int64_t> CliticCost(std::u16string_view clitic) {
-  const CliticWeight* found = FindSorted(kClitics, HashOf(clitic).hash, &CliticWeight::hash);
-  if (!found) return std::nullopt;
-  return found->cost;
+  const std::span<const CliticWeight> rows = CliticWeights(clitic);
+  if (rows.empty()) return std::nullopt;
+  return std::min_element(
+             rows.begin(), rows.end(),
+             [](const CliticWeight& a, const CliticWeight& b) { return a.cost < b.cost; })
+      ->cost;
 }
 
 namespace language_tables {

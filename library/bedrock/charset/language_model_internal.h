@@ -77,9 +77,12 @@ struct SignCost {
   int16_t cost;
 };
 
-// What a clitic costs a word, by the hash of its symbols (CliticCost).
+// What a clitic costs a word of a language that writes it, by the hash of its symbols (HashOf) and
+// the language's index in kLanguageRows; kClitics holds a row for each language of a clitic,
+// sorted.
 struct CliticWeight {
   uint32_t hash;
+  uint8_t language;
   int16_t cost;
 };
 // How often the catalogs of a language write a letter alone before a number (the "à" of "à 5 h"):
@@ -154,6 +157,12 @@ std::span<const Weight> PairWeights(uint64_t pair);
 // holds no letter beyond ASCII nor an apostrophe; the hash's high 16 bits tell where in kWordLows
 // its low ones are sought.
 std::span<const uint8_t> WordLanguages(std::u16string_view word);
+// The rows of kClitics of `clitic`, a part of a word that an apostrophe joins, with the apostrophe:
+// one for each language that writes it, none where none does.
+std::span<const CliticWeight> CliticWeights(std::u16string_view clitic);
+// Whether `word`, a run of letters, is a word of the language of `index` in kLanguageRows: one of
+// its words of ASCII letters (kAsciiWords) or of its words known beyond ASCII (WordLanguages).
+bool IsWordOf(std::u16string_view word, size_t index);
 
 // `text` in its composed form, in `composed` where it is not already, as the tables are of texts
 // so; as it stands where ICU cannot compose it.

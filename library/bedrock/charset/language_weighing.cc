@@ -192,7 +192,7 @@ struct LineWeighing {
   std::vector<char32_t> letters_beyond;
 };
 
-LineWeighing WeighLine(std::u16string_view text) {
+LineWeighing WeighLineAsWritten(std::u16string_view text) {
   LineSymbols line = SymbolsOfLine(text);
   const std::array<int64_t, std::size(kBetweenLetters)> within_words =
       SignsWithinWords(line.symbols);
@@ -244,6 +244,94 @@ LineWeighing WeighLine(std::u16string_view text) {
     }
   }
   weighing.letters_beyond = std::move(line.letters_beyond);
+  return weighing;
+}
+
+// The clitics of a line that an apostrophe joins to a word (CliticCost): each the apostrophe with
+// the letters after it to the word's end ("’s" of "John’s", "’t" of "don’t", and set apart, "’t" of
+// the Dutch "’t Regent"), or else the letters before it from the word's start with it ("l’" of
+// "l’école"). Each is of the languages that write it and the word that it is joined to, or set
+// apart before (IsWordOf): the "l’nea" that windows-1252 reads for the Spanish "línea" of Mac Roman
+// joins the "l’" of French and Asturian to a word of neither, and the "’s" of the German "’s gibt
+// nichts" is no Dutch one.
+struct JoinedClitics {
+  // The line without them ("John book", "école").
+  std::u16string rest;
+  // What they cost in each language of kLanguageRows, by index, where it writes each of them.
+  std::array<std::optional<int64_t>, kLanguages> costs{};
+};
+
+// Those of `text`, none where it joins none that the tables keep (kClitics).
+std::optional<JoinedClitics> CliticsOf(std::u16string_view text) {
+  const auto letter = [&](size_t i) {
+    return i < text.size() && SymbolOf(text[i]) > Class(SymbolClass::kJunk);
+  };
+  std::optional<JoinedClitics> clitics;
+  size_t kept = 0;  // the end of what `rest` holds of the text
+  for (size_t i = 0; i + 1 < text.size(); ++i) {
+    if (SymbolOf(text[i]) != Class(SymbolClass::kApostrophe) || !letter(i + 1)) continue;
+    size_t end = i + 1;
+    while (letter(end)) ++end;
+    size_t start = i;
+    while (start > kept && letter(start - 1)) --start;
+    std::span<const CliticWeight> rows = CliticWeights(text.substr(i, end - i));
+    size_t from = i;
+    size_t to = end;
+    // The word that the clitic is joined to, or set apart before ("Is" of "’t Is mooi weer").
+    std::u16string_view host = text.substr(start, i - start);
+    if (host.empty()) {
+      size_t next = end;
+      while (next < text.size() && SymbolOf(text[next]) == Class(SymbolClass::kSpace)) ++next;
+      size_t next_end = next;
+      while (letter(next_end)) ++next_end;
+      host = text.substr(next, next_end - next);
+    }
+    if (rows.empty() && start < i) {
+      rows = CliticWeights(text.substr(start, i + 1 - start));
+      from = start;
+      to = i + 1;
+      host = text.substr(i + 1, end - i - 1);
+    }
+    if (rows.empty()) continue;
+    std::array<std::optional<int64_t>, kLanguages> costs{};
+    for (const CliticWeight& row : rows) {
+      if (!host.empty() && IsWordOf(host, row.language)) costs[row.language] = row.cost;
+    }
+    if (!clitics) {
+      clitics.emplace();
+      clitics->costs.fill(int64_t{0});
+    }
+    for (size_t l = 0; l < kLanguages; ++l) {
+      if (clitics->costs[l] && costs[l]) {
+        *clitics->costs[l] += *costs[l];
+      } else {
+        clitics->costs[l].reset();
+      }
+    }
+    clitics->rest.append(text.substr(kept, from - kept));
+    kept = to;
+    i = to - 1;
+  }
+  if (clitics) clitics->rest.append(text.substr(kept));
+  return clitics;
+}
+
+// `text` weighed as WeighLineAsWritten weighs it, but that in each language that writes every
+// clitic that an apostrophe joins to a word in it (CliticsOf), a clitic costs no more than how
+// often that language joins it to a word: the pairs of the letters beside an apostrophe are learnt
+// from the few joins that the catalogs write, so that the "’s" of the English "It’s John’s book."
+// cost more than the Icelandic letters of the "Itís Johnís book." that Mac Roman reads for its
+// bytes.
+LineWeighing WeighLine(std::u16string_view text) {
+  LineWeighing weighing = WeighLineAsWritten(text);
+  const std::optional<JoinedClitics> clitics = CliticsOf(text);
+  if (!clitics) return weighing;
+  const LineWeighing rest = WeighLineAsWritten(clitics->rest);
+  for (size_t l = 0; l < kLanguages; ++l) {
+    if (const std::optional<int64_t> cost = clitics->costs[l]) {
+      weighing.costs[l] = std::min(weighing.costs[l], rest.costs[l] + *cost);
+    }
+  }
   return weighing;
 }
 
