@@ -314,6 +314,15 @@ CASES = {
     # Croatian.
     "Lithuanian of ISO-8859-4 that ISO-8859-16 reads as no word of any language": (
         ["Išvardinti FILE1 raktus NeXTstep SCHEMOJE"], "iso8859_4", None, QUIET),
+    # An Esperanto word whose "ĉ" and the letter after it Shift_JIS, GB18030 and Big5 read as one
+    # ideograph glued between two parts of no word ("traser訛do").
+    "Esperanto of ISO-8859-3 that East Asian encodings read with an ideograph amid a word": (
+        ["Interna eraro GstDateTime de GStreamer: problemo pri traserĉado."], "iso8859_3", None,
+        QUIET),
+    # A Lithuanian word that windows-1252 reads as an Albanian one, and GB18030 with an ideograph
+    # glued to its letters ("geografin雜"), where the rest's commonest words tell no Albanian.
+    "Lithuanian of ISO-8859-13 that windows-1252 reads with an Albanian letter": (
+        ["geografinės vietos constructing ilguma"], "iso8859_13", None, RIGHT_OR_WARNED),
     # The rival's own lines, whose rest is of the rival's language, read as before.
     "Albanian of windows-1252 amid English words": (
         ["result Objekti changeable shtegu bëjnë"], "cp1252", None, QUIET),

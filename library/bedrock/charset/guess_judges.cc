@@ -590,17 +590,69 @@ constexpr size_t kMostOfLoneRun = 2;
 constexpr int kLeastWordsAround = 3;
 constexpr size_t kLeastLettersAround = 3;
 
+// Whether the letters of ASCII right before `start` or right after `end` of `text`, glued to the
+// characters between, are a run of ASCII letters alone that is no word that some language writes
+// (IsWrittenWordOfAscii): the "traser" and "nstablon" that an ideograph cuts of "traserĉado" and
+// "ĉenstablon", not the "Python" and "Java" that a writer of Chinese glues to "和".
+bool GluedToPartOfNoWord(std::u16string_view text, size_t start, size_t end) {
+  size_t before = start;
+  while (before > 0 && IsAsciiAlpha(text[before - 1])) --before;
+  size_t after = end;
+  while (after < text.size() && IsAsciiAlpha(text[after])) ++after;
+  const auto of_no_word = [](std::u16string_view part, char16_t beyond) {
+    return !part.empty() && !IsLetter(beyond) && !IsWrittenWordOfAscii(part);
+  };
+  return of_no_word(text.substr(before, start - before), before > 0 ? text[before - 1] : u' ') ||
+         of_no_word(text.substr(end, after - end), after < text.size() ? text[after] : u' ');
+}
+
+// Whether `language` writes each letter beyond ASCII of `word` between the characters about it
+// (WritesLetterBetween; a space at the word's ends).
+bool WritesEachLetterBetweenItsOwn(std::u16string_view word, std::string_view language) {
+  for (size_t i = 0; i < word.size(); ++i) {
+    if (word[i] >= 0x80 &&
+        !WritesLetterBetween(i > 0 ? word[i - 1] : u' ', word[i],
+                             i + 1 < word.size() ? word[i + 1] : u' ', language)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// How many of the words of ASCII letters of `reading` must be among the commonest of its language
+// for them to tell that language (WordsOfAsciiTellItsLanguage): one may be a name or a term.
+constexpr int kWordsOfAsciiTellingLanguage = 2;
+
+// Whether kWordsOfAsciiTellingLanguage of the words of ASCII letters of `reading`, a page's tags
+// left out, are among the commonest of its language (IsCommonWordOfAscii).
+bool WordsOfAsciiTellItsLanguage(const Reading& reading) {
+  const AlikeRest all = AlikeRestOf(reading, reading);
+  int found = 0;
+  ForEachLetterRun(all.words, [&](LetterRun run) {
+    const std::u16string_view word = run.Of(all.words);
+    found += !HoldsBeyondAscii(word) && IsCommonWordOfAscii(word, reading.likelihood.language);
+  });
+  return found >= kWordsOfAsciiTellingLanguage;
+}
+
 // A rival that reads, where the likeliest of no letter of the scripts that part no words by spaces
 // (PartsNoWords) reads words of its language's commonest, runs of one or two such letters, each
 // standing apart amid the text's words of ASCII letters, is no doubt: the bytes of the Esperanto
 // "ĉi" of ISO-8859-3 are one ideograph of Shift_JIS, GB18030 and Big5 ("? Montri tiun authorized 蹇
 // liston"), and a writer of those scripts glues a word of another script to theirs, or writes more
-// of them.
+// of them. Nor is one whose runs are glued to the letters of ASCII of a part of no word
+// (GluedToPartOfNoWord), where the likeliest's words are its language's commonest or words whose
+// letters beyond ASCII it writes between the letters about them, and its words of ASCII tell its
+// language (WordsOfAsciiTellItsLanguage): the "traser訛do" of Shift_JIS, its ideograph the
+// bytes of "ĉa", for the Esperanto "problemo pri traserĉado". A writer glues whole words to
+// ideographs. Not the "geografin雜" of GB18030 for the Albanian "geografinës" of windows-1252 amid
+// "vietos constructing ilguma", which is the Lithuanian "geografinės" of windows-1257.
 RivalVerdict ReadsLoneRunsForWords(const LikeliestWeighed& best, const Reading& rival) {
   const std::u16string_view own = best.reading.text;
   const std::u16string_view other = rival.text;
   if (std::any_of(own.begin(), own.end(), PartsNoWords)) return std::nullopt;
   bool found = false;
+  bool glued = false;
   for (size_t i = 0; i < other.size();) {
     if (!PartsNoWords(other[i])) {
       ++i;
@@ -608,9 +660,10 @@ RivalVerdict ReadsLoneRunsForWords(const LikeliestWeighed& best, const Reading& 
     }
     size_t end = i;
     while (end < other.size() && PartsNoWords(other[end])) ++end;
-    if (end - i > kMostOfLoneRun || (i > 0 && IsLetter(other[i - 1])) ||
-        (end < other.size() && IsLetter(other[end]))) {
-      return std::nullopt;
+    if (end - i > kMostOfLoneRun) return std::nullopt;
+    if ((i > 0 && IsLetter(other[i - 1])) || (end < other.size() && IsLetter(other[end]))) {
+      if (!GluedToPartOfNoWord(other, i, end)) return std::nullopt;
+      glued = true;
     }
     found = true;
     i = end;
@@ -621,10 +674,14 @@ RivalVerdict ReadsLoneRunsForWords(const LikeliestWeighed& best, const Reading& 
   int around = 0;
   ForEachLetterRun(own, [&](LetterRun run) {
     const std::u16string_view word = run.Of(own);
-    known = known && (!HoldsBeyondAscii(word) || IsKnownWord(word, language));
+    known = known && (!HoldsBeyondAscii(word) || IsKnownWord(word, language) ||
+                      (glued && WritesEachLetterBetweenItsOwn(word, language)));
     around += !HoldsBeyondAscii(word) && word.size() >= kLeastLettersAround;
   });
-  if (known && around >= kLeastWordsAround) return false;
+  if (known && around >= kLeastWordsAround &&
+      (!glued || WordsOfAsciiTellItsLanguage(best.reading))) {
+    return false;
+  }
   return std::nullopt;
 }
 
