@@ -1217,6 +1217,15 @@ CASES = {
                                                                   RIGHT_OR_WARNED)
        for line in ["Let´s go!", "It´s the dog´s bowl.", "Gibt´s noch Kaffee?",
                     "Ich glaub´s nicht.", "Don´t say “never”."]},
+    # The middle dot that parts the items of a menu, the byte of the "á" of windows-1252: a letter
+    # alone that no language of the words about it writes so is warned of; one that theirs
+    # writes is read quietly.
+    **{f"a menu of Mac Roman parted by middle dots: {line}": ([line], "mac_roman", None,
+                                                              RIGHT_OR_WARNED)
+       for line in ["Accueil · Contact · Aide", "Accueil · Nous contacter · Aide"]},
+    **{f"a letter alone amid words of its language: {line}": ([line], "cp1252", None, QUIET)
+       for line in ["Il est à Paris depuis hier.", "Hann er á leiðinni heim.",
+                    "Ella está en la casa á las tres.", "Jeg skal å gjøre det i dag."]},
     **{f"a letter of {name} at the byte of the acute accent: {line}": ([line], codec, None, QUIET)
        for line, name, codec in [("MEŽA TAKA", "ISO-8859-16", "iso8859_16"),
                                  ("MEŽA TAKA", "ISO-8859-15", "iso8859_15"),

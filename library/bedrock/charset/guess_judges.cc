@@ -877,8 +877,8 @@ bool IsGuess(const std::vector<Reading>& readings, const Reading& best, TextSynt
     return true;
   }
   return ReadsNoWordOfItsLanguage(best) || ReadsLoneWordOfCapitalsOfNoLanguage(best) ||
-         MisreadsALetter(best) || ReadsSignsForWordsOfOtherLength(readings, best) ||
-         MixesScriptsWithCaseInWord(best.text) ||
+         ReadsLetterAloneThatItsWordsDoNotWrite(best) || MisreadsALetter(best) ||
+         ReadsSignsForWordsOfOtherLength(readings, best) || MixesScriptsWithCaseInWord(best.text) ||
          std::any_of(readings.begin(), readings.end(), [&](const Reading& reading) {
            return &reading != &best && MakesGuess(weighed, reading);
          });

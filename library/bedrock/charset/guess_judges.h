@@ -18,12 +18,14 @@ int64_t SignsOfClassCost(std::u16string_view text);
 // where it does not read as a language's text, or as one that quotes words of another script
 // (CostQuotingWords), or reads so by chance (ReadsAsLettersByChance), reads no word of its language
 // (ReadsNoWordOfItsLanguage) or reads one word alone of capitals that is none of its language's
-// (ReadsLoneWordOfCapitalsOfNoLanguage), misreads a letter (MisreadsALetter), reads signs alone
-// where a reading of another length reads words (ReadsSignsForWordsOfOtherLength) or mixes letters
-// with a case of two scripts in a word (MixesScriptsWithCaseInWord); or where a rival reading makes
-// it one (MakesGuess). A quotation mark right before a number with no mate after it is set as a
-// language sets it here, where the rivals judge what it is (ReadsOtherwiseWhereNumberOpens,
-// ReadsLetterBeforeNumber): a word processor's "“250" is no sign of another encoding's letter.
+// (ReadsLoneWordOfCapitalsOfNoLanguage), reads a letter alone that no language of its words of
+// ASCII writes (ReadsLetterAloneThatItsWordsDoNotWrite), misreads a letter (MisreadsALetter), reads
+// signs alone where a reading of another length reads words (ReadsSignsForWordsOfOtherLength) or
+// mixes letters with a case of two scripts in a word (MixesScriptsWithCaseInWord); or where a rival
+// reading makes it one (MakesGuess). A quotation mark right before a number with no mate after it
+// is set as a language sets it here, where the rivals judge what it is
+// (ReadsOtherwiseWhereNumberOpens, ReadsLetterBeforeNumber): a word processor's "“250" is no sign
+// of another encoding's letter.
 bool IsGuess(const std::vector<Reading>& readings, const Reading& best, TextSyntax syntax);
 
 // Whether `reading`, which reads as its language's text (ReadsAsLanguage), reads so by chance, as

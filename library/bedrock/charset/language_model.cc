@@ -307,6 +307,16 @@ bool AreWordsOfOneLanguage(std::span<const std::u16string_view> words) {
   });
 }
 
+bool IsWordOfLanguageOfAny(std::u16string_view word, std::span<const std::u16string_view> others) {
+  const std::span<const uint8_t> languages = WordLanguages(word);
+  return std::any_of(others.begin(), others.end(), [&](std::u16string_view other) {
+    const std::span<const AsciiWord> rows = AsciiWordRows(other);
+    return std::any_of(rows.begin(), rows.end(), [&](const AsciiWord& row) {
+      return std::find(languages.begin(), languages.end(), row.language) != languages.end();
+    });
+  });
+}
+
 bool JoinsCliticToItsWord(std::u16string_view clitic, std::u16string_view word) {
   const std::span<const uint8_t> languages = WordLanguages(clitic);
   const std::span<const AsciiWord> ascii = AsciiWordRows(word);

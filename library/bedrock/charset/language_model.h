@@ -217,6 +217,10 @@ bool IsWrittenWordOfAscii(std::u16string_view word, std::string_view language);
 // Whether every one of `words` is so of one language, the same for all ("á", "ég" and "við" of
 // "is"); false for none.
 bool AreWordsOfOneLanguage(std::span<const std::u16string_view> words);
+// Whether some language of the words of `word`, which holds a letter beyond ASCII (IsKnownWord),
+// writes one of `others`, words of ASCII letters, too (IsWrittenWordOfAscii): the Icelandic "á" and
+// "hann", not "á" and any of "Accueil", "Contact", "Aide".
+bool IsWordOfLanguageOfAny(std::u16string_view word, std::span<const std::u16string_view> others);
 // Whether some language joins `clitic`, a part of a word that an apostrophe joins, with the
 // apostrophe, to its words (IsKnownWord) and writes `word`, the other part, among its commonest
 // words, of ASCII letters (IsCommonWordOfAscii) or beyond: "’s" and "sent" of English, not "l’" and

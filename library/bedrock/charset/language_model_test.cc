@@ -350,6 +350,11 @@ TEST(LanguageModelTest, KnowsTheCommonestWordsBeyondAsciiAndClitics) {
   EXPECT_TRUE(JoinsCliticToItsWord(u"l’", u"été"));
   EXPECT_FALSE(JoinsCliticToItsWord(u"l’", u"nea"));
   EXPECT_FALSE(JoinsCliticToItsWord(u"’ís", u"Sent"));
+  // A letter alone is a word of a language of the words about it, or of none of theirs.
+  const std::u16string_view icelandic[] = {u"Hann", u"er", u"heim"};
+  const std::u16string_view french[] = {u"Accueil", u"Contact", u"Aide"};
+  EXPECT_TRUE(IsWordOfLanguageOfAny(u"á", icelandic));
+  EXPECT_FALSE(IsWordOfLanguageOfAny(u"á", french));
 }
 
 // A clitic costs a word as often as the language that writes it most joins it to one: the "l’" of

@@ -452,6 +452,32 @@ bool ReadsWordsOfItsRest(const Reading& reading) {
 
 }  // namespace
 
+bool ReadsLetterAloneThatItsWordsDoNotWrite(const Reading& reading) {
+  const std::u16string_view text = reading.text;
+  std::vector<std::u16string_view> words;
+  std::vector<std::u16string_view> alone;
+  bool beyond_in_words = false;
+  const auto beside_digit = [&](LetterRun run) {
+    return (run.start > 0 && IsAsciiDigit(text[run.start - 1])) ||
+           (run.end < text.size() && IsAsciiDigit(text[run.end]));
+  };
+  ForEachLetterRun(text, [&](LetterRun run) {
+    const std::u16string_view word = run.Of(text);
+    if (word.size() == 1 && word[0] >= 0x80 && ScriptOf(word) == USCRIPT_LATIN &&
+        !beside_digit(run)) {
+      alone.push_back(word);
+    } else if (HoldsBeyondAscii(word)) {
+      beyond_in_words = true;
+    } else if (word.size() >= 2) {
+      words.push_back(word);
+    }
+  });
+  if (beyond_in_words || words.size() < kWordsAboutLetterAlone) return false;
+  return std::any_of(alone.begin(), alone.end(), [&](std::u16string_view letter) {
+    return !IsWordOfLanguageOfAny(letter, words);
+  });
+}
+
 int64_t WordsOfNoLanguageIn(std::u16string_view text, UScriptCode script) {
   int64_t found = 0;
   ForEachLetterRun(text, [&](LetterRun run) {

@@ -223,6 +223,18 @@ constexpr int64_t kRestNear = 4 * kCostScale;
 // there, a margin as wide tells which the text writes.
 constexpr int64_t kWordsAloneNear = 4 * kCostScale;
 
+// How many words of ASCII letters, of two letters or more, tell of a letter alone whether a
+// language of theirs writes it alone (ReadsLetterAloneThatItsWordsDoNotWrite).
+constexpr size_t kWordsAboutLetterAlone = 3;
+
+// Whether `reading`, whose letters beyond ASCII are Latin letters alone, none against a digit,
+// reads one as a word that no language of which one of its words of ASCII letters is a word writes
+// (IsWordOfLanguageOfAny), where it holds kWordsAboutLetterAlone such words or more to tell it:
+// the Galician "á" that windows-1252 reads for the "·" of Mac Roman in "Accueil · Contact · Aide",
+// not the "à" of "Il est à Paris". A letter alone amid words of other letters beyond ASCII is
+// weighed with them, and one against a number by the judges of numbers.
+bool ReadsLetterAloneThatItsWordsDoNotWrite(const Reading& reading);
+
 // `text` with a space in place of each character beyond ASCII: what every reading of its bytes in
 // an encoding that reads ASCII as ASCII reads alike.
 std::u16string RestOf(std::u16string_view text);
