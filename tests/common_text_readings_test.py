@@ -1206,6 +1206,11 @@ CASES = {
     # Latvian "nederīgus", whose letter the acute of windows-1252 would stand for, join none.
     "English words with an acute accent for the apostrophe under their declaration": (
         ["I don´t know, it´s late."], "cp1252", "windows-1252", QUIET_AS_DECLARED),
+    # Under a declaration of ISO-8859-15, whose byte is "Ž", a capital within a word as no word is
+    # written: given up for windows-1252, which reads the apostrophe there.
+    **{f"English words with an acute accent for the apostrophe under a declaration of "
+       f"ISO-8859-15: {line}": ([line], "cp1252", "iso-8859-15", RIGHT)
+       for line in ["I don´t know.", "That´s John´s car.", "It´s fine."]},
     **{f"an acute accent for an apostrophe, {name}: {line}": ([line], codec, None, QUIET)
        for line in ["I don´t know.", "That´s John´s car.", "O´Brien was here.", "it´s late",
                     "C´est l´école d´aujourd´hui.", "So war´s gestern, wie geht´s?",

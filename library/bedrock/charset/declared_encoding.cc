@@ -136,6 +136,21 @@ bool Utf8ReadsWordsAsWell(std::u16string_view utf8) {
          std::all_of(words.alone.begin(), words.alone.end(), IsWordOfSomeLanguage);
 }
 
+// Whether `own`, a declared reading, reads a capital between two small letters, as no word is
+// written, where `rival`, a reading of the same bytes one character a unit too, reads the acute
+// accent that keyboards type for an apostrophe (which the weighing reads as the apostrophe of
+// ASCII, ReadAcutesAsApostrophes) or the apostrophe of typography: the "I donŽt
+// know." of a declared ISO-8859-15 for the "I don´t know." of windows-1252, the "donÕt" of a
+// declared windows-1252 for the "don’t" of Mac Roman.
+bool ReadsCapitalForApostrophe(std::u16string_view own, std::u16string_view rival) {
+  if (own.size() != rival.size()) return false;
+  return AnyPlaceApart(own, rival, [&](size_t i) {
+    return i > 0 && i + 1 < own.size() &&
+           (rival[i] == kAcuteAccent || rival[i] == u'\'' || rival[i] == u'\u2019') &&
+           u_isupper(own[i]) && u_islower(own[i - 1]) && u_islower(own[i + 1]);
+  });
+}
+
 // Whether `own`, a reading that leaves bytes unread, and `other`, a reading of the same bytes one
 // character a unit too, differ only where `own` reads a character that no text holds.
 bool DiffersAtUnreadAlone(std::u16string_view own, std::u16string_view other) {
@@ -248,6 +263,12 @@ Encoding Declaration::Weighed(std::string_view part, bool whole, TextSyntax synt
                                   [&](const Reading& reading) { return reading.text != own.text; });
   if (rival == readings.end() || rival->likelihood.cost >= own.likelihood.cost + kFarLessLikely) {
     return Followed();
+  }
+  // The likeliest other reading, where it reads an apostrophe where the declared one reads a
+  // capital within a word, reads the text.
+  if (rival->likelihood.cost - rival->prior < own.likelihood.cost &&
+      ReadsCapitalForApostrophe(own.text, rival->text)) {
+    return GivenUpFor(*rival, readings, syntax, /*in_doubt=*/true);
   }
   // Given up for a reading far likelier, but for one that reads otherwise where a declaration is
   // not given up for it (ReadsOtherwiseThanDeclared), and for one that reads, where the two read
