@@ -1574,6 +1574,10 @@ CASES = {
 CASES.update({f"a Russian line opened by a capital: {line}": ([line], "cp1251", None, QUIET)
               for line in ["Спасибо большое!", "Сколько это стоит?", "Как вас зовут?",
                            "Я не понимаю.", "Счастливого пути!", "Спокойной ночи."]})
+# A vulgar fraction of windows-1252 that stands as a quantity amid words, which VISCII reads as
+# the letter "ơ" alone: no word of the text.
+CASES.update({f"a fraction as a quantity: {line}": ([line], "cp1252", None, QUIET)
+              for line in ["Add ½ cup of sugar.", "Das sind ½ Liter.", "Il faut ½ litre de lait."]})
 # Each letter of Latin, IPA, Greek and Cyrillic alone in a line of UTF-8.
 LETTERS = [chr(c) for c in range(0x80, 0x530) if unicodedata.category(chr(c)).startswith("L")]
 CASES.update({f"U+{ord(letter):04X} alone in UTF-8": ([f"The code is {letter} here"], "utf-8",

@@ -452,6 +452,18 @@ RivalVerdict ReadsOtherwiseOpeningCapitalsAlone(const LikeliestWeighed& best,
   return false;
 }
 
+// Whether the character at `at` of `text` is a vulgar fraction that stands as a quantity: after
+// digits ("1½") or a blank or the text's start, and before a blank or the text's end ("½ cup").
+bool StandsAsFractionAt(std::u16string_view text, size_t at) {
+  const double value = u_getNumericValue(text[at]);
+  if (u_charType(text[at]) != U_OTHER_NUMBER || value == U_NO_NUMERIC_VALUE ||
+      value == static_cast<double>(static_cast<int64_t>(value))) {
+    return false;
+  }
+  return (at == 0 || IsSpace(text[at - 1]) || IsAsciiDigit(text[at - 1])) &&
+         (at + 1 == text.size() || IsSpace(text[at + 1]));
+}
+
 // A rival of a rarer encoding that differs from the likeliest in signs alone, each right before a
 // number where the likeliest reads a sign beyond ASCII too, and reads there a sign that texts set
 // before no number, neither a price nor one of IsSignSetBeforeNumbers, reads nothing there that a
@@ -635,6 +647,16 @@ bool WordsOfAsciiTellItsLanguage(const Reading& reading) {
   return found >= kWordsOfAsciiTellingLanguage;
 }
 
+// How many words of `text` are of ASCII letters alone, of kLeastLettersAround letters or more.
+int WordsOfAsciiLetters(std::u16string_view text) {
+  int words = 0;
+  ForEachLetterRun(text, [&](LetterRun run) {
+    const std::u16string_view word = run.Of(text);
+    words += !HoldsBeyondAscii(word) && word.size() >= kLeastLettersAround;
+  });
+  return words;
+}
+
 // A rival that reads, where the likeliest of no letter of the scripts that part no words by spaces
 // (PartsNoWords) reads words of its language's commonest, runs of one or two such letters, each
 // standing apart amid the text's words of ASCII letters, is no doubt: the bytes of the Esperanto
@@ -671,18 +693,38 @@ RivalVerdict ReadsLoneRunsForWords(const LikeliestWeighed& best, const Reading& 
   if (!found) return std::nullopt;
   const std::string_view language = best.reading.likelihood.language;
   bool known = true;
-  int around = 0;
   ForEachLetterRun(own, [&](LetterRun run) {
     const std::u16string_view word = run.Of(own);
     known = known && (!HoldsBeyondAscii(word) || IsKnownWord(word, language) ||
                       (glued && WritesEachLetterBetweenItsOwn(word, language)));
-    around += !HoldsBeyondAscii(word) && word.size() >= kLeastLettersAround;
   });
-  if (known && around >= kLeastWordsAround &&
+  if (known && WordsOfAsciiLetters(own) >= kLeastWordsAround &&
       (!glued || WordsOfAsciiTellItsLanguage(best.reading))) {
     return false;
   }
   return std::nullopt;
+}
+
+// A rival of a rarer encoding that reads, wherever the two differ, a letter that the likeliest's
+// language does not write where the likeliest reads a vulgar fraction that stands as a quantity
+// (StandsAsFractionAt), amid kLeastWordsAround words of ASCII letters or more, reads no word of the
+// text: the VISCII "Add ơ cup of sugar." and "Das sind ơ Liter." for the "½" of windows-1252. No
+// doubt. A short line tells nothing so: the Vietnamese "ơ hay" of VISCII.
+RivalVerdict ReadsLetterAloneForFraction(const LikeliestWeighed& best, const Reading& rival) {
+  const std::u16string_view own = best.reading.text;
+  const std::u16string_view other = rival.text;
+  if (rival.prior <= best.reading.prior || own.size() != other.size() || own == other) {
+    return std::nullopt;
+  }
+  if (WordsOfAsciiLetters(own) < kLeastWordsAround) return std::nullopt;
+  for (size_t i = 0; i < own.size(); ++i) {
+    if (own[i] == other[i]) continue;
+    if (!StandsAsFractionAt(own, i) || !IsLetter(other[i]) ||
+        WritesLetter(other[i], best.reading.likelihood.language)) {
+      return std::nullopt;
+    }
+  }
+  return false;
 }
 
 // A rival that reads beside a number a sign that texts do not set there where the likeliest reads
@@ -821,6 +863,7 @@ constexpr RivalJudge kRivalJudges[] = {
     ReadsSignsOfOtherScriptForLetters,
     IsFarLessLikely,
     ReadsOtherwiseOpeningCapitalsAlone,
+    ReadsLetterAloneForFraction,
     ReadsLetterForSymbolAtWordsEnd,
     ReadsBlankForLetter,
     ReadsRarerSignSetBeforeNoNumber,
