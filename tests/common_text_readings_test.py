@@ -606,7 +606,8 @@ CASES = {
     **{f"a clitic that an apostrophe joins, {codec}: {line}": ([line], codec, None, QUIET)
        for line, codec in [("It’s John’s book.", "cp1252"), ("Jusqu’ici tout va bien.", "cp1252"),
                            ("’s ist kalt.", "cp1252"), ("Jusqu’ici tout va bien.", "mac_roman"),
-                           ("’t Is mooi weer.", "mac_roman")]},
+                           ("’t Is mooi weer.", "mac_roman"), ("Hij komt ’s avonds.", "cp1252"),
+                           ("Het is ’n feest.", "cp1252")]},
     "a possessive after a short word": (["Dag’s!"], "cp1252", None, QUIET),
     "a possessive after a short word under its declaration": (["Dag’s!"], "cp1252",
                                                               "windows-1252", QUIET),

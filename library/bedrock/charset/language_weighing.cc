@@ -251,9 +251,10 @@ LineWeighing WeighLineAsWritten(std::u16string_view text) {
 // the letters after it to the word's end ("’s" of "John’s", "’t" of "don’t", and set apart, "’t" of
 // the Dutch "’t Regent"), or else the letters before it from the word's start with it ("l’" of
 // "l’école"). Each is of the languages that write it and the word that it is joined to, or set
-// apart before (IsWordOf): the "l’nea" that windows-1252 reads for the Spanish "línea" of Mac Roman
-// joins the "l’" of French and Asturian to a word of neither, and the "’s" of the German "’s gibt
-// nichts" is no Dutch one.
+// apart before (IsWordOf), or, set apart before a word that the tables know of no language, of
+// every language that writes it: the "l’nea" that windows-1252 reads for the Spanish "línea" of Mac
+// Roman joins the "l’" of French and Asturian to a word of neither, and the "’s" of the German "’s
+// gibt nichts" is no Dutch one.
 struct JoinedClitics {
   // The line without them ("John book", "école").
   std::u16string rest;
@@ -279,23 +280,27 @@ std::optional<JoinedClitics> CliticsOf(std::u16string_view text) {
     size_t to = end;
     // The word that the clitic is joined to, or set apart before ("Is" of "’t Is mooi weer").
     std::u16string_view host = text.substr(start, i - start);
-    if (host.empty()) {
+    const bool apart = host.empty();
+    if (apart) {
       size_t next = end;
       while (next < text.size() && SymbolOf(text[next]) == Class(SymbolClass::kSpace)) ++next;
       size_t next_end = next;
       while (letter(next_end)) ++next_end;
       host = text.substr(next, next_end - next);
     }
-    if (rows.empty() && start < i) {
+    if (rows.empty() && !apart) {
       rows = CliticWeights(text.substr(start, i + 1 - start));
       from = start;
       to = i + 1;
       host = text.substr(i + 1, end - i - 1);
     }
-    if (rows.empty()) continue;
+    if (rows.empty() || host.empty()) continue;
+    // A clitic set apart before a word that the tables know of no language tells its language
+    // itself (the "’s avonds" of Dutch).
+    const bool unknown_host = apart && !IsWordOfSomeLanguage(host) && !IsWrittenWordOfAscii(host);
     std::array<std::optional<int64_t>, kLanguages> costs{};
     for (const CliticWeight& row : rows) {
-      if (!host.empty() && IsWordOf(host, row.language)) costs[row.language] = row.cost;
+      if (unknown_host || IsWordOf(host, row.language)) costs[row.language] = row.cost;
     }
     if (!clitics) {
       clitics.emplace();
