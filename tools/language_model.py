@@ -8,14 +8,14 @@ costs beside its class, learnt from LibreOffice's translated help (HELP).
 A text is read as a row of symbols: each letter or mark in lowercase, and each other character as
 its class (a space, a digit, a sign of ASCII, a quotation mark, ...); the table of the classes of
 all characters is written too, which language_model.cc, the junk rule and the weighing read alike,
-with the bullets that start a list's item, which the judges of the readings read (BULLETS), the
-pages of the signs that the languages of each script write, and the priors of the encodings
-(ENCODING_SHARES). A class of signs of typography costs no more than its share among the catalogs
-of all the languages of its language's script makes it, LibreOffice's translated interface among
-them (TYPOGRAPHY, LIBREOFFICE_UI), and a sign between two letters costs as seldom as the system's
-catalogs write it so (WITHIN_WORDS); where two readings of a text differ in signs alone, each sign
-beyond ASCII of those classes costs too as often as the texts of its script write it among its
-class (signs_of_class_costs).
+with the signs that the judges of the readings tell from the other signs of their classes (the
+bullets of BULLETS, the marks of names and of direction), the pages of the signs that the languages
+of each script write, and the priors of the encodings (ENCODING_SHARES). A class of signs of
+typography costs no more than its share among the catalogs of all the languages of its language's
+script makes it, LibreOffice's translated interface among them (TYPOGRAPHY, LIBREOFFICE_UI), and a
+sign between two letters costs as seldom as the system's catalogs write it so (WITHIN_WORDS); where
+two readings of a text differ in signs alone, each sign beyond ASCII of those classes costs too as
+often as the texts of its script write it among its class (signs_of_class_costs).
 Each language keeps the letters seen at least MIN_COUNT times (MAX_LETTERS at most, the commonest)
 and its MAX_PAIRS commonest pairs, and the threes of symbols about a letter beyond ASCII seen as
 often (letter_triples); every cost is -log2 of a probability in 1/SCALE bits. It keeps
@@ -70,7 +70,7 @@ from languages.words import AFFIXED_DICTIONARIES, WORD_LISTS, listed_words
 from languages.models import language_models, model, shared_ideographs, typography_of_scripts
 from languages.signs import help_sign_costs, signs_set_beside_numbers, written_signs
 from languages.tables import (
-    bullet_table, class_table, encoding_priors, language_rows, letter_tables, number_tables,
+    class_table, encoding_priors, language_rows, letter_tables, named_sign_tables, number_tables,
     pair_table, sign_tables, triple_table, word_tables)
 
 OUTPUT = pathlib.Path(__file__).resolve().parent.parent / (
@@ -134,7 +134,7 @@ def main():
     out += language_rows(names, models, within_costs, scripts)
     out += sign_tables(known_signs, scripts, class_costs, unwritten_class_costs, help_costs)
     out += class_table()
-    out += bullet_table()
+    out += named_sign_tables()
     out += encoding_priors()
     out += letter_tables(models)
     out += word_tables(names, texts_of, models, help)

@@ -78,11 +78,18 @@ CONTROLS = {"\a": TERMINAL_CONTROL, "\b": TERMINAL_CONTROL, "\x1a": TERMINAL_CON
 # reads a byte that it leaves undefined, as IBM's tables give such bytes to glyphs of their own.
 (NON_CHARACTER, PRIVATE_USE) = range(STRAY_CONTROL + 1, STRAY_CONTROL + 3)
 
-# The bullets that start a list's item, by their names in Unicode: that of typography and its
-# white, triangular and hyphen forms. They fall in two classes, each of which holds other signs
-# (the white bullet is a geometric shape, of SYMBOL; the others are of PUNCTUATION), so that the
-# judgement of a reading that starts a line's item with one reads them from a table of their own.
+# The signs that the judges of two readings tell from the other signs of their classes, by their
+# names in Unicode, each set a table of its own. The bullets that start a list's item: that of
+# typography and its white, triangular and hyphen forms, which fall in two classes (the white
+# bullet is a geometric shape, of SYMBOL; the others are of PUNCTUATION).
 BULLETS = ("BULLET", "WHITE BULLET", "TRIANGULAR BULLET", "HYPHEN BULLET")
+# The signs that typography sets right after a name ("Thunderbird™"), of SYMBOL beside the
+# currencies and the degree.
+MARKS_OF_NAMES = ("TRADE MARK SIGN", "SERVICE MARK", "REGISTERED SIGN")
+# The marks of the direction of the text that follows them, which a text sets beside a digit, a
+# sign or a word of the other direction, not between two letters: Unicode's implicit marks of
+# direction, of FORMAT beside the joiners and the soft hyphen.
+DIRECTION_MARKS = ("LEFT-TO-RIGHT MARK", "RIGHT-TO-LEFT MARK", "ARABIC LETTER MARK")
 
 
 def cost(probability):
@@ -178,9 +185,9 @@ def table_class(c):
     return character_class(c)
 
 
-def bullets():
-    """The code points of the bullets of BULLETS, in order."""
-    return sorted(ord(unicodedata.lookup(name)) for name in BULLETS)
+def named_signs(names):
+    """The code points of the signs of `names`, names in Unicode, in order."""
+    return sorted(ord(unicodedata.lookup(name)) for name in names)
 
 
 # The kinds of symbols by which a pair that is not kept costs: each class, a letter of ASCII, and a

@@ -3,7 +3,8 @@
 import collections
 import itertools
 
-from .characters import MIN_COUNT, bullets, cost, table_class, word_hash
+from .characters import (
+    BULLETS, DIRECTION_MARKS, MARKS_OF_NAMES, MIN_COUNT, cost, named_signs, table_class, word_hash)
 from .corpora import HELP_CATALOG_NAMES, currency_signs, currency_words_after_amounts
 from .words import (
     DOCUMENTATION_LANGUAGE, ascii_words, clitic_costs, clitic_hosts, documentation_joins,
@@ -77,10 +78,15 @@ def class_table():
             "constexpr uint8_t kClassOfRun[] = {", wrapped(f"{c}," for c in classes), "};"]
 
 
-def bullet_table():
-    """The C++ lines of the bullets that start a list's item (bullets), in order, which the judges
-    of the readings read."""
-    return ["constexpr char32_t kBullets[] = {", wrapped(f"0x{c:X}," for c in bullets()), "};"]
+def named_sign_tables():
+    """The C++ lines of the signs that the judges of the readings tell from the other signs of
+    their classes (BULLETS, MARKS_OF_NAMES, DIRECTION_MARKS), each set in order."""
+    out = []
+    for name, signs in (("kBullets", BULLETS), ("kMarksOfNames", MARKS_OF_NAMES),
+                        ("kDirectionMarks", DIRECTION_MARKS)):
+        out += [f"constexpr char32_t {name}[] = {{",
+                wrapped(f"0x{c:X}," for c in named_signs(signs)), "};"]
+    return out
 
 
 def language_rows(names, models, within_costs, scripts):

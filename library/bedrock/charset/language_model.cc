@@ -64,6 +64,10 @@ bool IsJunk(char32_t c) {
 
 bool IsBullet(char32_t c) { return PlaceInSorted(kBullets, c).has_value(); }
 
+bool IsMarkOfName(char32_t c) { return PlaceInSorted(kMarksOfNames, c).has_value(); }
+
+bool IsDirectionMark(char32_t c) { return PlaceInSorted(kDirectionMarks, c).has_value(); }
+
 char32_t FirstOfClass(SymbolClass symbol_class) {
   static const auto firsts = [] {
     std::array<char32_t, Class(SymbolClass::kPrivateUse) + 1> firsts{};

@@ -159,6 +159,15 @@ inline bool IsLeftOutControlByte(unsigned char byte, bool shifts_kept) {
 // other signs.
 bool IsBullet(char32_t c);
 
+// Whether a character is a sign that typography sets right after a name: the trademark, service
+// mark and registered signs ("Thunderbird™"), of kSymbol beside the currencies.
+bool IsMarkOfName(char32_t c);
+
+// Whether a character is a mark of the direction of the text that follows it (LRM, RLM, ALM), which
+// a text sets beside a digit, a sign or a word of the other direction, not between two letters; of
+// kFormat beside the joiners.
+bool IsDirectionMark(char32_t c);
+
 // Whether a character is a letter or a mark, of no class.
 inline bool IsLetter(char32_t c) { return !ClassOf(c).has_value(); }
 

@@ -246,15 +246,44 @@ TEST(LanguageModelTest, ReadsTheClassesOfCharactersFromOneTable) {
   EXPECT_EQ(lengthened.cost, composed.cost);
 }
 
-TEST(LanguageModelTest, KnowsTheBulletsOfBothTheirClasses) {
-  // The bullets of a list's item are signs of two classes, which hold signs that start no item.
-  for (const char32_t c : {U'\u2022', U'\u2023', U'\u2043', U'\u25E6'}) {
-    EXPECT_TRUE(IsBullet(c)) << static_cast<uint32_t>(c);
-  }
-  EXPECT_EQ(ClassOf(U'\u2022'), SymbolClass::kPunctuation);
-  EXPECT_EQ(ClassOf(U'\u25E6'), SymbolClass::kSymbol);
-  for (const char32_t c : {U'\u00B7', U'\u2026', U'\u2219', U'\u25CB', U'\u25AA', U'-', U'*'}) {
-    EXPECT_FALSE(IsBullet(c)) << static_cast<uint32_t>(c);
+TEST(LanguageModelTest, TellsTheSignsThatTheJudgesTellFromTheirClasses) {
+  // The bullets of a list's item are signs of two classes, the marks of names symbols and the
+  // marks of direction format characters, beside signs of the same classes that are none of them.
+  struct Sign {
+    char32_t c;
+    std::optional<SymbolClass> symbol_class;
+    bool bullet = false;
+    bool mark_of_name = false;
+    bool direction_mark = false;
+  };
+  const Sign signs[] = {
+      {U'\u2022', SymbolClass::kPunctuation, true},
+      {U'\u2023', SymbolClass::kPunctuation, true},
+      {U'\u2043', SymbolClass::kPunctuation, true},
+      {U'\u25E6', SymbolClass::kSymbol, true},
+      {U'\u00B7', SymbolClass::kPunctuation},
+      {U'\u2026', SymbolClass::kPunctuation},
+      {U'\u2219', SymbolClass::kSymbol},
+      {U'\u25CB', SymbolClass::kSymbol},
+      {U'*', SymbolClass::kAsciiSign},
+      {U'\u2122', SymbolClass::kSymbol, false, true},
+      {U'\u2120', SymbolClass::kSymbol, false, true},
+      {U'\u00AE', SymbolClass::kSymbol, false, true},
+      {U'\u00A9', SymbolClass::kSymbol},
+      {U'\u20AC', SymbolClass::kSymbol},
+      {U'\u200E', SymbolClass::kFormat, false, false, true},
+      {U'\u200F', SymbolClass::kFormat, false, false, true},
+      {U'\u061C', SymbolClass::kFormat, false, false, true},
+      {U'\u200D', SymbolClass::kFormat},
+      {U'\u202A', SymbolClass::kFormat},
+      {U'\u00AD', SymbolClass::kFormat},
+  };
+  for (const Sign& sign : signs) {
+    const auto code = static_cast<uint32_t>(sign.c);
+    EXPECT_EQ(ClassOf(sign.c), sign.symbol_class) << code;
+    EXPECT_EQ(IsBullet(sign.c), sign.bullet) << code;
+    EXPECT_EQ(IsMarkOfName(sign.c), sign.mark_of_name) << code;
+    EXPECT_EQ(IsDirectionMark(sign.c), sign.direction_mark) << code;
   }
 }
 

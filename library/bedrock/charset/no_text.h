@@ -35,10 +35,6 @@ bool HoldsNoText(std::string_view head, const Encoding& encoding);
 // Not for UTF-16 or UTF-32, whose units hold such bytes.
 std::string_view WithoutStrayControls(std::string_view head, std::string& kept);
 
-// Whether `c` is a mark of the direction of the text that follows it (LRM, RLM, ALM), which a text
-// sets beside a digit, a sign or a word of the other direction, not between two letters.
-constexpr bool IsDirectionMark(char32_t c) { return c == 0x200E || c == 0x200F || c == 0x061C; }
-
 // Whether `text` sets signs beyond ASCII (IsSignBeyondAscii) among its letters as no language
 // does, as the bytes of one encoding read in another, and random bytes, do; the message catalogs
 // of all the languages of the tables, 1.2 million texts, write each of these but in a few dozen

@@ -176,12 +176,6 @@ bool FollowsWholeWord(std::u16string_view text, size_t at, std::string_view lang
 // still stand for a letter, which the reading of that letter tells.
 bool FollowsWordAsTypography(std::u16string_view text, size_t at);
 
-// Whether `c` is a sign that typography sets right after a name: the trademark, service mark and
-// registered signs ("Thunderbird™").
-constexpr bool IsMarkOfName(char16_t c) {
-  return c == u'\u2122' || c == u'\u2120' || c == u'\u00AE';
-}
-
 // Whether the letters of `text` around `at` are a whole word as typography sets one beside a dash:
 // a word of some language where it holds letters beyond ASCII, else one of the commonest words of
 // ASCII letters, of `language` where one is given.
