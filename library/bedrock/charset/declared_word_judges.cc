@@ -60,44 +60,51 @@ RestLanguages RestLanguagesOf(const Reading& own, const Reading& other) {
   return {.told = LanguageOfRest(rest), .near = LanguagesNearRest(rest), .words = rest.words};
 }
 
-std::vector<std::string_view> LanguagesOfWordsBeyondAscii(std::u16string_view words) {
-  std::vector<std::u16string_view> beyond;
+namespace {
+
+// The languages of `languages` in which `writes(word, language)` holds of every word of `words`,
+// words each followed by a space (AlikeRest::words), that `counts(word)` counts; none where it
+// counts none.
+template <typename Counts, typename Writes>
+std::vector<std::string_view> LanguagesWritingEach(std::u16string_view words,
+                                                   const std::vector<std::string_view>& languages,
+                                                   Counts counts, Writes writes) {
+  std::vector<std::u16string_view> counted;
   for (size_t start = 0; start < words.size();) {
     const size_t end = std::min(words.find(u' ', start), words.size());
     const std::u16string_view word = words.substr(start, end - start);
-    if (HoldsBeyondAscii(word)) beyond.push_back(word);
-    start = end + 1;
-  }
-  std::vector<std::string_view> languages;
-  if (beyond.empty()) return languages;
-  for (const std::string_view language : LanguagesNear(u"", 0)) {
-    if (std::ranges::all_of(
-            beyond, [&](std::u16string_view word) { return IsKnownWord(word, language); })) {
-      languages.push_back(language);
-    }
-  }
-  return languages;
-}
-
-std::vector<std::string_view> LanguagesWritingEveryWord(std::u16string_view words,
-                                                        std::vector<std::string_view> languages) {
-  std::vector<std::u16string_view> each;
-  for (size_t start = 0; start < words.size();) {
-    const size_t end = std::min(words.find(u' ', start), words.size());
-    if (end > start) each.push_back(words.substr(start, end - start));
+    if (!word.empty() && counts(word)) counted.push_back(word);
     start = end + 1;
   }
   std::vector<std::string_view> writing;
-  if (each.empty()) return writing;
+  if (counted.empty()) return writing;
   for (const std::string_view language : languages) {
-    if (std::ranges::all_of(each, [&](std::u16string_view word) {
-          return HoldsBeyondAscii(word) ? IsKnownWord(word, language)
-                                        : IsWrittenWordOfAscii(word, language);
-        })) {
+    if (std::ranges::all_of(counted,
+                            [&](std::u16string_view word) { return writes(word, language); })) {
       writing.push_back(language);
     }
   }
   return writing;
+}
+
+}  // namespace
+
+std::vector<std::string_view> LanguagesOfWordsBeyondAscii(std::u16string_view words) {
+  return LanguagesWritingEach(
+      words, LanguagesNear(u"", 0), [](std::u16string_view word) { return HoldsBeyondAscii(word); },
+      [](std::u16string_view word, std::string_view language) {
+        return IsKnownWord(word, language);
+      });
+}
+
+std::vector<std::string_view> LanguagesWritingEveryWord(std::u16string_view words,
+                                                        std::vector<std::string_view> languages) {
+  return LanguagesWritingEach(
+      words, languages, [](std::u16string_view) { return true; },
+      [](std::u16string_view word, std::string_view language) {
+        return HoldsBeyondAscii(word) ? IsKnownWord(word, language)
+                                      : IsWrittenWordOfAscii(word, language);
+      });
 }
 
 bool NoneWritesInProse(char16_t letter, std::span<const std::string_view> languages) {
