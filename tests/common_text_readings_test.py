@@ -307,9 +307,15 @@ CASES = {
     "Polish of Mac Central European that windows-1252 reads with a closed dash amid a word": (
         ["Nazwa wytwórni lub wydawcy"], "mac_latin2", None, RIGHT_OR_WARNED),
     # A Lithuanian word that the tables miss amid English words, whose "š" ISO-8859-3 reads as the
-    # dotless "ı" of Turkic languages, which no language writes between "r" and "i".
+    # dotless "ı" of Turkic languages, which no language writes between "r" and "i". ISO-8859-16
+    # reads "pervirčis", which Lithuanian writes as well: a doubt that the rest does not settle.
     "Lithuanian of ISO-8859-4 that ISO-8859-3 reads with a dotless i where none is written": (
-        ["kodo Your play perviršis"], "iso8859_4", None, QUIET),
+        ["kodo Your play perviršis"], "iso8859_4", None, RIGHT_OR_WARNED),
+    # A Latvian word amid English ones that windows-1252 reads with the "î" of Friulian
+    # ("Nerakstît"), where Latvian writes "tīt" often and the rest tells neither language.
+    "Latvian of ISO-8859-13 that windows-1252 reads with a Friulian letter": (
+        ["FILE2 Nerakstīt ObjectiveC gschema.compiled datni"], "iso8859_13", None,
+        RIGHT_OR_WARNED),
     # A Lithuanian word that ISO-8859-16 reads as a word of none ("Ičvardinti"), both weighed as
     # Croatian.
     "Lithuanian of ISO-8859-4 that ISO-8859-16 reads as no word of any language": (

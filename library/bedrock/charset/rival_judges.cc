@@ -556,6 +556,9 @@ bool ReadsBlankForLetterOfWord(const Reading& reading, const Reading& other) {
 // letters of the script of the likeliest's, the languages that the rest may be of tell it alone:
 // the language that the rival's text reads likeliest as may be that of its own letters alone, as
 // the "geografinìs" of windows-1252 amid Lithuanian words reads as Friulian, which writes "nìs".
+// The rest tells that only where the likeliest's language is one that it may be of: the Friulian
+// "Nerakstît" of windows-1252 amid "ObjectiveC gschema.compiled datni", none of whose languages is
+// Friulian or Latvian, stays a doubt of the Latvian "Nerakstīt" of ISO-8859-13.
 // Letters of another script are those of a text of their own language, whatever words of ASCII
 // stand about them (the Hebrew "אובונטו 5.10 "Breezy Badger"" of ISO-8859-8, which windows-1251
 // reads as Cyrillic).
@@ -569,7 +572,7 @@ bool WritesOnlyItsOwnLettersApart(const Reading& reading, const Reading& other,
             WritesLettersApartBesideTheirs(other.text, reading.text, language, Beside::kThree));
   };
   const bool rest_tells =
-      rest.letters >= kLettersOfLanguage &&
+      rest.letters >= kLettersOfLanguage && IsAmong(near, reading.likelihood.language) &&
       ForEachLetterApart(reading.text, other.text, [](char16_t own, char16_t others) {
         return ScriptOf(std::u16string_view(&own, 1)) == ScriptOf(std::u16string_view(&others, 1));
       });
