@@ -1238,6 +1238,9 @@ CASES = {
     **{f"a letter alone amid words of its language: {line}": ([line], "cp1252", None, QUIET)
        for line in ["Il est à Paris depuis hier.", "Hann er á leiðinni heim.",
                     "Ella está en la casa á las tres.", "Jeg skal å gjøre det i dag."]},
+    # Words that no language's tables hold tell nothing of the letter alone among them.
+    "a letter alone amid words of no table, repeated": (
+        ["Obrigado obrigado £250 é obrigado."], "cp1252", None, QUIET),
     **{f"a letter of {name} at the byte of the acute accent: {line}": ([line], codec, None, QUIET)
        for line, name, codec in [("MEŽA TAKA", "ISO-8859-16", "iso8859_16"),
                                  ("MEŽA TAKA", "ISO-8859-15", "iso8859_15"),

@@ -468,7 +468,7 @@ bool ReadsLetterAloneThatItsWordsDoNotWrite(const Reading& reading) {
       alone.push_back(word);
     } else if (HoldsBeyondAscii(word)) {
       beyond_in_words = true;
-    } else if (word.size() >= 2) {
+    } else if (word.size() >= 2 && IsWrittenWordOfAscii(word)) {
       words.push_back(word);
     }
   });

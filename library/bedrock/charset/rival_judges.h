@@ -223,8 +223,10 @@ constexpr int64_t kRestNear = 4 * kCostScale;
 // there, a margin as wide tells which the text writes.
 constexpr int64_t kWordsAloneNear = 4 * kCostScale;
 
-// How many words of ASCII letters, of two letters or more, tell of a letter alone whether a
-// language of theirs writes it alone (ReadsLetterAloneThatItsWordsDoNotWrite).
+// How many words of ASCII letters, of two letters or more, that some language writes
+// (IsWrittenWordOfAscii), tell of a letter alone whether a language of theirs writes it alone
+// (ReadsLetterAloneThatItsWordsDoNotWrite). A word of no language tells nothing of it: the
+// "obrigado" that the tables do not hold, thrice about the Portuguese "é".
 constexpr size_t kWordsAboutLetterAlone = 3;
 
 // Whether `reading`, whose letters beyond ASCII are Latin letters alone, none against a digit,
