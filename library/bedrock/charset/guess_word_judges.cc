@@ -1,0 +1,387 @@
+// The judges of a rival of the likeliest reading by the letters and words the two read: at a
+// word's end, alone, in runs glued to words, amid letters, and as a language's prose.
+
+#include <unicode/uchar.h>
+#include <unicode/uscript.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "bedrock/charset/declared_judges.h"
+#include "bedrock/charset/encoding_detection_internal.h"
+#include "bedrock/charset/guess_rival_judges.h"
+#include "bedrock/charset/language_model.h"
+#include "bedrock/charset/margin_judges.h"
+#include "bedrock/charset/no_text.h"
+#include "bedrock/charset/rival_judges.h"
+#include "bedrock/charset/text_decoder.h"
+#include "bedrock/charset/text_judges.h"
+#include "bedrock/charset/word_judges.h"
+#include "bedrock/lexconv/utf.h"
+#include "bedrock/strings/ascii.h"
+
+namespace brevane::docs::charset {
+
+// However much likelier the model makes it, the likeliest does not read as the language of its
+// rest where its letters, where `rival` reads others, are none that the language writes in prose
+// and the rival's are, and the rival reads as words and as a language's text, and where the two
+// differ, a word of some language at least, as many as the likeliest: the "cošperatie" of
+// windows-1252, weighed as Latvian, amid Dutch words, for the "coöperatie" of Mac Roman. At any
+// distance. The rest's English words tell nothing of the letters of a Latvian text around them,
+// whose "pārvietots" windows-1252 reads as the "pârvietots" of no language, with the letters of
+// French prose. Not where the rival, one character a byte as the likeliest is, reads elsewhere a
+// sign beside a letter for a letter of the likeliest (ReadsSignForLetter), as bytes of letters
+// read in another encoding do: Mac Roman's "registraºo, ˛ablonojn" amid Esperanto reads no prose
+// of the rest's language, whose "º" it writes.
+RivalVerdict ReadsLettersOfItsProse(const LikeliestWeighed& best, const Reading& rival) {
+  const std::u16string_view own = best.reading.text;
+  if (rival.text.size() != own.size() ||
+      ReadsSignForLetter(rival.text, own, rival.likelihood.language)) {
+    return std::nullopt;
+  }
+  if (ReadsNoFewerWordsWhereTheyDiffer(rival.text, own) &&
+      ReadsLettersOfOtherProse(best.reading, rival) && ReadsAsWords(rival.text) &&
+      ReadsAsLanguage(rival)) {
+    return true;
+  }
+  return std::nullopt;
+}
+
+// At any distance, the likeliest is a guess where it sets a sign right after a word's last letter
+// where a rival, one character a byte as it is, reads a letter that the rest's language writes
+// there (ReadsSignForWordsEnd): windows-1252's "prozkoum‡" for the Czech "prozkoumá" of Mac Roman.
+RivalVerdict ReadsSignForLetterAtWordsEnd(const LikeliestWeighed& best, const Reading& rival) {
+  if (rival.text.size() == best.reading.text.size() && ReadsSignForWordsEnd(best.reading, rival)) {
+    return true;
+  }
+  return std::nullopt;
+}
+
+namespace {
+
+// Whether texts set `c`, a sign, right after a word's last letter: a mark that ends a sentence or
+// a clause, a quotation mark or an apostrophe, a closing bracket, or a sign that typography sets
+// after a word (IsSetAfterWord).
+bool IsSetAtWordsEnd(char16_t c) {
+  const auto type = static_cast<UCharCategory>(u_charType(c));
+  return u_hasBinaryProperty(c, UCHAR_TERMINAL_PUNCTUATION) ||
+         u_hasBinaryProperty(c, UCHAR_QUOTATION_MARK) || type == U_END_PUNCTUATION ||
+         type == U_FINAL_PUNCTUATION || IsSetAfterWord(c);
+}
+
+}  // namespace
+
+// The likeliest is a guess where it sets a sign beyond ASCII that texts set after no word
+// (IsSetAtWordsEnd) right after a small letter, ending a run of letters that is no word, where a
+// rival near in likelihood, one character a byte as it is, reads there a small letter of the same
+// script that the rival's language writes, whatever the rest tells: the "dzi¶" of windows-1252
+// for the Polish "dziś" of ISO-8859-2 in "Jest dziś.", whose rest holds too few words to tell a
+// language (ReadsSignForLetterAtWordsEnd asks it).
+RivalVerdict ReadsLetterForSymbolAtWordsEnd(const LikeliestWeighed& best, const Reading& rival) {
+  const std::u16string_view own = best.reading.text;
+  const std::u16string_view other = rival.text;
+  if (own.size() != other.size()) return std::nullopt;
+  for (size_t i = 1; i < own.size(); ++i) {
+    const std::optional<SymbolClass> sign = ClassOf(own[i]);
+    if (own[i] < 0x80 || own[i] == other[i] ||
+        (sign != SymbolClass::kSymbol && sign != SymbolClass::kPunctuation) ||
+        IsSetAtWordsEnd(own[i]) || !u_islower(own[i - 1]) || !u_islower(other[i]) ||
+        (i + 1 < own.size() && (IsLetter(own[i + 1]) || IsLetter(other[i + 1]))) ||
+        ScriptOf(own.substr(i - 1, 1)) != ScriptOf(other.substr(i, 1)) ||
+        !WritesLetter(other[i], rival.likelihood.language) || IsWrittenWordAt(own, i - 1)) {
+      continue;
+    }
+    return true;
+  }
+  return std::nullopt;
+}
+
+// The likeliest is a guess where it reads a blank beyond ASCII (a no-break space) at each place
+// where a rival of an encoding met as often or more, one character a byte as it is, reads a letter:
+// the bytes are the commoner encoding's letter, which the blank leaves out of the text, be it
+// within a word or against a number, where the rival's letter stands as no word does (ReadsNoWords
+// of ReadsAsWords). So KOI8-R's "co peratie co peratie 250 ." for the Dutch "coöperatie" of Mac
+// Roman, which windows-1252 reads "cošperatie", and its " 250." for the "š250." of windows-1252.
+RivalVerdict ReadsBlankForLetter(const LikeliestWeighed& best, const Reading& rival) {
+  const std::u16string_view own = best.reading.text;
+  const std::u16string_view other = rival.text;
+  if (rival.prior > best.reading.prior || own.size() != other.size() || own == other) {
+    return std::nullopt;
+  }
+  for (size_t i = 0; i < own.size(); ++i) {
+    if (own[i] != other[i] && !(own[i] >= 0x80 && IsSpace(own[i]) && IsLetter(other[i]))) {
+      return std::nullopt;
+    }
+  }
+  return true;
+}
+
+namespace {
+
+// Whether the character at `at` of `text` is a capital that opens a sentence: the text's first
+// character, or one after a mark that ends a sentence and blanks.
+bool OpensSentenceWithCapitalAt(std::u16string_view text, size_t at) {
+  if (!u_isupper(text[at])) return false;
+  size_t before = at;
+  while (before > 0 && IsSpace(text[before - 1])) --before;
+  return before == 0 || (before < at && u_hasBinaryProperty(text[before - 1], UCHAR_S_TERM));
+}
+
+}  // namespace
+
+// A rival that reads otherwise only the capitals that open the likeliest's sentences, each as a
+// sign or a blank glued to the small letters of its word, or as the same letter small, reads no
+// text that a writer writes: Mac Cyrillic's "—пасибо большое!", " ак вас зовут?" and "я не
+// понимаю." for the Russian "Спасибо большое!", "Как вас зовут?" and "Я не понимаю." of
+// windows-1251. No doubt, however near: the two read the same words.
+RivalVerdict ReadsOtherwiseOpeningCapitalsAlone(const LikeliestWeighed& best,
+                                                const Reading& rival) {
+  const std::u16string_view own = best.reading.text;
+  const std::u16string_view other = rival.text;
+  if (own.size() != other.size() || own == other) return std::nullopt;
+  for (size_t i = 0; i < own.size(); ++i) {
+    if (own[i] == other[i]) continue;
+    const bool small_follows = i + 1 < own.size() && u_islower(own[i + 1]);
+    if (!OpensSentenceWithCapitalAt(own, i) ||
+        !(other[i] == static_cast<char16_t>(u_tolower(own[i])) ||
+          (small_follows && !IsLetter(other[i])))) {
+      return std::nullopt;
+    }
+  }
+  return false;
+}
+
+namespace {
+
+// Whether `other`, a reading of the bytes that `own` reads one character a unit too, reads words
+// but for the letters beyond ASCII with a case that it reads against a digit where `own` reads
+// otherwise (SetsCasedLetterAgainstDigitAt), each taken as a letter of ASCII of its case, as codes
+// and sizes set one ("A4"), and reads a letter elsewhere where `own` reads otherwise: the Czech
+// "Č250 nový" of IBM852 and the Spanish "Ñ12 reunión" of Mac Roman, whose words are words where
+// windows-1250 reads "¬250 nově" and windows-1252 "„12 reuni—n". Where the two differ only against
+// digits ("ё20" of windows-1251 for the "£20" of windows-1252), nothing of its words speaks for it.
+bool ReadsWordsButAgainstDigits(std::u16string_view own, std::u16string_view other) {
+  if (own.size() != other.size()) return false;
+  std::u16string as_words(other);
+  bool elsewhere = false;
+  for (size_t i = 0; i < other.size(); ++i) {
+    if (other[i] != own[i] && SetsCasedLetterAgainstDigitAt(other, i)) {
+      as_words[i] = u_isupper(other[i]) ? u'A' : u'a';
+    } else if (other[i] != own[i] && IsLetter(other[i])) {
+      elsewhere = true;
+    }
+  }
+  return elsewhere && ReadsAsWords(as_words);
+}
+
+}  // namespace
+
+// A rival that reads words of no language ("Itís" for "It’s") or sets a sign where no language
+// does ("ìopenî" for "“open”") is no reading that a reader would take. Where the likeliest reads a
+// word of no language itself, a rival that glues words of ASCII to letters of a script that parts
+// no words by spaces reads words as their writers glue them: the Big5 "逾時move" for ISO-8859-2's
+// "šOŽÉmove". A letter that a rival sets against a digit is weighed as a code's, where it reads
+// other letters elsewhere (ReadsWordsButAgainstDigits).
+RivalVerdict ReadsNoWords(const LikeliestWeighed& best, const Reading& rival) {
+  const std::u16string_view own = best.reading.text;
+  if (!ReadsAsWords(rival.text) &&
+      !(WordsOfNoLanguageIn(own, ScriptOfMostLetters(own)) > 0 &&
+        ReadsAsWords(rival.text, /*glued_apart=*/true)) &&
+      !ReadsWordsButAgainstDigits(own, rival.text)) {
+    return false;
+  }
+  return std::nullopt;
+}
+
+namespace {
+
+// Whether the letters of ASCII right before `start` or right after `end` of `text`, glued to the
+// characters between, are a run of ASCII letters alone that is no word that some language writes
+// (IsWrittenWordOfAscii): the "traser" and "nstablon" that an ideograph cuts of "traserĉado" and
+// "ĉenstablon", not the "Python" and "Java" that a writer of Chinese glues to "和".
+bool GluedToPartOfNoWord(std::u16string_view text, size_t start, size_t end) {
+  size_t before = start;
+  while (before > 0 && IsAsciiAlpha(text[before - 1])) --before;
+  size_t after = end;
+  while (after < text.size() && IsAsciiAlpha(text[after])) ++after;
+  const auto of_no_word = [](std::u16string_view part, char16_t beyond) {
+    return !part.empty() && !IsLetter(beyond) && !IsWrittenWordOfAscii(part);
+  };
+  return of_no_word(text.substr(before, start - before), before > 0 ? text[before - 1] : u' ') ||
+         of_no_word(text.substr(end, after - end), after < text.size() ? text[after] : u' ');
+}
+
+// Whether `language` writes each letter beyond ASCII of `word` between the characters about it
+// (WritesLetterBetween; a space at the word's ends).
+bool WritesEachLetterBetweenItsOwn(std::u16string_view word, std::string_view language) {
+  for (size_t i = 0; i < word.size(); ++i) {
+    if (word[i] >= 0x80 &&
+        !WritesLetterBetween(i > 0 ? word[i - 1] : u' ', word[i],
+                             i + 1 < word.size() ? word[i + 1] : u' ', language)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// How many of the words of ASCII letters of `reading` must be among the commonest of its language
+// for them to tell that language (WordsOfAsciiTellItsLanguage): one may be a name or a term.
+constexpr int kWordsOfAsciiTellingLanguage = 2;
+
+// Whether kWordsOfAsciiTellingLanguage of the words of ASCII letters of `reading`, a page's tags
+// left out, are among the commonest of its language (IsCommonWordOfAscii).
+bool WordsOfAsciiTellItsLanguage(const Reading& reading) {
+  const AlikeRest all = AlikeRestOf(reading, reading);
+  int found = 0;
+  ForEachLetterRun(all.words, [&](LetterRun run) {
+    const std::u16string_view word = run.Of(all.words);
+    found += !HoldsBeyondAscii(word) && IsCommonWordOfAscii(word, reading.likelihood.language);
+  });
+  return found >= kWordsOfAsciiTellingLanguage;
+}
+
+}  // namespace
+
+// How many words of `text` are of ASCII letters alone, of kLeastLettersAround letters or more.
+int WordsOfAsciiLetters(std::u16string_view text) {
+  int words = 0;
+  ForEachLetterRun(text, [&](LetterRun run) {
+    const std::u16string_view word = run.Of(text);
+    words += !HoldsBeyondAscii(word) && word.size() >= kLeastLettersAround;
+  });
+  return words;
+}
+
+// A rival that reads, where the likeliest of no letter of the scripts that part no words by spaces
+// (PartsNoWords) reads words of its language's commonest, runs of one or two such letters, each
+// standing apart amid the text's words of ASCII letters, is no doubt: the bytes of the Esperanto
+// "ĉi" of ISO-8859-3 are one ideograph of Shift_JIS, GB18030 and Big5 ("? Montri tiun authorized 蹇
+// liston"), and a writer of those scripts glues a word of another script to theirs, or writes more
+// of them. Nor is one whose runs are glued to the letters of ASCII of a part of no word
+// (GluedToPartOfNoWord), where the likeliest's words are its language's commonest or words whose
+// letters beyond ASCII it writes between the letters about them, and its words of ASCII tell its
+// language (WordsOfAsciiTellItsLanguage): the "traser訛do" of Shift_JIS, its ideograph the
+// bytes of "ĉa", for the Esperanto "problemo pri traserĉado". A writer glues whole words to
+// ideographs. Not the "geografin雜" of GB18030 for the Albanian "geografinës" of windows-1252 amid
+// "vietos constructing ilguma", which is the Lithuanian "geografinės" of windows-1257.
+RivalVerdict ReadsLoneRunsForWords(const LikeliestWeighed& best, const Reading& rival) {
+  const std::u16string_view own = best.reading.text;
+  const std::u16string_view other = rival.text;
+  if (std::any_of(own.begin(), own.end(), PartsNoWords)) return std::nullopt;
+  bool found = false;
+  bool glued = false;
+  for (size_t i = 0; i < other.size();) {
+    if (!PartsNoWords(other[i])) {
+      ++i;
+      continue;
+    }
+    size_t end = i;
+    while (end < other.size() && PartsNoWords(other[end])) ++end;
+    if (end - i > kMostOfLoneRun) return std::nullopt;
+    if ((i > 0 && IsLetter(other[i - 1])) || (end < other.size() && IsLetter(other[end]))) {
+      if (!GluedToPartOfNoWord(other, i, end)) return std::nullopt;
+      glued = true;
+    }
+    found = true;
+    i = end;
+  }
+  if (!found) return std::nullopt;
+  const std::string_view language = best.reading.likelihood.language;
+  bool known = true;
+  ForEachLetterRun(own, [&](LetterRun run) {
+    const std::u16string_view word = run.Of(own);
+    known = known && (!HoldsBeyondAscii(word) || IsKnownWord(word, language) ||
+                      (glued && WritesEachLetterBetweenItsOwn(word, language)));
+  });
+  if (known && WordsOfAsciiLetters(own) >= kLeastWordsAround &&
+      (!glued || WordsOfAsciiTellItsLanguage(best.reading))) {
+    return false;
+  }
+  return std::nullopt;
+}
+
+namespace {
+
+// Whether the sign at `at` of `text`, one that typography sets after a word (IsSetAfterWord), may
+// be set so there: anywhere but between two letters, and there between two whole words
+// (IsWholeWordAt: "yes—no"), not amid the letters of none (the "Wyb—r" of windows-1252 for the
+// Polish "Wybór" of Mac Central European). A mark of a name may stand anywhere.
+bool MayBeSetAfterWordAt(std::u16string_view text, size_t at) {
+  if (!IsSetAfterWord(text[at])) return false;
+  const bool dash_or_ellipsis = u_charType(text[at]) == U_DASH_PUNCTUATION || text[at] == u'\u2026';
+  if (!dash_or_ellipsis || at == 0 || at + 1 >= text.size() || !IsLetter(text[at - 1]) ||
+      !IsLetter(text[at + 1])) {
+    return true;
+  }
+  return IsWholeWordAt(text, at - 1) && IsWholeWordAt(text, at + 1);
+}
+
+// Whether `other`, a reading of the bytes that `own` reads one character a unit too, reads at `at`
+// a sign where `own` reads a letter, set as no text of `language`'s sets one: beside a word's
+// letters (SetAsNoLanguage: between two, a symbol after one, a number or punctuation before one),
+// but for a dash or an ellipsis between two whole words, which typography sets so ("yes—no",
+// MayBeSetAfterWordAt); or right after the digits of a number, with no digit after it, where texts
+// never set it right after one (SignAfterNumberCost: the "÷" of windows-1255, which stands between
+// numbers) and `own` reads a letter with no letter after it (the ordinal "2º" of Portuguese and
+// Spanish, which texts set right after digits as often as a degree sign).
+bool ReadsSignSetAsNoTextForLetter(std::u16string_view own, std::u16string_view other, size_t at,
+                                   std::string_view language) {
+  if (!IsLetter(own[at]) || IsLetter(other[at])) return false;
+  const bool ends_number =
+      at > 0 && IsAsciiDigit(own[at - 1]) &&
+      (at + 1 == own.size() || !(IsLetter(own[at + 1]) || IsAsciiDigit(own[at + 1])));
+  if (ends_number && !SignAfterNumberCost(other[at])) return true;
+  return !MayBeSetAfterWordAt(other, at) &&
+         SetAsNoLanguage(other, at, language, /*for_letter=*/true);
+}
+
+}  // namespace
+
+// However near in likelihood, a rival that reads, wherever the two differ, a sign set as no text
+// sets one where the likeliest reads a letter (ReadsSignSetAsNoTextForLetter) reads no other
+// letters but the bytes of letters as signs, and is no doubt where the model makes the likeliest's
+// text the likelier, the priors aside, and the likeliest reads as its language's words: the
+// "przechowywa¨" of windows-1257 and the "firm´" of Mac Roman for the Polish "przechowywać" and
+// "firmę" of Mac Central European, the "¼okerojn" of windows-1252 for the Esperanto "ĵokerojn" of
+// ISO-8859-3; each side reads one word that the tables do not hold, so that the words alone tell
+// neither. So is the "2÷ andar" of windows-1255 for the Portuguese "Moro no 2º andar." of
+// windows-1252.
+RivalVerdict ReadsSignsAmidLettersForLetters(const LikeliestWeighed& best, const Reading& rival) {
+  const std::u16string_view own = best.reading.text;
+  const std::u16string_view other = rival.text;
+  if (own.size() != other.size() ||
+      rival.likelihood.cost - rival.prior <= best.reading.likelihood.cost - best.reading.prior) {
+    return std::nullopt;
+  }
+  bool found = false;
+  for (size_t i = 0; i < own.size(); ++i) {
+    if (own[i] == other[i]) continue;
+    if (!ReadsSignSetAsNoTextForLetter(own, other, i, rival.likelihood.language)) {
+      return std::nullopt;
+    }
+    found = true;
+  }
+  if (found && ReadsAsLanguage(best.reading) && ReadsAsWords(own)) return false;
+  return std::nullopt;
+}
+
+// A rival that differs from the likeliest only in letters otherwise formed (the "şi" of
+// windows-1250 for the Romanian "și" of ISO-8859-16, DiffersInLetterFormsAlone) reads the text
+// that the likeliest reads, where the likeliest's language writes both forms: no doubt, however
+// near. Turkish writes the "ş" alone.
+RivalVerdict ReadsLettersOtherwiseFormedAlone(const LikeliestWeighed& best, const Reading& rival) {
+  const std::string_view language = best.reading.likelihood.language;
+  if (DiffersInLetterFormsAlone(best.reading.text, rival.text) && WritesLetter(u'ş', language) &&
+      WritesLetter(u'ș', language)) {
+    return false;
+  }
+  return std::nullopt;
+}
+
+}  // namespace brevane::docs::charset
