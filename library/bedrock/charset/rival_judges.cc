@@ -28,10 +28,7 @@ bool DiffersInSignsAlone(std::u16string_view text, std::u16string_view other,
     return IsSeenSign(other[i]) || (letters_of_no_script && IsLetter(other[i]) &&
                                     ScriptOf(other.substr(i, 1)) == USCRIPT_COMMON);
   };
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] != other[i] && !(IsSeenSign(text[i]) && seen(i))) return false;
-  }
-  return true;
+  return ForEachPlaceApart(text, other, [&](size_t i) { return IsSeenSign(text[i]) && seen(i); });
 }
 
 std::optional<int64_t> LetterForSignBeforeNumber(std::u16string_view own,
@@ -39,21 +36,21 @@ std::optional<int64_t> LetterForSignBeforeNumber(std::u16string_view own,
   if (own.size() != other.size()) return std::nullopt;
   std::optional<UScriptCode> script;
   int64_t near = 0;
-  for (size_t i = 0; i < own.size(); ++i) {
-    if (own[i] == other[i]) continue;
+  const bool each = ForEachPlaceApart(own, other, [&](size_t i) {
     const bool before_number =
         i + 1 < own.size() && IsAsciiDigit(own[i + 1]) && (i == 0 || !IsLetter(own[i - 1]));
     if (own[i] < 0x80 || IsLetter(own[i]) || IsJunk(own[i]) || !IsLetter(other[i]) ||
         !before_number) {
-      return std::nullopt;
+      return false;
     }
     if (!script) script = ScriptOfMostLetters(own);
     if (ScriptOf(other.substr(i, 1)) != *script || IsCurrencySignBeforeAmounts(own[i])) {
-      return std::nullopt;
+      return false;
     }
     near = std::max(near, IsSignSetBeforeNumbers(own[i]) ? kSignsNear : kFarLessLikely);
-  }
-  if (near == 0 || !SetsSignsAsWritten(other)) return std::nullopt;
+    return true;
+  });
+  if (!each || near == 0 || !SetsSignsAsWritten(other)) return std::nullopt;
   return near;
 }
 
@@ -64,21 +61,19 @@ bool StandsGluedBeforeNumber(std::u16string_view text, size_t at) {
 
 int64_t GluedBeforeNumbersApart(std::u16string_view own, std::u16string_view other) {
   int64_t apart = 0;
-  for (size_t i = 0; i < own.size() && i < other.size(); ++i) {
-    if (own[i] != other[i] && StandsGluedBeforeNumber(own, i)) {
+  ForEachPlaceApart(own, other, [&](size_t i) {
+    if (StandsGluedBeforeNumber(own, i)) {
       apart += GluedBeforeNumberCost(other[i]) - GluedBeforeNumberCost(own[i]);
     }
-  }
+    return true;
+  });
   return apart;
 }
 
 bool ReadsCapitalGluedToNumber(std::u16string_view own, std::u16string_view other) {
-  for (size_t i = 0; i + 1 < own.size() && i + 1 < other.size(); ++i) {
-    if (own[i] != other[i] && u_isupper(other[i]) && StandsGluedBeforeNumber(other, i)) {
-      return true;
-    }
-  }
-  return false;
+  return AnyPlaceApart(own, other, [&](size_t i) {
+    return i + 1 < own.size() && u_isupper(other[i]) && StandsGluedBeforeNumber(other, i);
+  });
 }
 
 namespace {
@@ -152,18 +147,18 @@ bool ReadsSignsBesideNumbersWorse(std::u16string_view text, std::u16string_view 
                                   bool before) {
   if (text.size() != other.size()) return false;
   bool found = false;
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == other[i] || text[i] < 0x80 || other[i] < 0x80 || !IsSeenSign(text[i]) ||
-        !IsSeenSign(other[i])) {
-      continue;
+  const bool none_reversed = ForEachPlaceApart(text, other, [&](size_t i) {
+    if (text[i] < 0x80 || other[i] < 0x80 || !IsSeenSign(text[i]) || !IsSeenSign(other[i])) {
+      return true;
     }
     const std::optional<bool> own = StandsAsSetBesideNumbers(text, i, before);
     const std::optional<bool> others = StandsAsSetBesideNumbers(other, i, before);
-    if (!own || !others) continue;
+    if (!own || !others) return true;
     if (*own && !*others) return false;
     found = found || (!*own && *others);
-  }
-  return found;
+    return true;
+  });
+  return none_reversed && found;
 }
 
 namespace {
@@ -174,13 +169,13 @@ template <typename Visit>
 void ForEachSignAgainstDigitApart(std::u16string_view own, std::u16string_view other,
                                   Visit&& visit) {
   if (own.size() != other.size()) return;
-  for (size_t i = 1; i < own.size(); ++i) {
-    if (own[i] == other[i] || !IsAsciiDigit(own[i - 1]) || own[i] < 0x80 || other[i] < 0x80 ||
-        !IsSeenSign(own[i]) || !IsSeenSign(other[i])) {
-      continue;
+  ForEachPlaceApart(own, other, [&](size_t i) {
+    if (i > 0 && IsAsciiDigit(own[i - 1]) && own[i] >= 0x80 && other[i] >= 0x80 &&
+        IsSeenSign(own[i]) && IsSeenSign(other[i])) {
+      visit(own[i], other[i]);
     }
-    visit(own[i], other[i]);
-  }
+    return true;
+  });
 }
 
 }  // namespace
@@ -207,16 +202,15 @@ std::optional<int64_t> SignsAgainstDigitReadWorseCost(std::u16string_view own,
 
 bool ReadsBulletOtherwise(std::u16string_view own, std::u16string_view other) {
   if (own.size() != other.size()) return false;
-  for (size_t i = 0; i + 2 < own.size(); ++i) {
-    if (own[i] == other[i] || !IsBullet(other[i]) || IsBullet(own[i]) ||
+  return AnyPlaceApart(own, other, [&](size_t i) {
+    if (i + 2 >= own.size() || !IsBullet(other[i]) || IsBullet(own[i]) ||
         ClassOf(other[i + 1]) != SymbolClass::kSpace || !IsLetter(other[i + 2])) {
-      continue;
+      return false;
     }
     size_t start = i;
     while (start > 0 && (other[start - 1] == u' ' || other[start - 1] == u'\t')) --start;
-    if (start == 0 || other[start - 1] == u'\n' || other[start - 1] == u'>') return true;
-  }
-  return false;
+    return start == 0 || other[start - 1] == u'\n' || other[start - 1] == u'>';
+  });
 }
 
 bool StandsApartFromLetters(std::u16string_view text, size_t at) {
@@ -230,9 +224,7 @@ bool StandsBesideNumber(std::u16string_view text, size_t at) {
 bool ReadsBlankBesideBlankForSigns(std::u16string_view own, std::u16string_view other,
                                    std::string_view clitics_of) {
   if (own.size() != other.size()) return false;
-  bool any = false;
-  for (size_t i = 0; i < own.size(); ++i) {
-    if (own[i] == other[i]) continue;
+  return DiffersOnlyWhere(own, other, [&](size_t i) {
     if (other[i] < 0x80 || !IsSpace(other[i])) return false;
     const bool beside_blank =
         (i > 0 && IsSpace(other[i - 1])) || (i + 1 < other.size() && IsSpace(other[i + 1]));
@@ -240,36 +232,26 @@ bool ReadsBlankBesideBlankForSigns(std::u16string_view own, std::u16string_view 
                               i > 0 && i + 1 < own.size() && IsLetter(own[i - 1]) &&
                               IsLetter(own[i + 1]) &&
                               !SetAsNoLanguage(own, i, clitics_of, /*for_letter=*/true);
-    if (!joins_clitic && (!beside_blank || !IsSeenSign(own[i]))) return false;
-    any = true;
-  }
-  return any;
+    return joins_clitic || (beside_blank && IsSeenSign(own[i]));
+  });
 }
 
 bool ReadsLetterForSignSetBesideNumber(std::u16string_view own, std::u16string_view other) {
   if (own.size() != other.size()) return false;
-  for (size_t i = 0; i < own.size(); ++i) {
-    if (own[i] == other[i] || own[i] < 0x80 || !IsSeenSign(own[i]) || !IsLetter(other[i])) {
-      continue;
-    }
+  return AnyPlaceApart(own, other, [&](size_t i) {
+    if (own[i] < 0x80 || !IsSeenSign(own[i]) || !IsLetter(other[i])) return false;
     // Beside the signs of currencies and those set after numbers, those that texts set before
     // numbers as well ("© 2005", "± 5").
-    if (StandsAsSetBesideNumbers(own, i, /*before=*/true).value_or(false) ||
-        (NumberFollows(own, i) && IsSignSetBeforeNumbers(own[i]))) {
-      return true;
-    }
-  }
-  return false;
+    return StandsAsSetBesideNumbers(own, i, /*before=*/true).value_or(false) ||
+           (NumberFollows(own, i) && IsSignSetBeforeNumbers(own[i]));
+  });
 }
 
 bool LeavesOutSignsBesideNumbers(std::u16string_view own, std::u16string_view other) {
   if (!ReadsBlankBesideBlankForSigns(own, other)) return false;
-  for (size_t i = 0; i < own.size(); ++i) {
-    if (own[i] != other[i] && !StandsAsSetBesideNumbers(own, i, /*before=*/true).value_or(false)) {
-      return false;
-    }
-  }
-  return true;
+  return ForEachPlaceApart(own, other, [&](size_t i) {
+    return StandsAsSetBesideNumbers(own, i, /*before=*/true).value_or(false);
+  });
 }
 
 }  // namespace brevane::docs::charset

@@ -271,6 +271,18 @@ bool AnyPlaceApart(std::u16string_view text, std::u16string_view other, Holds&& 
   return !ForEachPlaceApart(text, other, [&](size_t at) { return !holds(at); });
 }
 
+// Whether `text` and `other` read other characters at one place at least (ForEachPlaceApart), and
+// `holds(at)` at each such place, the first asked first.
+template <typename Holds>
+bool DiffersOnlyWhere(std::u16string_view text, std::u16string_view other, Holds&& holds) {
+  bool found = false;
+  const bool each = ForEachPlaceApart(text, other, [&](size_t at) {
+    found = true;
+    return holds(at);
+  });
+  return each && found;
+}
+
 // Walks the characters where `text` and `other`, readings of the same bytes one character a unit,
 // read other letters: `visit(own, others)` for each, first to last, while it returns true. Whether
 // it went through them all.
