@@ -32,27 +32,20 @@ constexpr std::pair<char16_t, char16_t> kCedillaForComma[] = {
 
 bool DiffersInLetterFormsAlone(std::u16string_view own, std::u16string_view other) {
   if (own.size() != other.size() || own == other) return false;
-  for (size_t i = 0; i < own.size(); ++i) {
-    if (own[i] == other[i]) continue;
-    if (std::none_of(std::begin(kCedillaForComma), std::end(kCedillaForComma), [&](auto pair) {
-          return (own[i] == pair.first && other[i] == pair.second) ||
-                 (own[i] == pair.second && other[i] == pair.first);
-        })) {
-      return false;
-    }
-  }
-  return true;
+  return ForEachPlaceApart(own, other, [&](size_t i) {
+    return std::any_of(std::begin(kCedillaForComma), std::end(kCedillaForComma), [&](auto pair) {
+      return (own[i] == pair.first && other[i] == pair.second) ||
+             (own[i] == pair.second && other[i] == pair.first);
+    });
+  });
 }
 
 bool ReadsLetterOfLanguage(std::u16string_view own, std::u16string_view other,
                            std::string_view language) {
   if (own.size() != other.size()) return false;
-  for (size_t i = 0; i < own.size(); ++i) {
-    if (own[i] != other[i] && IsLetter(other[i]) && WritesLetter(u_tolower(other[i]), language)) {
-      return true;
-    }
-  }
-  return false;
+  return AnyPlaceApart(own, other, [&](size_t i) {
+    return IsLetter(other[i]) && WritesLetter(u_tolower(other[i]), language);
+  });
 }
 
 namespace {
@@ -127,10 +120,8 @@ std::vector<std::string_view> LanguagesNearRest(const AlikeRest& rest) {
 
 bool WritesLettersApartBesideTheirs(std::u16string_view text, std::u16string_view other,
                                     std::string_view language, Beside beside) {
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] < 0x80 || text[i] == other[i] || !IsLetter(text[i]) || !IsLetter(other[i])) {
-      continue;
-    }
+  return ForEachPlaceApart(text, other, [&](size_t i) {
+    if (text[i] < 0x80 || !IsLetter(text[i]) || !IsLetter(other[i])) return true;
     const char16_t before = i > 0 ? text[i - 1] : u' ';
     const char16_t after = i + 1 < text.size() ? text[i + 1] : u' ';
     const bool written =
@@ -139,9 +130,8 @@ bool WritesLettersApartBesideTheirs(std::u16string_view text, std::u16string_vie
             : WritesLetterBetween(
                   before, text[i], after, language,
                   beside == Beside::kThreeOften ? Attested::kOften : Attested::kWritten);
-    if (!written) return false;
-  }
-  return true;
+    return written;
+  });
 }
 
 namespace {
@@ -201,10 +191,8 @@ bool ReadsLettersOfNoLanguage(const Reading& reading, const Reading& other) {
 }
 
 bool DiffersInLettersAlone(std::u16string_view text, std::u16string_view other) {
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] != other[i] && (!IsLetter(text[i]) || !IsLetter(other[i]))) return false;
-  }
-  return true;
+  return ForEachPlaceApart(text, other,
+                           [&](size_t i) { return IsLetter(text[i]) && IsLetter(other[i]); });
 }
 
 namespace {

@@ -137,19 +137,15 @@ bool IsAmong(std::span<const std::string_view> languages, std::string_view langu
 bool ReadsBlankForLetterOfWord(const Reading& reading, const Reading& other) {
   const std::u16string_view own = reading.text;
   const std::u16string_view text = other.text;
-  bool found = false;
-  for (size_t i = 0; i < own.size(); ++i) {
-    if (own[i] == text[i]) continue;
+  return DiffersOnlyWhere(own, text, [&](size_t i) {
     if (text[i] < 0x80 || !IsSpace(text[i]) || !IsLetter(own[i]) ||
         (i > 0 && !IsSpace(text[i - 1])) ||
         !IsKnownWord(LetterRunAt(own, i).Of(own), reading.likelihood.language)) {
       return false;
     }
     const std::u16string_view left = LetterRunAt(text, i + 1).Of(text);
-    if (left.empty() || IsWordOfSomeLanguage(left)) return false;
-    found = true;
-  }
-  return found;
+    return !left.empty() && !IsWordOfSomeLanguage(left);
+  });
 }
 
 // Where `reading`, the likeliest, and `other`, a rival, read as many words of no language that the
@@ -216,16 +212,10 @@ bool WritesWhereNoLanguageWritesTheRivals(const Reading& reading, const Reading&
       !WritesLettersApartBesideTheirs(own, text, reading.likelihood.language)) {
     return false;
   }
-  bool found = false;
-  for (size_t i = 0; i < own.size(); ++i) {
-    if (own[i] == text[i]) continue;
-    if (own[i] < 0x80 || text[i] < 0x80 || PartsNoWords(own[i]) || PartsNoWords(text[i]) ||
-        SomeLanguageWritesLetterAt(text, i) || !SomeLanguageWritesLetterAt(own, i)) {
-      return false;
-    }
-    found = true;
-  }
-  return found;
+  return DiffersOnlyWhere(own, text, [&](size_t i) {
+    return own[i] >= 0x80 && text[i] >= 0x80 && !PartsNoWords(own[i]) && !PartsNoWords(text[i]) &&
+           !SomeLanguageWritesLetterAt(text, i) && SomeLanguageWritesLetterAt(own, i);
+  });
 }
 
 // Whether, wherever `reading` and `other` differ, `reading` reads an apostrophe that opens a
@@ -238,16 +228,10 @@ bool ReadsCliticApartForLetter(const Reading& reading, const Reading& other) {
   const std::u16string_view others = other.text;
   const std::string_view language = reading.likelihood.language;
   if (own.size() != others.size()) return false;
-  bool found = false;
-  for (size_t i = 0; i < own.size(); ++i) {
-    if (own[i] == others[i]) continue;
-    if (!IsLetter(others[i]) || !OpensCliticApartAt(own, i, language) ||
-        IsKnownWord(LetterRunAt(others, i).Of(others), language)) {
-      return false;
-    }
-    found = true;
-  }
-  return found;
+  return DiffersOnlyWhere(own, others, [&](size_t i) {
+    return IsLetter(others[i]) && OpensCliticApartAt(own, i, language) &&
+           !IsKnownWord(LetterRunAt(others, i).Of(others), language);
+  });
 }
 
 }  // namespace
