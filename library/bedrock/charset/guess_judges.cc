@@ -301,12 +301,9 @@ bool IsGuess(const std::vector<Reading>& readings, const Reading& best, TextSynt
   weighed.commoner_otherwise_before_number =
       std::any_of(readings.begin(), readings.end(), [&](const Reading& reading) {
         if (reading.prior >= best.prior || reading.text.size() != own.size()) return false;
-        for (size_t i = 0; i + 1 < own.size(); ++i) {
-          if (own[i] != reading.text[i] && !IsLetter(own[i]) && StandsGluedBeforeNumber(own, i)) {
-            return true;
-          }
-        }
-        return false;
+        return AnyPlaceApart(own, reading.text, [&](size_t i) {
+          return !IsLetter(own[i]) && StandsGluedBeforeNumber(own, i);
+        });
       });
   if (!reads_as_language && !weighed.opens_number) {
     const std::optional<int64_t> quoting = CostQuotingWords(best, syntax);

@@ -87,13 +87,12 @@ RivalVerdict ReadsSignsOfOtherScriptForLetters(const LikeliestWeighed& best, con
   if (script == USCRIPT_COMMON || own_script == USCRIPT_COMMON || own_script == script) {
     return std::nullopt;
   }
-  for (size_t i = 0; i < own.size(); ++i) {
-    if (own[i] != other[i] &&
-        (IsLetter(own[i]) || IsSpace(own[i]) || !IsLetter(other[i]) ||
-         ScriptOf(other.substr(i, 1)) != script || !StandsGluedBeforeNumber(own, i) ||
-         IsCurrencySignBeforeAmounts(own[i]) || IsSignSetBeforeNumbers(own[i]))) {
-      return std::nullopt;
-    }
+  if (!ForEachPlaceApart(own, other, [&](size_t i) {
+        return !IsLetter(own[i]) && !IsSpace(own[i]) && IsLetter(other[i]) &&
+               ScriptOf(other.substr(i, 1)) == script && StandsGluedBeforeNumber(own, i) &&
+               !IsCurrencySignBeforeAmounts(own[i]) && !IsSignSetBeforeNumbers(own[i]);
+      })) {
+    return std::nullopt;
   }
   return true;
 }
@@ -124,18 +123,14 @@ RivalVerdict ReadsRarerSignSetBeforeNoNumber(const LikeliestWeighed& best, const
   const std::u16string_view own = best.reading.text;
   const std::u16string_view other = rival.text;
   if (rival.prior <= best.reading.prior || own.size() != other.size()) return std::nullopt;
-  bool found = false;
-  for (size_t i = 0; i < own.size(); ++i) {
-    if (own[i] == other[i]) continue;
-    if (own[i] < 0x80 || other[i] < 0x80 || !IsSeenSign(own[i]) || !IsSeenSign(other[i]) ||
-        !NumberFollows(other, i) || (i > 0 && IsLetter(other[i - 1])) ||
-        IsSignSetBeforeNumbers(other[i]) || IsCurrencySignBeforeAmounts(other[i])) {
-      return std::nullopt;
-    }
-    found = true;
+  if (!DiffersOnlyWhere(own, other, [&](size_t i) {
+        return own[i] >= 0x80 && other[i] >= 0x80 && IsSeenSign(own[i]) && IsSeenSign(other[i]) &&
+               NumberFollows(other, i) && (i == 0 || !IsLetter(other[i - 1])) &&
+               !IsSignSetBeforeNumbers(other[i]) && !IsCurrencySignBeforeAmounts(other[i]);
+      })) {
+    return std::nullopt;
   }
-  if (found) return false;
-  return std::nullopt;
+  return false;
 }
 
 // The likeliest reads a quotation mark right before a number with no mate after it ("The total is
@@ -218,12 +213,11 @@ RivalVerdict ReadsLetterAloneForFraction(const LikeliestWeighed& best, const Rea
     return std::nullopt;
   }
   if (WordsOfAsciiLetters(own) < kLeastWordsAround) return std::nullopt;
-  for (size_t i = 0; i < own.size(); ++i) {
-    if (own[i] == other[i]) continue;
-    if (!StandsAsFractionAt(own, i) || !IsLetter(other[i]) ||
-        WritesLetter(other[i], best.reading.likelihood.language)) {
-      return std::nullopt;
-    }
+  if (!ForEachPlaceApart(own, other, [&](size_t i) {
+        return StandsAsFractionAt(own, i) && IsLetter(other[i]) &&
+               !WritesLetter(other[i], best.reading.likelihood.language);
+      })) {
+    return std::nullopt;
   }
   return false;
 }
@@ -237,8 +231,8 @@ RivalVerdict SetsSignBesideNumberWorse(const LikeliestWeighed& best, const Readi
   const std::u16string_view other = rival.text;
   if (ReadsSignsBesideNumbersWorse(other, own, /*before=*/false)) return false;
   if (!ReadsSignsBesideNumbersWorse(other, own)) return std::nullopt;
-  for (size_t i = 0; i < other.size(); ++i) {
-    if (other[i] != own[i] && IsSignSetBeforeNumbers(other[i])) return std::nullopt;
+  if (AnyPlaceApart(other, own, [&](size_t i) { return IsSignSetBeforeNumbers(other[i]); })) {
+    return std::nullopt;
   }
   return false;
 }

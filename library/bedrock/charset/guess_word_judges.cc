@@ -87,16 +87,15 @@ RivalVerdict ReadsLetterForSymbolAtWordsEnd(const LikeliestWeighed& best, const 
   const std::u16string_view own = best.reading.text;
   const std::u16string_view other = rival.text;
   if (own.size() != other.size()) return std::nullopt;
-  for (size_t i = 1; i < own.size(); ++i) {
-    const std::optional<SymbolClass> sign = ClassOf(own[i]);
-    if (own[i] < 0x80 || own[i] == other[i] ||
-        (sign != SymbolClass::kSymbol && sign != SymbolClass::kPunctuation) ||
-        IsSetAtWordsEnd(own[i]) || !u_islower(own[i - 1]) || !u_islower(other[i]) ||
-        (i + 1 < own.size() && (IsLetter(own[i + 1]) || IsLetter(other[i + 1]))) ||
-        ScriptOf(own.substr(i - 1, 1)) != ScriptOf(other.substr(i, 1)) ||
-        !WritesLetter(other[i], rival.likelihood.language) || IsWrittenWordAt(own, i - 1)) {
-      continue;
-    }
+  if (AnyPlaceApart(own, other, [&](size_t i) {
+        const std::optional<SymbolClass> sign = ClassOf(own[i]);
+        return i > 0 && own[i] >= 0x80 &&
+               (sign == SymbolClass::kSymbol || sign == SymbolClass::kPunctuation) &&
+               !IsSetAtWordsEnd(own[i]) && u_islower(own[i - 1]) && u_islower(other[i]) &&
+               (i + 1 >= own.size() || (!IsLetter(own[i + 1]) && !IsLetter(other[i + 1]))) &&
+               ScriptOf(own.substr(i - 1, 1)) == ScriptOf(other.substr(i, 1)) &&
+               WritesLetter(other[i], rival.likelihood.language) && !IsWrittenWordAt(own, i - 1);
+      })) {
     return true;
   }
   return std::nullopt;
@@ -114,10 +113,10 @@ RivalVerdict ReadsBlankForLetter(const LikeliestWeighed& best, const Reading& ri
   if (rival.prior > best.reading.prior || own.size() != other.size() || own == other) {
     return std::nullopt;
   }
-  for (size_t i = 0; i < own.size(); ++i) {
-    if (own[i] != other[i] && !(own[i] >= 0x80 && IsSpace(own[i]) && IsLetter(other[i]))) {
-      return std::nullopt;
-    }
+  if (!ForEachPlaceApart(own, other, [&](size_t i) {
+        return own[i] >= 0x80 && IsSpace(own[i]) && IsLetter(other[i]);
+      })) {
+    return std::nullopt;
   }
   return true;
 }
@@ -145,14 +144,13 @@ RivalVerdict ReadsOtherwiseOpeningCapitalsAlone(const LikeliestWeighed& best,
   const std::u16string_view own = best.reading.text;
   const std::u16string_view other = rival.text;
   if (own.size() != other.size() || own == other) return std::nullopt;
-  for (size_t i = 0; i < own.size(); ++i) {
-    if (own[i] == other[i]) continue;
-    const bool small_follows = i + 1 < own.size() && u_islower(own[i + 1]);
-    if (!OpensSentenceWithCapitalAt(own, i) ||
-        !(other[i] == static_cast<char16_t>(u_tolower(own[i])) ||
-          (small_follows && !IsLetter(other[i])))) {
-      return std::nullopt;
-    }
+  if (!ForEachPlaceApart(own, other, [&](size_t i) {
+        const bool small_follows = i + 1 < own.size() && u_islower(own[i + 1]);
+        return OpensSentenceWithCapitalAt(own, i) &&
+               (other[i] == static_cast<char16_t>(u_tolower(own[i])) ||
+                (small_follows && !IsLetter(other[i])));
+      })) {
+    return std::nullopt;
   }
   return false;
 }
@@ -170,13 +168,14 @@ bool ReadsWordsButAgainstDigits(std::u16string_view own, std::u16string_view oth
   if (own.size() != other.size()) return false;
   std::u16string as_words(other);
   bool elsewhere = false;
-  for (size_t i = 0; i < other.size(); ++i) {
-    if (other[i] != own[i] && SetsCasedLetterAgainstDigitAt(other, i)) {
+  ForEachPlaceApart(other, own, [&](size_t i) {
+    if (SetsCasedLetterAgainstDigitAt(other, i)) {
       as_words[i] = u_isupper(other[i]) ? u'A' : u'a';
-    } else if (other[i] != own[i] && IsLetter(other[i])) {
+    } else if (IsLetter(other[i])) {
       elsewhere = true;
     }
-  }
+    return true;
+  });
   return elsewhere && ReadsAsWords(as_words);
 }
 
@@ -359,14 +358,9 @@ RivalVerdict ReadsSignsAmidLettersForLetters(const LikeliestWeighed& best, const
       rival.likelihood.cost - rival.prior <= best.reading.likelihood.cost - best.reading.prior) {
     return std::nullopt;
   }
-  bool found = false;
-  for (size_t i = 0; i < own.size(); ++i) {
-    if (own[i] == other[i]) continue;
-    if (!ReadsSignSetAsNoTextForLetter(own, other, i, rival.likelihood.language)) {
-      return std::nullopt;
-    }
-    found = true;
-  }
+  const bool found = DiffersOnlyWhere(own, other, [&](size_t i) {
+    return ReadsSignSetAsNoTextForLetter(own, other, i, rival.likelihood.language);
+  });
   if (found && ReadsAsLanguage(best.reading) && ReadsAsWords(own)) return false;
   return std::nullopt;
 }
