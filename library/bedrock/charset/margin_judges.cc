@@ -57,8 +57,7 @@ bool MarginTellsNoMoreThanWords(std::u16string_view own, std::u16string_view oth
   bool letters = false;
   int64_t own_signs = 0;
   int64_t other_signs = 0;
-  for (size_t i = 0; i < own.size(); ++i) {
-    if (own[i] == other[i]) continue;
+  const bool each = ForEachPlaceApart(own, other, [&](size_t i) {
     if (IsLetter(other[i])) {
       const std::u16string_view word = LetterRunAt(other, i).Of(other);
       if ((word.size() > 1 && !WritesAccentApart(word)) ||
@@ -76,8 +75,9 @@ bool MarginTellsNoMoreThanWords(std::u16string_view own, std::u16string_view oth
       own_signs += SignOfClassCost(own[i]);
       other_signs += SignOfClassCost(other[i]);
     }
-  }
-  return letters && other_signs >= own_signs;
+    return true;
+  });
+  return each && letters && other_signs >= own_signs;
 }
 
 bool ReadsWordsThatTheMarginDoesNotTell(const Reading& best, const Reading& rival) {
@@ -89,8 +89,7 @@ bool ReadsWordsThatTheMarginDoesNotTell(const Reading& best, const Reading& riva
   }
   const UScriptCode script = ScriptOfMostLetters(rival.text);
   int64_t signs = 0;  // what the rival's signs cost among their classes beyond the likeliest's
-  for (size_t i = 0; i < rival.text.size(); ++i) {
-    if (rival.text[i] == best.text[i]) continue;
+  const bool each = ForEachPlaceApart(rival.text, best.text, [&](size_t i) {
     if (IsLetter(rival.text[i]) && ScriptOf(rival.text.substr(i, 1)) != script) return false;
     // A blank beside a blank for the likeliest's sign leaves it out: no text of the rival's.
     if (IsSpace(rival.text[i]) && IsSeenSign(best.text[i])) return false;
@@ -99,7 +98,9 @@ bool ReadsWordsThatTheMarginDoesNotTell(const Reading& best, const Reading& riva
     const size_t before = i > 1 && best.text[i - 1] == u' ' ? i - 2 : i - 1;
     if (i > 0 && IsSetAfterWord(best.text[i]) && IsLetter(best.text[before])) return false;
     signs += SignOfClassCost(rival.text[i]) - SignOfClassCost(best.text[i]);
-  }
+    return true;
+  });
+  if (!each) return false;
   // The likeliest's own letters there are no better words: none of its language's nor of one that
   // the rest may be of, or words that write an accent apart ("ê" amid "dag", the "coś" of
   // windows-1258); a letter that is a word of the rest's language ("á" amid "Erum dag", where

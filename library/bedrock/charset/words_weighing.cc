@@ -395,18 +395,19 @@ int64_t WordsReadOtherwiseCost(const WordsOfReading& reading,
 bool ReadsUnsetSignAfterNumberForLetter(std::u16string_view reading, std::u16string_view other) {
   if (reading.size() != other.size()) return false;
   UErrorCode error = U_ZERO_ERROR;
-  for (size_t i = 1; i < reading.size(); ++i) {
+  return AnyPlaceApart(reading, other, [&](size_t i) {
     const char16_t sign = reading[i];
     const char16_t letter = other[i];
-    if (sign == letter || sign < 0x80 || !IsAsciiDigit(reading[i - 1]) || IsLetter(sign) ||
+    if (i == 0 || sign < 0x80 || !IsAsciiDigit(reading[i - 1]) || IsLetter(sign) ||
         !IsLetter(letter) || u_charType(letter) != U_OTHER_LETTER ||
         uscript_getScript(letter, &error) != USCRIPT_LATIN) {
-      continue;
+      return false;
     }
-    if (i + 1 < other.size() && (IsLetter(other[i + 1]) || IsAsciiDigit(other[i + 1]))) continue;
-    if (!SignAfterNumberCost(sign) && !IsSignSetAfterNumbers(sign)) return true;
-  }
-  return false;
+    if (i + 1 < other.size() && (IsLetter(other[i + 1]) || IsAsciiDigit(other[i + 1]))) {
+      return false;
+    }
+    return !SignAfterNumberCost(sign) && !IsSignSetAfterNumbers(sign);
+  });
 }
 
 // What `reading` costs where it reads after a number a sign that texts do not set there, where one
