@@ -280,6 +280,12 @@ CASES = {
     "Latvian of ISO-8859-13 amid names, that ISO-8859-4 reads with Lithuanian letters": (
         ["locatingRules Skaitliskais PIM, kad atslēdz VeraCrypt sējumu"], "iso8859_13", None,
         QUIET),
+    # The Croatian "ispiše" of ISO-8859-13 is the "ispiđe" of no language of windows-1250, where
+    # the rest's letters read likelier as Portuguese than as Croatian, but its commonest words
+    # ("sve", "ove") are Croatian.
+    "Croatian of ISO-8859-13 amid names of streams that windows-1250 reads with another letter": (
+        ["ps ispiše sve ove PID-ove na stdout, a ostalo ide na stderr."], "iso8859_13", None,
+        QUIET),
     # The Esperanto "ĉe" of ISO-8859-3 is the Croatian "će" of windows-1250: each a word of its
     # reading's language, and the rest of the line is Esperanto, not Croatian.
     "an Esperanto word of ISO-8859-3 that windows-1250 reads as a Croatian one": (

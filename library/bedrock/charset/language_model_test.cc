@@ -386,6 +386,18 @@ TEST(LanguageModelTest, KnowsTheCommonestWordsBeyondAsciiAndClitics) {
   EXPECT_FALSE(IsWordOfLanguageOfAny(u"á", french));
 }
 
+// A word of a language that the commonest words of a line tell over the language that its letters
+// read likeliest as: the Croatian "ispiše" amid "samo", "sve" and "ove", where the letters of the
+// rest read likelier as Portuguese; not amid words that Portuguese writes as often, nor a word of
+// no language.
+TEST(LanguageModelTest, TellsAWordOfTheLanguageThatTheWordsAboutItTell) {
+  EXPECT_TRUE(IsWordOfLanguageItsWordsTell(
+      u"ispiše", u"ps ispiše sve ove PID-ove na stdout, a ostalo ide na stderr."));
+  EXPECT_FALSE(IsWordOfLanguageItsWordsTell(u"ispiše", u"a casa ispiše e o carro de um amigo"));
+  EXPECT_FALSE(IsWordOfLanguageItsWordsTell(
+      u"ispiđe", u"ps ispiđe sve ove PID-ove na stdout, a ostalo ide na stderr."));
+}
+
 // A clitic costs a word as often as the language that writes it most joins it to one: the "l’" of
 // French more often than the "’s" of Dutch and English, which some hundreds of words join, and
 // that far more often than the "’a" that Turkish joins to names alone; a part that no language

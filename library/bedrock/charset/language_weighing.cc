@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -464,6 +465,44 @@ bool IsWordOfLanguageOf(std::u16string_view word, std::u16string_view text, int6
   const int64_t least = TextLikelihood(text, std::nullopt).cost;
   return std::any_of(languages.begin(), languages.end(), [&](uint8_t language) {
     return TextLikelihood(text, language).cost <= least + near;
+  });
+}
+
+bool IsWordOfLanguageItsWordsTell(std::u16string_view word, std::u16string_view text) {
+  const std::span<const uint8_t> languages = WordLanguages(word);
+  if (languages.empty()) return false;
+  // The words of ASCII letters alone, and what every encoding that reads ASCII so reads alike.
+  std::vector<std::u16string_view> words;
+  std::u16string rest(text);
+  for (size_t i = 0; i < text.size();) {
+    if (!IsLetter(text[i])) {
+      ++i;
+      continue;
+    }
+    const size_t start = i;
+    bool ascii = true;
+    while (i < text.size() && IsLetter(text[i])) {
+      if (text[i] >= 0x80) {
+        ascii = false;
+        rest[i] = u' ';
+      }
+      ++i;
+    }
+    if (ascii) words.push_back(text.substr(start, i - start));
+  }
+  const std::string_view likeliest = LanguageOfAll(rest);
+  return std::any_of(languages.begin(), languages.end(), [&](uint8_t index) {
+    const std::string_view language = kLanguageRows[index].name;
+    if (language == likeliest) return false;
+    int own = 0;
+    int against = 0;
+    for (const std::u16string_view other : words) {
+      const bool of_own = IsCommonWordOfAscii(other, language);
+      const bool of_likeliest = IsCommonWordOfAscii(other, likeliest);
+      own += of_own && !of_likeliest;
+      against += of_likeliest && !of_own;
+    }
+    return own >= kWordsTellingItsLanguage && own > against;
   });
 }
 

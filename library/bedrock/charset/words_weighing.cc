@@ -69,11 +69,13 @@ std::u16string_view ShownLineAround(std::u16string_view text, size_t start, size
 }
 
 // Whether `text` reads over [start, end) one of the commonest words of a language as which the rest
-// of its line, its characters of ASCII, reads nearly as likely as in its likeliest (kRestNear),
+// of its line, its characters of ASCII, reads nearly as likely as in its likeliest (kRestNear), or
+// that the commonest words of the line tell over its likeliest (IsWordOfLanguageItsWordsTell),
 // letters from the word's start to its end: the Croatian "ispiše" of ISO-8859-2, where ISO-8859-16
-// reads the "ispiče" of none, amid words that read as Bosnian as well; not the Vietnamese "tợ" of
-// windows-1258 amid Welsh, which the tables miss many words of ("tŷ"). None where the rest holds
-// fewer than kLettersOfLanguage letters, too few to tell its language (the Arabic "مهم" of
+// reads the "ispiče" of none, amid words that read as Bosnian as well, or amid "sve" and "ove",
+// where the letters of a line of names of streams read likelier as Portuguese; not the Vietnamese
+// "tợ" of windows-1258 amid Welsh, which the tables miss many words of ("tŷ"). None where the rest
+// holds fewer than kLettersOfLanguage letters, too few to tell its language (the Arabic "مهم" of
 // windows-1256 is no word of a line of Hebrew letters alone).
 bool ReadsWordOfItsLanguageAt(std::u16string_view text, size_t start, size_t end,
                               TextSyntax syntax) {
@@ -81,10 +83,11 @@ bool ReadsWordOfItsLanguageAt(std::u16string_view text, size_t start, size_t end
   const std::u16string_view word = text.substr(start, end - start);
   if (!IsWordOfSomeLanguage(word)) return false;
   std::u16string shown;
-  const std::u16string rest = RestOf(ShownLineAround(text, start, end, syntax, shown));
+  const std::u16string_view line = ShownLineAround(text, start, end, syntax, shown);
+  const std::u16string rest = RestOf(line);
   return std::count_if(rest.begin(), rest.end(), [](char16_t c) { return IsAsciiAlpha(c); }) >=
              kLettersOfLanguage &&
-         IsWordOfLanguageOf(word, rest, kRestNear);
+         (IsWordOfLanguageOf(word, rest, kRestNear) || IsWordOfLanguageItsWordsTell(word, line));
 }
 
 // Whether `text` reads over [start, end), letters from a word's start to its end, a word beyond
