@@ -1244,6 +1244,15 @@ CASES = {
     **{f"a letter alone amid words of its language: {line}": ([line], "cp1252", None, QUIET)
        for line in ["Il est à Paris depuis hier.", "Hann er á leiðinni heim.",
                     "Ella está en la casa á las tres.", "Jeg skal å gjøre det i dag."]},
+    # Where Mac Roman reads for the letter alone a sign that texts seldom set between words ("‡"),
+    # it reads fewer letters, not other ones: no doubt. Where it reads a separator of a list, or
+    # the words about the letter are too few to tell, the letter is a doubt.
+    **{f"a short line with a letter alone amid words of its language: {line}": (
+        [line], "cp1252", None, QUIET)
+       for line in ["Bonjour à tous", "Tea à la mode", "Je suis à la maison.", "On se voit à midi."]},
+    **{f"a short line of Mac Roman with a separator between words: {line}": (
+        [line], "mac_roman", None, RIGHT_OR_WARNED)
+       for line in ["Uno · dos · tres", "Qui –!", "Roma – Milano"]},
     # Words that no language's tables hold tell nothing of the letter alone among them.
     "a letter alone amid words of no table, repeated": (
         ["Obrigado obrigado £250 é obrigado."], "cp1252", None, QUIET),

@@ -272,6 +272,7 @@ constexpr RivalJudge kRivalJudges[] = {
     ReadsLettersForSignsOfNumbers,
     SetsSignBesideNumberWorse,
     ReadsSignsAmidLettersForLetters,
+    ReadsSeldomSignForLetterAlone,
 };
 // clang-format on
 

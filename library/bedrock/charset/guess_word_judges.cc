@@ -15,6 +15,7 @@
 
 #include "bedrock/charset/declared_judges.h"
 #include "bedrock/charset/encoding_detection_internal.h"
+#include "bedrock/charset/guess_judges.h"
 #include "bedrock/charset/guess_rival_judges.h"
 #include "bedrock/charset/language_model.h"
 #include "bedrock/charset/margin_judges.h"
@@ -363,6 +364,17 @@ RivalVerdict ReadsSignsAmidLettersForLetters(const LikeliestWeighed& best, const
   });
   if (found && ReadsAsLanguage(best.reading) && ReadsAsWords(own)) return false;
   return std::nullopt;
+}
+
+// A rival that reads a sign that texts seldom set between words where the likeliest reads a letter
+// alone between words of a language that writes it so (ReadsSeldomSignForLetterAloneAmidItsWords)
+// reads fewer letters, not other ones: a doubt only where its signs, each weighed by itself, make
+// its text the likelier, as of a rival that reads other signs alone (MakesGuess).
+RivalVerdict ReadsSeldomSignForLetterAlone(const LikeliestWeighed& best, const Reading& rival) {
+  if (!ReadsSeldomSignForLetterAloneAmidItsWords(best.reading.text, rival.text)) {
+    return std::nullopt;
+  }
+  return rival.likelihood.cost - rival.prior + SignsOfClassCost(rival.text) < best.signs;
 }
 
 // A rival that differs from the likeliest only in letters otherwise formed (the "şi" of

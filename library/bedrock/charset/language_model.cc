@@ -321,6 +321,18 @@ bool IsWordOfLanguageOfAny(std::u16string_view word, std::span<const std::u16str
   });
 }
 
+bool IsWordOfLanguageOfAll(std::u16string_view word, std::span<const std::u16string_view> others) {
+  if (others.empty()) return false;
+  const std::span<const uint8_t> languages = WordLanguages(word);
+  return std::any_of(languages.begin(), languages.end(), [&](uint8_t language) {
+    return std::all_of(others.begin(), others.end(), [&](std::u16string_view other) {
+      const std::span<const AsciiWord> rows = AsciiWordRows(other);
+      return std::any_of(rows.begin(), rows.end(),
+                         [&](const AsciiWord& row) { return row.language == language; });
+    });
+  });
+}
+
 bool JoinsCliticToItsWord(std::u16string_view clitic, std::u16string_view word) {
   const std::span<const uint8_t> languages = WordLanguages(clitic);
   const std::span<const AsciiWord> ascii = AsciiWordRows(word);

@@ -230,6 +230,10 @@ bool AreWordsOfOneLanguage(std::span<const std::u16string_view> words);
 // writes one of `others`, words of ASCII letters, too (IsWrittenWordOfAscii): the Icelandic "á" and
 // "hann", not "á" and any of "Accueil", "Contact", "Aide".
 bool IsWordOfLanguageOfAny(std::u16string_view word, std::span<const std::u16string_view> others);
+// Whether some language of the words of `word`, which holds a letter beyond ASCII (IsKnownWord),
+// writes every one of `others`, words of ASCII letters, too (IsWrittenWordOfAscii): the French "à"
+// and "Bonjour", "tous"; false for none.
+bool IsWordOfLanguageOfAll(std::u16string_view word, std::span<const std::u16string_view> others);
 // Whether some language joins `clitic`, a part of a word that an apostrophe joins, with the
 // apostrophe, to its words (IsKnownWord) and writes `word`, the other part, among its commonest
 // words, of ASCII letters (IsCommonWordOfAscii) or beyond: "’s" and "sent" of English, not "l’" and

@@ -384,6 +384,12 @@ TEST(LanguageModelTest, KnowsTheCommonestWordsBeyondAsciiAndClitics) {
   const std::u16string_view french[] = {u"Accueil", u"Contact", u"Aide"};
   EXPECT_TRUE(IsWordOfLanguageOfAny(u"á", icelandic));
   EXPECT_FALSE(IsWordOfLanguageOfAny(u"á", french));
+  // Of all of them: one language that writes the letter alone writes each.
+  const std::u16string_view about_french[] = {u"Bonjour", u"tous"};
+  const std::u16string_view mixed[] = {u"Bonjour", u"heim"};
+  EXPECT_TRUE(IsWordOfLanguageOfAll(u"à", about_french));
+  EXPECT_FALSE(IsWordOfLanguageOfAll(u"à", mixed));
+  EXPECT_FALSE(IsWordOfLanguageOfAll(u"à", {}));
 }
 
 // A word of a language that the commonest words of a line tell over the language that its letters

@@ -237,6 +237,22 @@ constexpr size_t kWordsAboutLetterAlone = 3;
 // weighed with them, and one against a number by the judges of numbers.
 bool ReadsLetterAloneThatItsWordsDoNotWrite(const Reading& reading);
 
+// How rare among the signs of its class (SignOfClassCost) a sign must be for a text to set it
+// between two words seldom: the separators of lists and menus that texts set so ("–", "…", "•",
+// "·", "—") cost 1 to 5.5 bits, the "‡" of Mac Roman 11.5.
+constexpr int64_t kSeldomSetBetweenWords = 8 * kCostScale;
+
+// Whether, wherever `own` and `other`, readings of the same bytes one character a unit, differ,
+// `other` reads a sign that texts set between words seldom (kSeldomSetBetweenWords), beside no
+// number, where `own` reads a letter beyond ASCII alone between two words of ASCII letters that
+// some language writes (IsWrittenWordOfAscii), as a word of a language that writes one of those
+// two and another word of `own` (IsWordOfLanguageOfAll): the "‡" of Mac Roman for the French "à"
+// of windows-1252 in "Bonjour à tous" and "Tea à la mode". The rival reads no other letters, but
+// fewer. Not so where the words about the letter are too few to tell (the "Qui đ!" of IBM852 for
+// the Italian "Qui –!" of Mac Roman), nor where the rival reads a separator ("Uno · dos · tres"
+// of Mac Roman, which windows-1252 reads with the Galician "á").
+bool ReadsSeldomSignForLetterAloneAmidItsWords(std::u16string_view own, std::u16string_view other);
+
 // `text` with a space in place of each character beyond ASCII: what every reading of its bytes in
 // an encoding that reads ASCII as ASCII reads alike.
 std::u16string RestOf(std::u16string_view text);

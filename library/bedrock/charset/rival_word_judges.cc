@@ -99,6 +99,57 @@ bool ReadsLetterAloneThatItsWordsDoNotWrite(const Reading& reading) {
   });
 }
 
+namespace {
+
+// The word of ASCII letters, of two letters or more, that some language writes
+// (IsWrittenWordOfAscii), that stands right before the character at `at` of `text` (`before`) or
+// right after it, a space or more between; none where there is no such word.
+std::optional<std::u16string_view> WrittenWordBeside(std::u16string_view text, size_t at,
+                                                     bool before) {
+  size_t letter = at;
+  if (before) {
+    while (letter > 0 && text[letter - 1] == u' ') --letter;
+    if (letter == at || letter == 0) return std::nullopt;
+    --letter;
+  } else {
+    ++letter;
+    while (letter < text.size() && text[letter] == u' ') ++letter;
+    if (letter == at + 1 || letter == text.size()) return std::nullopt;
+  }
+  if (!IsLetter(text[letter])) return std::nullopt;
+  const std::u16string_view word = LetterRunAt(text, letter).Of(text);
+  if (word.size() < 2 || !IsWrittenWordOfAscii(word)) return std::nullopt;
+  return word;
+}
+
+}  // namespace
+
+bool ReadsSeldomSignForLetterAloneAmidItsWords(std::u16string_view own, std::u16string_view other) {
+  if (own.size() != other.size() || own == other) return false;
+  std::vector<std::u16string_view> words;
+  ForEachLetterRun(own, [&](LetterRun run) {
+    const std::u16string_view word = run.Of(own);
+    if (word.size() >= 2 && IsWrittenWordOfAscii(word)) words.push_back(word);
+  });
+  return ForEachPlaceApart(own, other, [&](size_t at) {
+    const LetterRun run = LetterRunAt(own, at);
+    if (own[at] < 0x80 || run.end - run.start != 1 || !IsSeenSign(other[at]) ||
+        SignOfClassCost(other[at]) < kSeldomSetBetweenWords || StandsBesideNumber(other, at)) {
+      return false;
+    }
+    const std::optional<std::u16string_view> about[] = {WrittenWordBeside(own, at, true),
+                                                        WrittenWordBeside(own, at, false)};
+    if (!about[0] || !about[1]) return false;
+    const std::u16string_view letter = own.substr(at, 1);
+    return std::any_of(std::begin(about), std::end(about), [&](const auto& word) {
+      return std::any_of(words.begin(), words.end(), [&](std::u16string_view second) {
+        const std::u16string_view pair[] = {*word, second};
+        return second.data() != word->data() && IsWordOfLanguageOfAll(letter, pair);
+      });
+    });
+  });
+}
+
 int64_t WordsOfNoLanguageIn(std::u16string_view text, UScriptCode script) {
   int64_t found = 0;
   ForEachLetterRun(text, [&](LetterRun run) {
