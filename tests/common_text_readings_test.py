@@ -1053,6 +1053,30 @@ CASES = {
     "windows-1252": (["O Vovô chegou ontem."], "mac_roman", "windows-1252", RIGHT_OR_WARNED),
     "a Portuguese word of Mac Roman that ends in the byte of a trademark under a declaration of "
     "ISO-8859-1": (["O Vovô chegou ontem."], "mac_roman", "iso-8859-1", RIGHT_OR_WARNED),
+    # A sign set after a word where Mac Roman reads there the last letter of a word of the language
+    # that writes the most of the rest's words ("Bisavô", "Vovô" and "Vovó" of Portuguese, "ganó"
+    # of Spanish), or, after small letters, a letter that that language's words end with ("metrô",
+    # which no table holds): undeclared and under a declaration of windows-1252, the reading is in
+    # doubt. A name before a mark of names, or a word of the rest's language before a sign set
+    # after words, reads quietly.
+    **{f"a Portuguese word of Mac Roman that ends in the byte of a trademark: {line}": (
+        [line], "mac_roman", "windows-1252", RIGHT_OR_WARNED)
+       for line in ("Vamos de metrô hoje.", "Hoje o Bisavô veio.", "Vovô e Vovó vieram.")},
+    "a Spanish verb of Mac Roman that ends in the byte of a dash": (
+        ["Juan ganó."], "mac_roman", "windows-1252", RIGHT_OR_WARNED),
+    "a word before a trademark under a declaration of windows-1252": (
+        ["Use the word™ here."], "cp1252", "windows-1252", QUIET_AS_DECLARED),
+    "a name before a trademark amid German words": (["Windows™ und Office™"], "cp1252", None,
+                                                     QUIET),
+    # A letter alone that only languages writing fewer of the words about it than another write
+    # ("á" of Czech and Portuguese, which write "Start" or "Inicio" and "Contacto"): the menus of
+    # Mac Roman, whose "·" windows-1252 reads "á".
+    **{f"a menu of Mac Roman: {line}": ([line], "mac_roman", None, RIGHT_OR_WARNED)
+       for line in ("Start · Kontakt · Hilfe", "Inicio · Contacto · Ayuda")},
+    # A letter that none of the languages that write the rest's words writes, in a word of no
+    # language, where a rival reads one that they write: CP852's "dziť" for the Polish "dziś".
+    "a Polish letter of windows-1250 at a word's end amid few words": (
+        ["Jest dziś."], "cp1250", None, RIGHT_OR_WARNED),
     # Names and syllables that tell no language around a word of none either way: the model alone
     # makes the Turkish "eğitmeni" 6 bits likelier than the declared "eðitmeni".
     "a Turkish word amid names under a declaration of windows-1252": (

@@ -8,8 +8,8 @@ from .characters import (
 from .corpora import HELP_CATALOG_NAMES, currency_signs, currency_words_after_amounts
 from .words import (
     DOCUMENTATION_LANGUAGE, ascii_words, clitic_costs, clitic_hosts, documentation_joins,
-    joined_words, joins_of, letters_alone, listed_apostrophe_words, listed_ascii_words,
-    listed_words, mark_variants, prose_letters, word_of_no_language_cost,
+    joined_words, joins_of, letters_alone, letters_ending_words, listed_apostrophe_words,
+    listed_ascii_words, listed_words, mark_variants, prose_letters, word_of_no_language_cost,
     word_of_no_language_costs)
 from .models import OFTEN_TRIPLE, kept_clitics
 from .signs import alone_before_numbers
@@ -189,8 +189,9 @@ def word_tables(names, texts_of, models, help):
     each, and apart those of its word list that its catalogs and help write (ascii_words), by their
     hashes and the numbers of their languages; of each letter that the help of a language writes as
     the letter above the number of the language, sorted, and the numbers of the languages whose help
-    there is; and of the clitics' costs of the catalogs and the help. The clitics kept of the
-    packages' documentation and the words that it joins to many of them (clitic_hosts) are words of
+    there is; of each letter that ends words of a language (letters_ending_words) so; and of the
+    clitics' costs of the catalogs and the help. The clitics kept of the packages' documentation
+    and the words that it joins to many of them (clitic_hosts) are words of
     DOCUMENTATION_LANGUAGE, and their costs count beside."""
     commonest = {(word_hash(w), index) for index, m in enumerate(models) for w in m.words}
     help_of = {HELP_CATALOG_NAMES.get(language, language): pages
@@ -225,6 +226,11 @@ def word_tables(names, texts_of, models, help):
                     sorted((s, index) for index, letters in prose.items() for s in letters)), "};",
             "constexpr uint8_t kProseLanguages[] = {",
             wrapped(f"{index}," for index in sorted(prose)), "};"]
+    ending = letters_ending_words(names, texts_of)
+    out += ["constexpr uint32_t kLettersEndingWords[] = {",
+            wrapped(f"0x{(s << 8) | index:X}," for s, index in
+                    sorted((s, index) for index, letters in ending.items() for s in letters)),
+            "};"]
     joins_of_languages = list(enumerate(joins))
     if DOCUMENTATION_LANGUAGE in names:
         joins_of_languages.append((names.index(DOCUMENTATION_LANGUAGE), documentation_joins()))

@@ -385,3 +385,33 @@ def letters_alone(texts_of):
             if c > 0 or (c < 0 and alone[s] >= MIN_ALONE):
                 found[s, index] = c
     return found
+
+
+# How often a letter beyond ASCII must end the words of a language's catalogs, or how many words of
+# its word list it must end, for the language to be one that ends words with it. The catalogs are
+# messages of programs, which seldom write the words of everyday prose that end so (the Portuguese
+# "avô", "metrô", "robô" are in none of them); a list tells no frequency, but ten words of it that
+# end with the letter are no foreign word nor slip ("allô" of French is one of five).
+ENDING_SHARE = 1 / 2000
+ENDING_LISTED = 10
+
+
+def letters_ending_words(names, texts_of):
+    """The letters beyond ASCII that end words of each language of `names` (whose catalogs are
+    `texts_of`): ENDING_SHARE of the words of its catalogs, or ENDING_LISTED words of its word list
+    (listed_words). {number of the language: set of symbols}."""
+    found = {}
+    for index, (name, texts) in enumerate(zip(names, texts_of)):
+        ending, words = collections.Counter(), 0
+        for text in texts:
+            row = symbols(text)
+            for s, after in zip(row, row[1:]):
+                if s >= 0x80 and after < 0x20:
+                    ending[s] += 1
+            words += word_count(text)
+        listed = collections.Counter(word[-1] for word in listed_words(name) or ())
+        letters = {s for s, n in ending.items() if n >= ENDING_SHARE * max(words, 1)}
+        letters |= {s for s, n in listed.items() if s >= 0x80 and n >= ENDING_LISTED}
+        if letters:
+            found[index] = letters
+    return found

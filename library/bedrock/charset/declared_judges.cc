@@ -144,6 +144,7 @@ constexpr DoubtJudge kDeclaredRivalJudges[] = {
     DeclaredReadsLetterGluedToNumber,
     DeclaredReadsLettersOfOtherProse,
     DeclaredReadsSignForWordsEnd,
+    DeclaredReadsSignAfterWordForLastLetter,
     DeclaredReadsLetterForSignSetBesideWord,
     DeclaredReadsSignBesideWordOfNoLanguage,
     DeclaredReadsLetterForSignBesideNumber,

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string_view>
+#include <vector>
 
 #include "bedrock/charset/encoding_detection_internal.h"
 
@@ -46,6 +47,32 @@ bool ReadsCapitalForDash(std::u16string_view own, std::u16string_view other);
 // signs that typography sets after a word: the ellipsis and dashes, an apostrophe or a quotation
 // mark, the trademark after a name.
 bool ReadsSignForWordsEnd(const Reading& own, const Reading& other);
+
+// How many words of a rest tell the languages that write the most of them: more tell no other, and
+// would cost a lookup in each language's tables apiece.
+inline constexpr int kWordsTellingLanguages = 64;
+
+// The languages that write the most of the first kWordsTellingLanguages words of `words` (each
+// followed by a space) but `left_out`, one of them at least: of ASCII letters a word that its texts
+// write (IsWrittenWordOfAscii), beyond ASCII one of its words (IsKnownWord). None where none writes
+// one. A rest of everyday words ("Hoje o ... veio.") holds words that the catalogs never write
+// ("veio"), so that few languages write all of them, and the model may weigh it likeliest as a
+// language that writes none ("o" and "veio" as Lithuanian).
+std::vector<std::string_view> LanguagesWritingMostWords(std::u16string_view words,
+                                                        std::u16string_view left_out = {});
+
+// Whether `own`, a reading of the bytes that `other` reads one character a unit too, sets a sign
+// that typography sets after a word (IsSetAfterWord: a dash, the ellipsis, a mark of names) right
+// after letters that are no word of a language that the rest of the text may be of
+// (RestLanguages::OfRestOrNear, LanguagesWritingEveryWord), where `other` reads there a small
+// letter that ends a word of that language: one of its words (the Portuguese "Bisavô" and "Vovô",
+// the Spanish "ganó", where windows-1252 reads the "Bisav™", "Vov™" and "gan—" of Mac Roman's
+// bytes), or, after small letters alone before a mark of names, whose word no name is, a letter
+// that its words end with often (EndsWordsWith: "metrô" for "metr™"). A name before the mark is a
+// word of no language ("Thunderbird™", whose "ô" no language ends "Thunderbird" with) or one of
+// the rest's ("Merci™"), and a word before a dash one of the rest's ("Report— see below", where
+// Mac Roman reads the Spanish "Reportó" amid English).
+bool ReadsSignAfterWordForLastLetter(const Reading& own, const Reading& other);
 
 // Whether `other`, a reading of the same bytes as `own` one character a byte, reads a letter of
 // another script wherever `own` reads a letter that it does not, and does so somewhere: the

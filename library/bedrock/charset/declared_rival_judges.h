@@ -114,6 +114,11 @@ RivalVerdict DeclaredReadsLettersOfOtherProse(const Reading& own, const Reading&
 // the language writes there (ReadsSignForWordsEnd).
 RivalVerdict DeclaredReadsSignForWordsEnd(const Reading& own, const Reading& other);
 
+// So it is where the declared reading reads a sign set after a word where the rival reads a letter
+// that ends a word of the rest's language (ReadsSignAfterWordForLastLetter): the "metr™" of
+// windows-1252 for the Portuguese "metrô" of Mac Roman.
+RivalVerdict DeclaredReadsSignAfterWordForLastLetter(const Reading& own, const Reading& other);
+
 // So it is where the declared reading reads a word of no language's (IsWordOfSomeLanguage) over a
 // letter for which the rival reads a sign that typography sets there: a dash or an ellipsis after
 // a word, the trademark after a name (FollowsWordAsTypography), an apostrophe between two letters

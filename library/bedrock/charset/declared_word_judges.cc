@@ -55,6 +55,73 @@ bool ReadsSignForWordsEnd(const Reading& own, const Reading& other) {
   return reads;
 }
 
+namespace {
+
+// Whether `letters` hold no capital: a mark of names after them follows no name, which starts with
+// one.
+bool HoldsNoCapital(std::u16string_view letters) {
+  return std::none_of(letters.begin(), letters.end(), [](char16_t c) { return u_isupper(c); });
+}
+
+}  // namespace
+
+std::vector<std::string_view> LanguagesWritingMostWords(std::u16string_view words,
+                                                        std::u16string_view left_out) {
+  const std::vector<std::string_view> all = LanguagesNear(u"", 0);
+  std::vector<int> written(all.size(), 0);
+  int counted = 0;
+  for (size_t start = 0; start < words.size() && counted < kWordsTellingLanguages;) {
+    const size_t end = std::min(words.find(u' ', start), words.size());
+    const std::u16string_view word = words.substr(start, end - start);
+    start = end + 1;
+    if (word.empty() || word == left_out) continue;
+    ++counted;
+    for (size_t l = 0; l < all.size(); ++l) {
+      written[l] +=
+          HoldsBeyondAscii(word) ? IsKnownWord(word, all[l]) : IsWrittenWordOfAscii(word, all[l]);
+    }
+  }
+  std::vector<std::string_view> most;
+  const int count = *std::max_element(written.begin(), written.end());
+  if (count == 0) return most;
+  for (size_t l = 0; l < all.size(); ++l) {
+    if (written[l] == count) most.push_back(all[l]);
+  }
+  return most;
+}
+
+bool ReadsSignAfterWordForLastLetter(const Reading& own, const Reading& other) {
+  const std::u16string_view text = own.text;
+  if (text.size() != other.text.size()) return false;
+  std::optional<AlikeRest> rest;
+  return AnyPlaceApart(text, other.text, [&](size_t i) {
+    if (i == 0 || text[i] < 0x80 || !IsSetAfterWord(text[i]) || !IsLetter(text[i - 1]) ||
+        !u_islower(other.text[i]) ||
+        (i + 1 < text.size() && (IsLetter(text[i + 1]) || IsLetter(other.text[i + 1])))) {
+      return false;
+    }
+    if (!rest) rest = AlikeRestOf(own, other);
+    const std::u16string_view letters = LetterRunAt(text, i - 1).Of(text);
+    const std::u16string_view word = LetterRunAt(other.text, i).Of(other.text);
+    const bool small_name = IsMarkOfName(text[i]) && HoldsNoCapital(letters);
+    std::vector<std::string_view> languages = LanguagesWritingMostWords(rest->words, letters);
+    if (languages.empty()) {
+      languages = RestLanguages{.told = LanguageOfRest(*rest), .near = LanguagesNearRest(*rest)}
+                      .OfRestOrNear();
+    }
+    // Letters that are a word of one of them ("Hoje" of "Hoje— © 1500 aqui.", where Mac Roman
+    // reads the Spanish "Hojeó"; "word" of "Use the word™ here.") end where the sign stands.
+    if (std::ranges::any_of(languages, [&](std::string_view language) {
+          return IsWrittenWordAt(text, i - 1, language);
+        })) {
+      return false;
+    }
+    return std::ranges::any_of(languages, [&](std::string_view language) {
+      return IsKnownWord(word, language) || (small_name && EndsWordsWith(other.text[i], language));
+    });
+  });
+}
+
 RestLanguages RestLanguagesOf(const Reading& own, const Reading& other) {
   const AlikeRest rest = AlikeRestOf(own, other);
   return {.told = LanguageOfRest(rest), .near = LanguagesNearRest(rest), .words = rest.words};
@@ -185,6 +252,11 @@ RivalVerdict DeclaredReadsSignForWordsEnd(const Reading& own, const Reading& oth
   return std::nullopt;
 }
 
+RivalVerdict DeclaredReadsSignAfterWordForLastLetter(const Reading& own, const Reading& other) {
+  if (ReadsSignAfterWordForLastLetter(own, other)) return true;
+  return std::nullopt;
+}
+
 RivalVerdict DeclaredReadsLetterForSignSetBesideWord(const Reading& own, const Reading& other) {
   std::optional<std::vector<std::string_view>> languages;
   const bool reads = AnyPlaceApart(own.text, other.text, [&](size_t i) {
@@ -245,9 +317,7 @@ RivalVerdict DeclaredReadsSignBesideWordOfNoLanguage(const Reading& own, const R
       if (!rest) rest = RestLanguagesOf(own, other);
       const std::u16string_view letters = LetterRunAt(text, i - 1).Of(text);
       const std::u16string_view rivals = LetterRunAt(other.text, i).Of(other.text);
-      const bool no_name =
-          IsMarkOfName(text[i]) &&
-          std::none_of(letters.begin(), letters.end(), [](char16_t c) { return u_isupper(c); });
+      const bool no_name = IsMarkOfName(text[i]) && HoldsNoCapital(letters);
       if (!rest->told) {
         const bool by_chance = letters.size() == 2 && !HoldsBeyondAscii(letters) &&
                                WordsOfSomeLanguageReadOtherwise(other.text, text) > 1;

@@ -258,6 +258,8 @@ constexpr RivalJudge kRivalJudges[] = {
     LeavesOutSignsOfNumbers,
     ReadsSignsOfOtherScriptForLetters,
     IsFarLessLikely,
+    ReadsSignAfterWordForLetterAtWordsEnd,
+    ReadsLettersThatItsWordsDoNotWrite,
     ReadsOtherwiseOpeningCapitalsAlone,
     ReadsLetterAloneForFraction,
     ReadsLetterForSymbolAtWordsEnd,

@@ -58,6 +58,9 @@ RivalVerdict ReadsLettersForSignsOfNumbers(const LikeliestWeighed& best, const R
 RivalVerdict ReadsLettersOfItsProse(const LikeliestWeighed& best, const Reading& rival);
 RivalVerdict ReadsSignForLetterAtWordsEnd(const LikeliestWeighed& best, const Reading& rival);
 RivalVerdict ReadsLetterForSymbolAtWordsEnd(const LikeliestWeighed& best, const Reading& rival);
+RivalVerdict ReadsSignAfterWordForLetterAtWordsEnd(const LikeliestWeighed& best,
+                                                   const Reading& rival);
+RivalVerdict ReadsLettersThatItsWordsDoNotWrite(const LikeliestWeighed& best, const Reading& rival);
 RivalVerdict ReadsBlankForLetter(const LikeliestWeighed& best, const Reading& rival);
 RivalVerdict ReadsOtherwiseOpeningCapitalsAlone(const LikeliestWeighed& best, const Reading& rival);
 RivalVerdict ReadsNoWords(const LikeliestWeighed& best, const Reading& rival);

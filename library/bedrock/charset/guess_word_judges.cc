@@ -64,6 +64,55 @@ RivalVerdict ReadsSignForLetterAtWordsEnd(const LikeliestWeighed& best, const Re
   return std::nullopt;
 }
 
+// Near in likelihood, the likeliest is a guess where it reads a sign set after a word where a
+// rival reads a letter that ends a word of the rest's language (ReadsSignAfterWordForLastLetter):
+// the "metr™", "Bisav™" and "gan—" of windows-1252 for the Portuguese "metrô" and "Bisavô" and the
+// Spanish "ganó" of Mac Roman.
+RivalVerdict ReadsSignAfterWordForLetterAtWordsEnd(const LikeliestWeighed& best,
+                                                   const Reading& rival) {
+  if (ReadsSignAfterWordForLastLetter(best.reading, rival)) return true;
+  return std::nullopt;
+}
+
+// Near in likelihood, the likeliest is a guess where, at each place where the two read other
+// characters, it reads a letter that none of the languages that write the most of the rest's
+// words writes (LanguagesWritingMostWords; WritesInProse, or where a language has no prose to
+// tell, WritesLetter) in a word of no language, where the rival reads a letter that one of them
+// writes: the "dziť" of CP852, weighed as Slovak, for the Polish "dziś" of windows-1250 in "Jest
+// dziś.", whose "Jest" Polish writes and the model weighs too few letters to tell. Not the
+// Albanian "Unë" and "këtu" of "Unë jam këtu.", whose "jam" Lithuanian writes too, nor a letter
+// against a number, which the judges of numbers weigh ("ì250").
+RivalVerdict ReadsLettersThatItsWordsDoNotWrite(const LikeliestWeighed& best,
+                                                const Reading& rival) {
+  const std::u16string_view own = best.reading.text;
+  const std::u16string_view other = rival.text;
+  const auto letter_of_no_word = [&](size_t i) {
+    const LetterRun run = LetterRunAt(own, i);
+    return IsLetter(own[i]) && IsLetter(other[i]) && !IsWordOfSomeLanguage(run.Of(own)) &&
+           !(run.start > 0 && IsAsciiDigit(own[run.start - 1])) &&
+           !(run.end < own.size() && IsAsciiDigit(own[run.end]));
+  };
+  if (own.size() != other.size() || own == other ||
+      !ForEachPlaceApart(own, other, letter_of_no_word)) {
+    return std::nullopt;
+  }
+  const std::vector<std::string_view> languages =
+      LanguagesWritingMostWords(AlikeRestOf(best.reading, rival).words);
+  if (languages.empty()) return std::nullopt;
+  // The catalogs hold the names of every land, whose letters a language's prose never writes (the
+  // "ř" of Dutch): where there is prose, it tells.
+  const auto writes = [&](char16_t letter) {
+    return std::any_of(languages.begin(), languages.end(), [&](std::string_view language) {
+      return WritesInProse(letter, language).value_or(WritesLetter(letter, language));
+    });
+  };
+  if (ForEachPlaceApart(own, other,
+                        [&](size_t i) { return !writes(own[i]) && writes(other[i]); })) {
+    return true;
+  }
+  return std::nullopt;
+}
+
 namespace {
 
 // Whether texts set `c`, a sign, right after a word's last letter: a mark that ends a sentence or

@@ -311,14 +311,15 @@ bool AreWordsOfOneLanguage(std::span<const std::u16string_view> words) {
   });
 }
 
-bool IsWordOfLanguageOfAny(std::u16string_view word, std::span<const std::u16string_view> others) {
+bool IsWordOfLanguageOfMost(std::u16string_view word, std::span<const std::u16string_view> others) {
+  std::array<int, kLanguages> written{};
+  for (const std::u16string_view other : others) {
+    for (const AsciiWord& row : AsciiWordRows(other)) ++written[row.language];
+  }
+  const int most = *std::max_element(written.begin(), written.end());
   const std::span<const uint8_t> languages = WordLanguages(word);
-  return std::any_of(others.begin(), others.end(), [&](std::u16string_view other) {
-    const std::span<const AsciiWord> rows = AsciiWordRows(other);
-    return std::any_of(rows.begin(), rows.end(), [&](const AsciiWord& row) {
-      return std::find(languages.begin(), languages.end(), row.language) != languages.end();
-    });
-  });
+  return most > 0 && std::any_of(languages.begin(), languages.end(),
+                                 [&](uint8_t language) { return written[language] == most; });
 }
 
 bool IsWordOfLanguageOfAll(std::u16string_view word, std::span<const std::u16string_view> others) {
@@ -432,6 +433,14 @@ std::optional<bool> WritesInProse(char32_t letter, std::string_view language) {
   const uint32_t key =
       (static_cast<uint32_t>(SymbolOf(letter)) << 8) | static_cast<uint32_t>(*index);
   return std::binary_search(std::begin(kProseLetters), std::end(kProseLetters), key);
+}
+
+bool EndsWordsWith(char32_t letter, std::string_view language) {
+  const std::optional<size_t> index = LanguageIndex(language);
+  if (!index) return false;
+  const uint32_t key =
+      (static_cast<uint32_t>(SymbolOf(letter)) << 8) | static_cast<uint32_t>(*index);
+  return std::binary_search(std::begin(kLettersEndingWords), std::end(kLettersEndingWords), key);
 }
 
 int64_t WordOfNoLanguageCost() { return kWordOfNoLanguageCost; }

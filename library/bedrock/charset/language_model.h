@@ -226,10 +226,12 @@ bool IsWrittenWordOfAscii(std::u16string_view word, std::string_view language);
 // Whether every one of `words` is so of one language, the same for all ("á", "ég" and "við" of
 // "is"); false for none.
 bool AreWordsOfOneLanguage(std::span<const std::u16string_view> words);
-// Whether some language of the words of `word`, which holds a letter beyond ASCII (IsKnownWord),
-// writes one of `others`, words of ASCII letters, too (IsWrittenWordOfAscii): the Icelandic "á" and
-// "hann", not "á" and any of "Accueil", "Contact", "Aide".
-bool IsWordOfLanguageOfAny(std::u16string_view word, std::span<const std::u16string_view> others);
+// Whether a language of the words of `word`, which holds a letter beyond ASCII (IsKnownWord), is
+// one of those that write the most of `others`, words of ASCII letters (IsWrittenWordOfAscii),
+// one of them at least: the Icelandic "á" and "hann", not "á" and any of "Accueil", "Contact",
+// "Aide", nor "á" and the German "Start", "Kontakt", "Hilfe", one of which Czech and Portuguese,
+// whose catalogs write "á" alone, write too.
+bool IsWordOfLanguageOfMost(std::u16string_view word, std::span<const std::u16string_view> others);
 // Whether some language of the words of `word`, which holds a letter beyond ASCII (IsKnownWord),
 // writes every one of `others`, words of ASCII letters, too (IsWrittenWordOfAscii): the French "à"
 // and "Bonjour", "tous"; false for none.
@@ -292,6 +294,11 @@ bool SomeLanguageWritesLetterBetween(char32_t before, char32_t letter, char32_t 
 // hold the names of every land, so that their tables hold letters that the language's own words
 // never do ("š" of Dutch). Nothing for a language of which there is no such prose.
 std::optional<bool> WritesInProse(char32_t letter, std::string_view language);
+// Whether the words of `language` (a name that Likelihood gives) end with `letter`, a letter
+// beyond ASCII of either case, as often as its catalogs or its word list tell a letter that ends
+// its words (tools/language_model.py): the "ô" of the Portuguese "avô" and "metrô", not of French
+// or German, nor any letter of a language that ends no words so (English).
+bool EndsWordsWith(char32_t letter, std::string_view language);
 // What a reading costs beside its letters for a word beyond ASCII that is so of no language, where
 // another reading of the same bytes reads a word: -log2 of how often the words beyond ASCII of
 // prose of another corpus than the catalogs are none of the tables' (tools/language_model.py).

@@ -379,11 +379,19 @@ TEST(LanguageModelTest, KnowsTheCommonestWordsBeyondAsciiAndClitics) {
   EXPECT_TRUE(JoinsCliticToItsWord(u"l’", u"été"));
   EXPECT_FALSE(JoinsCliticToItsWord(u"l’", u"nea"));
   EXPECT_FALSE(JoinsCliticToItsWord(u"’ís", u"Sent"));
-  // A letter alone is a word of a language of the words about it, or of none of theirs.
+  // A letter alone is a word of one of the languages that write the most of the words about it, or
+  // of none of them.
   const std::u16string_view icelandic[] = {u"Hann", u"er", u"heim"};
   const std::u16string_view french[] = {u"Accueil", u"Contact", u"Aide"};
-  EXPECT_TRUE(IsWordOfLanguageOfAny(u"á", icelandic));
-  EXPECT_FALSE(IsWordOfLanguageOfAny(u"á", french));
+  const std::u16string_view german[] = {u"Start", u"Kontakt", u"Hilfe"};
+  const std::u16string_view spanish[] = {u"Inicio", u"Contacto", u"Ayuda"};
+  EXPECT_TRUE(IsWordOfLanguageOfMost(u"á", icelandic));
+  EXPECT_TRUE(IsWordOfLanguageOfMost(u"à", french));
+  for (const auto& words :
+       {std::span<const std::u16string_view>(french), std::span<const std::u16string_view>(german),
+        std::span<const std::u16string_view>(spanish)}) {
+    EXPECT_FALSE(IsWordOfLanguageOfMost(u"á", words));
+  }
   // Of all of them: one language that writes the letter alone writes each.
   const std::u16string_view about_french[] = {u"Bonjour", u"tous"};
   const std::u16string_view mixed[] = {u"Bonjour", u"heim"};
@@ -636,6 +644,19 @@ TEST(LanguageModelTest, KnowsTheLettersThatALanguagesProseWrites) {
   // Of a language that no such prose is of, nothing is known.
   EXPECT_EQ(WritesInProse(U'ø', "nb"), std::nullopt);
   EXPECT_EQ(WritesInProse(U'ø', "no such language"), std::nullopt);
+}
+
+// Portuguese ends words with "ô" ("avô", "metrô"), which neither English nor German nor French
+// does; Spanish with "ó" ("habló"), in either case.
+TEST(LanguageModelTest, KnowsTheLettersThatEndALanguagesWords) {
+  for (const std::string_view language : {"pt", "pt_BR"}) {
+    EXPECT_TRUE(EndsWordsWith(U'ô', language)) << language;
+  }
+  EXPECT_TRUE(EndsWordsWith(U'ó', "es"));
+  EXPECT_TRUE(EndsWordsWith(U'Ó', "es"));
+  for (const std::string_view language : {"en_GB", "de", "fr", "no such language"}) {
+    EXPECT_FALSE(EndsWordsWith(U'ô', language)) << language;
+  }
 }
 
 }  // namespace

@@ -230,11 +230,12 @@ constexpr int64_t kWordsAloneNear = 4 * kCostScale;
 constexpr size_t kWordsAboutLetterAlone = 3;
 
 // Whether `reading`, whose letters beyond ASCII are Latin letters alone, none against a digit,
-// reads one as a word that no language of which one of its words of ASCII letters is a word writes
-// (IsWordOfLanguageOfAny), where it holds kWordsAboutLetterAlone such words or more to tell it:
-// the Galician "á" that windows-1252 reads for the "·" of Mac Roman in "Accueil · Contact · Aide",
-// not the "à" of "Il est à Paris". A letter alone amid words of other letters beyond ASCII is
-// weighed with them, and one against a number by the judges of numbers.
+// reads one as a word that none of the languages that write the most of its words of ASCII letters
+// writes (IsWordOfLanguageOfMost), where it holds kWordsAboutLetterAlone such words or more to
+// tell it: the Galician "á" that windows-1252 reads for the "·" of Mac Roman in "Accueil · Contact
+// · Aide" and "Start · Kontakt · Hilfe", not the "à" of "Il est à Paris". A letter alone amid words
+// of other letters beyond ASCII is weighed with them, and one against a number by the judges of
+// numbers.
 bool ReadsLetterAloneThatItsWordsDoNotWrite(const Reading& reading);
 
 // How rare among the signs of its class (SignOfClassCost) a sign must be for a text to set it

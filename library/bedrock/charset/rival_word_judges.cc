@@ -95,7 +95,7 @@ bool ReadsLetterAloneThatItsWordsDoNotWrite(const Reading& reading) {
   });
   if (beyond_in_words || words.size() < kWordsAboutLetterAlone) return false;
   return std::any_of(alone.begin(), alone.end(), [&](std::u16string_view letter) {
-    return !IsWordOfLanguageOfAny(letter, words);
+    return !IsWordOfLanguageOfMost(letter, words);
   });
 }
 
