@@ -1077,6 +1077,10 @@ CASES = {
     # language, where a rival reads one that they write: CP852's "dziť" for the Polish "dziś".
     "a Polish letter of windows-1250 at a word's end amid few words": (
         ["Jest dziś."], "cp1250", None, RIGHT_OR_WARNED),
+    # Bytes of ISO-8859-2 that are well-formed UTF-8 gluing an Arabic letter to Latin ones ("ھas"
+    # for "Úžas"), where ISO-8859-2 and windows-1250 read letters that their language writes.
+    "a Czech word of ISO-8859-2 that is UTF-8 by chance": (["Úžas!"], "iso8859_2", "iso-8859-2",
+                                                             QUIET_AS_DECLARED),
     # Names and syllables that tell no language around a word of none either way: the model alone
     # makes the Turkish "eğitmeni" 6 bits likelier than the declared "eðitmeni".
     "a Turkish word amid names under a declaration of windows-1252": (

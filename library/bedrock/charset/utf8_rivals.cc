@@ -77,15 +77,23 @@ bool GluesScriptsInWord(std::u16string_view text) {
   return false;
 }
 
-// Whether each word of `text` that holds a letter beyond ASCII is a word of some language, and one
-// of a letter a word of `language`: the "à" of French, not the "ë" of Albanian that Mac Roman's
-// "5 k–ë" reads amid English for the UTF-8 "5 kБ".
+// Whether each word of `text` that holds a letter beyond ASCII is a word of some language, or of
+// letters that `language` writes each, and one of a letter a word of `language`: the "à" of French
+// and the Czech "Úžas" that the tables miss (for the UTF-8 "ھas" that glues an Arabic letter to
+// Latin ones), not the "ë" of Albanian that Mac Roman's "5 k–ë" reads amid English for the UTF-8
+// "5 kБ".
 bool WordsBeyondAsciiAreWords(std::u16string_view text, std::string_view language) {
   bool all = true;
   ForEachLetterRun(text, [&](LetterRun run) {
     const std::u16string_view word = run.Of(text);
-    all = all && (!HoldsBeyondAscii(word) ||
-                  (word.size() == 1 ? IsKnownWord(word, language) : IsWordOfSomeLanguage(word)));
+    if (!all || !HoldsBeyondAscii(word)) return;
+    if (word.size() == 1) {
+      all = IsKnownWord(word, language);
+      return;
+    }
+    all = IsWordOfSomeLanguage(word) || std::all_of(word.begin(), word.end(), [&](char16_t c) {
+            return c < 0x80 || WritesLetter(c, language);
+          });
   });
   return all;
 }
