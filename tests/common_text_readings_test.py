@@ -1376,6 +1376,10 @@ CASES = {
         ["Die Dateien bündelte er gestern."], "cp850", "windows-1252", QUIET),
     "an Italian line of Mac Roman under a declaration of windows-1252": (
         ["Il certificato è diverso."], "mac_roman", "windows-1252", QUIET),
+    # A letter for such a byte in a word of no language (the "gelüscht" of CP852) is as likely a
+    # damaged byte: it is read with a warning, declared or not.
+    "a stray byte of windows-1252 within a German word": (
+        ["Die Datei wurde gel\ufffdscht."], "cp1252+stray", "windows-1252", RIGHT_OR_WARNED),
     # Where such a letter within a word does not make the other reading likelier, the declaration
     # is followed with the warning: its reading may have lost a letter.
     **{f"a Dutch word of {name} under a declaration of {declared}": (

@@ -322,7 +322,12 @@ Encoding Declaration::WithUnreadBytes(const Reading& own, const std::vector<Read
           ? best.likelihood.cost - best.prior < CostWithSignsForUnread(own, syntax)
           : best.likelihood.cost - (DiffersAtUnreadAlone(own.text, best.text) ? best.prior : 0) <
                 own.likelihood.cost;
-  if (belied) return GivenUpFor(best, readings, syntax, in_doubt);
+  // Given up in doubt where the letter read for an unread byte makes a word of no language: it is
+  // as likely a damaged byte of the declared encoding.
+  if (belied) {
+    return GivenUpFor(best, readings, syntax,
+                      in_doubt || ReadsLetterOfNoWordForUnread(own.text, best.text));
+  }
   // A code point for private use that the declared reading keeps is counted by no warning of
   // unread bytes, and the other reading reads a letter for it: followed with the warning.
   return ReadsLetterForUnread(own.text, best.text, true) ||

@@ -70,6 +70,21 @@ bool ReadsLetterForUnread(std::u16string_view own, std::u16string_view other, bo
   return ReadsLetterWhere(own, other, in_word, [](char16_t c) { return IsJunk(c); });
 }
 
+bool ReadsLetterOfNoWordForUnread(std::u16string_view own, std::u16string_view other) {
+  if (own.size() != other.size()) return false;
+  bool found = false;
+  return ForEachPlaceApart(own, other,
+                           [&](size_t i) {
+                             if (own[i] < 0x80 || !IsJunk(own[i])) return false;
+                             found =
+                                 found || (IsLetter(other[i]) && i > 0 && i + 1 < own.size() &&
+                                           IsLetter(own[i - 1]) && IsLetter(own[i + 1]) &&
+                                           !IsWordOfSomeLanguage(LetterRunAt(other, i).Of(other)));
+                             return true;
+                           }) &&
+         found;
+}
+
 bool ReadsLetterForPrivateUse(std::u16string_view own, std::u16string_view other) {
   return ReadsLetterWhere(own, other, false,
                           [](char16_t c) { return IsPrivateUseOfNoEncoding(c); });

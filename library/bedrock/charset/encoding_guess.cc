@@ -477,6 +477,11 @@ DamagedJudgement DamagedReadings(std::string_view part, const std::vector<Readin
       continue;
     }
     if (of_fallback && !MayBeDamagedTextOf(reading, best)) continue;
+    // Where `best` reads otherwise only at its damaged bytes, a letter for one within a word of no
+    // language doubts it, however likelier (ReadsLetterOfNoWordForUnread: "gelüscht").
+    judgement.doubts =
+        judgement.doubts || (as_damaged && !of_fallback && DoubtsAsDamaged(reading, best) &&
+                             ReadsLetterOfNoWordForUnread(reading.text, best.text));
     // Its cost with its signs, its prior aside.
     const int64_t with_signs = CostWithSignsForUnread(reading, syntax) - reading.prior;
     if (best.likelihood.cost - best.prior < with_signs) continue;
