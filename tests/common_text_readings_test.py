@@ -1380,6 +1380,10 @@ CASES = {
     # damaged byte: it is read with a warning, declared or not.
     "a stray byte of windows-1252 within a German word": (
         ["Die Datei wurde gel\ufffdscht."], "cp1252+stray", "windows-1252", RIGHT_OR_WARNED),
+    # Not a letter of a text that holds letters beyond ASCII besides: windows-1252 reads the "Š" of
+    # windows-1250 alike and leaves its "ť" unread, and "Šťastnou" is in no table.
+    "a Czech greeting whose letter windows-1252 leaves unread": (["Šťastnou cestu!"], "cp1250",
+                                                                  None, QUIET),
     # Where such a letter within a word does not make the other reading likelier, the declaration
     # is followed with the warning: its reading may have lost a letter.
     **{f"a Dutch word of {name} under a declaration of {declared}": (

@@ -71,18 +71,15 @@ bool ReadsLetterForUnread(std::u16string_view own, std::u16string_view other, bo
 }
 
 bool ReadsLetterOfNoWordForUnread(std::u16string_view own, std::u16string_view other) {
-  if (own.size() != other.size()) return false;
-  bool found = false;
-  return ForEachPlaceApart(own, other,
-                           [&](size_t i) {
-                             if (own[i] < 0x80 || !IsJunk(own[i])) return false;
-                             found =
-                                 found || (IsLetter(other[i]) && i > 0 && i + 1 < own.size() &&
-                                           IsLetter(own[i - 1]) && IsLetter(own[i + 1]) &&
-                                           !IsWordOfSomeLanguage(LetterRunAt(other, i).Of(other)));
-                             return true;
-                           }) &&
-         found;
+  if (own.size() != other.size() ||
+      std::any_of(own.begin(), own.end(), [](char16_t c) { return c >= 0x80 && !IsJunk(c); })) {
+    return false;
+  }
+  return AnyPlaceApart(own, other, [&](size_t i) {
+    return IsJunk(own[i]) && IsLetter(other[i]) && i > 0 && i + 1 < own.size() &&
+           IsLetter(own[i - 1]) && IsLetter(own[i + 1]) &&
+           !IsWordOfSomeLanguage(LetterRunAt(other, i).Of(other));
+  });
 }
 
 bool ReadsLetterForPrivateUse(std::u16string_view own, std::u16string_view other) {

@@ -26,11 +26,13 @@ bool ReadsOtherwiseThanDeclared(std::u16string_view own, std::u16string_view oth
 // no language's word where `other` reads one of some language (the "\uFFFDxito" of windows-1252
 // for the Portuguese "êxito" of Mac Roman; not "alt\uFFFD.").
 bool ReadsLetterForUnread(std::u16string_view own, std::u16string_view other, bool in_word = false);
-// Whether `other`, of as many units as `own`, reads as `own` does but at bytes that `own` does not
-// read, and for one of them a letter between two letters, in a word of no language: the "gelüscht"
-// of CP852 for a stray 0x81 of windows-1252 in "gel\x81scht", where a byte of a DOS code page
-// makes a word ("bündelte" of CP850 under windows-1252). Not a reading of other letters elsewhere
-// too ("žluťoučký" of windows-1250, whose "ť" windows-1252 leaves unread and whose "ž" it reads).
+// Whether `own`, whose characters beyond ASCII are each one that no text holds (a byte that its
+// encoding does not read), is read by `other`, of as many units, with a letter between two letters
+// for one of them, in a word of no language: the "gelüscht" of CP852 for a stray 0x81 of
+// windows-1252 in "gel\x81scht", a line of ASCII but for a damaged byte, where a byte of a DOS code
+// page makes a word ("bündelte" of CP850 under windows-1252). Not a text that holds letters beyond
+// ASCII besides, as a text of `other`'s encoding does ("Šťastnou cestu!" of windows-1250, whose
+// "Š" windows-1252 reads alike and whose "ť" it leaves unread; "žluťoučký").
 bool ReadsLetterOfNoWordForUnread(std::u16string_view own, std::u16string_view other);
 
 // Whether `other`, a reading of the same bytes as `own` of as many units, reads a letter where
