@@ -304,6 +304,15 @@ CASES = {
     # Esperanto, which never writes the rival's letter.
     "Esperanto of ISO-8859-3 that the commoner windows-1252 reads with a Faroese letter": (
         ["La aŭtoro estas jam for"], "iso8859_3", None, QUIET),
+    # A capital that opens a line, which a rarer encoding reads as a quotation mark that no mate
+    # closes, glued to the word's small letters ("»aba" of IBM855 for the Polish "Żaba", "”smy" of
+    # Mac Cyrillic for "Ósmy"): such a mark opens no quotation, so that no word is read through it.
+    "Polish of windows-1250 whose first capital IBM855 reads as a guillemet": (
+        ["Żaba skacze."], "cp1250", None, QUIET),
+    "Polish of ISO-8859-2 whose first capital IBM855 reads as a guillemet": (
+        ["Żaba skacze."], "iso8859_2", None, QUIET),
+    "Polish of windows-1252 whose first capital Mac Cyrillic reads as a quotation mark": (
+        ["Ósmy raz."], "cp1252", None, RIGHT_OR_WARNED),
     # A heading set in capitals, whose capital of Mac Central European IBM852 reads as a small
     # letter amid the capitals ("PRZEGLäDARKA"), as no word in capitals is written.
     "Polish of Mac Central European set in capitals, that IBM852 reads with a small letter": (

@@ -48,15 +48,15 @@ bool ClosesAfter(std::u16string_view text, char16_t mark, size_t at) {
   return false;
 }
 
-// Whether `text` holds a quotation mark of typography whose mate it does not hold, as the bytes of
-// a letter read in another encoding do ("„окумент" for "Документ", the "„ara" of ISO-8859-16 for
-// the "ċara" of ISO-8859-14). A mark that is its own mate ("”") needs another of itself that may
-// close it (ClosesAfter), and a mark first set right after a letter or a digit closes a quotation,
-// which a mate before it opened ("1500” o 1500”" of ISO-8859-13 for the degrees "1500° o 1500°" of
-// Mac Roman), but after a letter of a script that sets no space between its words (Han, kana,
-// Thai), where a quotation opens right after one as well ("多个“s”命令"), and, in a text of such a
-// script, after a word or a number of another, which its writers glue to the mark as to their own
-// letters ("Ubuntu 8.04‘Hardy Heron’", "不支持finish“connect”命令").
+}  // namespace
+
+// A mark that is its own mate ("”") needs another of itself that may close it (ClosesAfter), and a
+// mark first set right after a letter or a digit closes a quotation, which a mate before it opened
+// ("1500” o 1500”" of ISO-8859-13 for the degrees "1500° o 1500°" of Mac Roman), but after a letter
+// of a script that sets no space between its words (Han, kana, Thai), where a quotation opens right
+// after one as well ("多个“s”命令"), and, in a text of such a script, after a word or a number of
+// another, which its writers glue to the mark as to their own letters ("Ubuntu 8.04‘Hardy Heron’",
+// "不支持finish“connect”命令").
 bool HoldsLoneQuotationMark(std::u16string_view text, bool numbers_open) {
   return std::any_of(
       std::begin(kQuotationMates), std::end(kQuotationMates),
@@ -82,6 +82,8 @@ bool HoldsLoneQuotationMark(std::u16string_view text, bool numbers_open) {
         return true;
       });
 }
+
+namespace {
 
 // Whether `text` holds a capital beyond ASCII right after a small letter, as a byte of a sign read
 // in another encoding does ("rødgrød…" of Mac Roman is the "rædgrædÉ" of ISO-8859-13); the

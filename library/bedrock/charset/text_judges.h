@@ -23,6 +23,11 @@ namespace brevane::docs::charset {
 // (LetterForSignBeforeNumber).
 bool SetsSignsAsWritten(std::u16string_view text, bool numbers_open = false);
 
+// Whether `text` holds a quotation mark of typography whose mate it does not hold, as the bytes of
+// a letter read in another encoding do (SetsSignsAsWritten, `numbers_open` alike): the "»aba" of
+// IBM855 for the Polish "Żaba", the "„окумент" of a reading of "Документ".
+bool HoldsLoneQuotationMark(std::u16string_view text, bool numbers_open = false);
+
 // Whether `text` sets at `at` a letter beyond ASCII with a case against a digit, as no word does.
 bool SetsCasedLetterAgainstDigitAt(std::u16string_view text, size_t at);
 

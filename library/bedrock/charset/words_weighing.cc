@@ -37,7 +37,11 @@ bool ReadsWordOver(std::u16string_view text, size_t start, size_t end, std::stri
                    UScriptCode script, std::u16string_view weighed) {
   for (size_t i = start; i < end;) {
     if (!IsLetter(text[i])) {
-      if (SetAsNoLanguage(text, i, language, true, weighed)) return false;
+      if (SetAsNoLanguage(text, i, language, true, weighed) ||
+          (text[i] >= 0x80 && ClassOf(text[i]) == SymbolClass::kQuotation &&
+           LettersBeside(text, i).before && HoldsLoneQuotationMark(text))) {
+        return false;
+      }
       ++i;
       continue;
     }
