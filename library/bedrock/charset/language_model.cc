@@ -311,15 +311,30 @@ bool AreWordsOfOneLanguage(std::span<const std::u16string_view> words) {
   });
 }
 
+namespace {
+
+// How many fewer of the words about a letter alone a language that writes it alone may write than
+// the language that writes the most of them: the tables hold few of the words of ASCII letters of
+// Icelandic, which writes "í" and "á" alone, so that Danish writes more of "Er dag dag ...
+// fundurinn erum morgun" than it does ("er" and "dag" to "dag").
+constexpr int kWordsBehindMost = 1;
+
+}  // namespace
+
 bool IsWordOfLanguageOfMost(std::u16string_view word, std::span<const std::u16string_view> others) {
   std::array<int, kLanguages> written{};
+  std::vector<uint32_t> counted;
   for (const std::u16string_view other : others) {
+    const uint32_t hash = HashOf(other).hash;
+    if (std::find(counted.begin(), counted.end(), hash) != counted.end()) continue;
+    counted.push_back(hash);
     for (const AsciiWord& row : AsciiWordRows(other)) ++written[row.language];
   }
   const int most = *std::max_element(written.begin(), written.end());
   const std::span<const uint8_t> languages = WordLanguages(word);
-  return most > 0 && std::any_of(languages.begin(), languages.end(),
-                                 [&](uint8_t language) { return written[language] == most; });
+  return most > 0 && std::any_of(languages.begin(), languages.end(), [&](uint8_t language) {
+           return written[language] > 0 && written[language] + kWordsBehindMost >= most;
+         });
 }
 
 bool IsWordOfLanguageOfAll(std::u16string_view word, std::span<const std::u16string_view> others) {

@@ -226,11 +226,11 @@ bool IsWrittenWordOfAscii(std::u16string_view word, std::string_view language);
 // Whether every one of `words` is so of one language, the same for all ("á", "ég" and "við" of
 // "is"); false for none.
 bool AreWordsOfOneLanguage(std::span<const std::u16string_view> words);
-// Whether a language of the words of `word`, which holds a letter beyond ASCII (IsKnownWord), is
-// one of those that write the most of `others`, words of ASCII letters (IsWrittenWordOfAscii),
-// one of them at least: the Icelandic "á" and "hann", not "á" and any of "Accueil", "Contact",
-// "Aide", nor "á" and the German "Start", "Kontakt", "Hilfe", one of which Czech and Portuguese,
-// whose catalogs write "á" alone, write too.
+// Whether a language of the words of `word`, which holds a letter beyond ASCII (IsKnownWord),
+// writes one of `others`, words of ASCII letters (IsWrittenWordOfAscii), each counted once, and no
+// more than one fewer of them than the language that writes the most: the Icelandic "á" and
+// "hann", not "á" and any of "Accueil", "Contact", "Aide", nor "á" and the German "Start",
+// "Kontakt", "Hilfe", one of which Czech and Portuguese, whose catalogs write "á" alone, write.
 bool IsWordOfLanguageOfMost(std::u16string_view word, std::span<const std::u16string_view> others);
 // Whether some language of the words of `word`, which holds a letter beyond ASCII (IsKnownWord),
 // writes every one of `others`, words of ASCII letters, too (IsWrittenWordOfAscii): the French "à"

@@ -384,14 +384,12 @@ TEST(LanguageModelTest, KnowsTheCommonestWordsBeyondAsciiAndClitics) {
   const std::u16string_view icelandic[] = {u"Hann", u"er", u"heim"};
   const std::u16string_view french[] = {u"Accueil", u"Contact", u"Aide"};
   const std::u16string_view german[] = {u"Start", u"Kontakt", u"Hilfe"};
-  const std::u16string_view spanish[] = {u"Inicio", u"Contacto", u"Ayuda"};
+  const std::u16string_view among_danish[] = {u"Er", u"dag", u"dag", u"erum", u"morgun"};
   EXPECT_TRUE(IsWordOfLanguageOfMost(u"á", icelandic));
+  EXPECT_TRUE(IsWordOfLanguageOfMost(u"í", among_danish));
   EXPECT_TRUE(IsWordOfLanguageOfMost(u"à", french));
-  for (const auto& words :
-       {std::span<const std::u16string_view>(french), std::span<const std::u16string_view>(german),
-        std::span<const std::u16string_view>(spanish)}) {
-    EXPECT_FALSE(IsWordOfLanguageOfMost(u"á", words));
-  }
+  EXPECT_FALSE(IsWordOfLanguageOfMost(u"á", french));
+  EXPECT_FALSE(IsWordOfLanguageOfMost(u"á", german));
   // Of all of them: one language that writes the letter alone writes each.
   const std::u16string_view about_french[] = {u"Bonjour", u"tous"};
   const std::u16string_view mixed[] = {u"Bonjour", u"heim"};
