@@ -44,9 +44,9 @@ help, and English's clitics from the documentation too; the classes' costs of ty
 catalogs and LibreOffice's interface, and the signs' costs from those and the help; the letters that
 a language's prose writes and the cost of a word of no language from the help; the known words
 beyond the catalogs' from the word lists and spell dictionaries; the letters that end a language's
-words from its catalogs and its word list ("ô" of Portuguese, from "avô" and "robô" of the list). No test draws its texts from the
-word lists, and the tests that draw texts from the system's catalogs draw them from the packages
-held out.
+words from its catalogs and its word list ("ô" of Portuguese, from "avô" and "robô" of the list).
+No test draws its texts from the word lists, and the tests that draw texts from the system's
+catalogs draw them from the packages held out.
 
     tools/language_model.py
 
