@@ -225,13 +225,13 @@ bool ReadsLettersOfOtherProseThanItsWords(const Reading& own, const Reading& oth
 }
 
 // Whether `own` reads the sign of a currency beside no number where `other`, a reading of the same
-// bytes one character a unit too, reads a bullet set apart between two words, as typography sets
-// one to part them: the "today ¥ meeting" of windows-1252 for the "today • meeting" of Mac Roman.
-// A currency's sign is written beside its amount.
+// bytes one character a unit too, reads a bullet (IsBullet) set apart between two words, as
+// typography sets one to part them: the "today ¥ meeting" of windows-1252 for the "today • meeting"
+// of Mac Roman. A currency's sign is written beside its amount.
 bool ReadsCurrencyForBulletBetweenWords(std::u16string_view own, std::u16string_view other) {
   if (own.size() != other.size()) return false;
   return AnyPlaceApart(own, other, [&](size_t i) {
-    return i >= 1 && i + 1 < own.size() && other[i] == u'\u2022' && other[i - 1] == u' ' &&
+    return i >= 1 && i + 1 < own.size() && IsBullet(other[i]) && other[i - 1] == u' ' &&
            other[i + 1] == u' ' && u_charType(own[i]) == U_CURRENCY_SYMBOL &&
            !StandsBesideNumber(own, i);
   });
