@@ -54,12 +54,12 @@ namespace {
 bool ReadsLettersForSigns(std::u16string_view reading, std::u16string_view other) {
   if (reading.size() != other.size() || reading == other) return false;
   bool found = false;
-  for (size_t i = 0; i < reading.size(); ++i) {
-    if (reading[i] == other[i]) continue;
+  const bool none_reversed = ForEachPlaceApart(reading, other, [&](size_t i) {
     if (ReadsSignInWordOf(reading, other, i)) return false;
     found = found || ReadsSignInWordOf(other, reading, i);
-  }
-  return found;
+    return true;
+  });
+  return none_reversed && found;
 }
 
 // Whether `reading`, a reading of the bytes that `other` reads one character a unit too, reads a
@@ -68,13 +68,10 @@ bool ReadsLettersForSigns(std::u16string_view reading, std::u16string_view other
 // are capitals of windows-1252 ("OpinÉ" for "Opin…", "wordÕs" for "word’s").
 bool ReadsSignForCapitalAfterSmallLetters(std::u16string_view reading, std::u16string_view other) {
   if (reading.size() != other.size()) return false;
-  for (size_t i = 2; i < reading.size(); ++i) {
-    if (reading[i] != other[i] && !IsLetter(reading[i]) && other[i] >= 0x80 &&
-        u_isupper(other[i]) && u_islower(other[i - 1]) && u_islower(other[i - 2])) {
-      return true;
-    }
-  }
-  return false;
+  return AnyPlaceApart(reading, other, [&](size_t i) {
+    return i >= 2 && !IsLetter(reading[i]) && other[i] >= 0x80 && u_isupper(other[i]) &&
+           u_islower(other[i - 1]) && u_islower(other[i - 2]);
+  });
 }
 
 // Whether `reading`, a reading of the bytes that `first` reads one character a unit too, reads
@@ -86,9 +83,11 @@ bool ReadsSignForCapitalAfterSmallLetters(std::u16string_view reading, std::u16s
 bool ReadsLettersOfLanguageOfRest(const Reading& reading, const Reading& first) {
   const std::u16string_view text = reading.text;
   if (text.size() != first.text.size()) return false;
-  for (size_t i = 0; i < text.size(); ++i) {
-    const LetterRun word = LetterRunAt(text, i);
-    if (text[i] != first.text[i] && word.end - word.start < 2) return false;
+  if (!ForEachPlaceApart(text, first.text, [&](size_t i) {
+        const LetterRun word = LetterRunAt(text, i);
+        return word.end - word.start >= 2;
+      })) {
+    return false;
   }
   const std::string_view language = reading.likelihood.language;
   return RestTellsLanguageOfItsLetters(reading, first, AlikeRestOf(reading, first)) &&
@@ -253,10 +252,7 @@ UScriptCode ScriptBeyondAscii(std::u16string_view text) {
 // stray 0x8D, whose letters are the same.
 bool ReadsOtherwiseOnlyForUnread(std::u16string_view own, std::u16string_view other) {
   if (own.size() != other.size() || own == other) return false;
-  for (size_t i = 0; i < own.size(); ++i) {
-    if (own[i] != other[i] && !(own[i] >= 0x80 && IsJunk(own[i]))) return false;
-  }
-  return true;
+  return ForEachPlaceApart(own, other, [&](size_t i) { return own[i] >= 0x80 && IsJunk(own[i]); });
 }
 
 // Whether `best`, of as many units as `reading`, reads a letter wherever `reading` reads a
@@ -290,12 +286,8 @@ Reading WithSignsForUnread(const Reading& reading) {
 bool ReadsLetterOfItsLanguageForUnread(std::u16string_view text, std::u16string_view best,
                                        std::string_view language) {
   if (!ReadsOtherwiseOnlyForUnread(text, best)) return false;
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] != best[i] && !(IsLetter(best[i]) && WritesLetter(best[i], language))) {
-      return false;
-    }
-  }
-  return true;
+  return ForEachPlaceApart(
+      text, best, [&](size_t i) { return IsLetter(best[i]) && WritesLetter(best[i], language); });
 }
 
 // How many of the words of `text`, the text of `reading` with signs for the bytes that it does not
