@@ -1647,6 +1647,11 @@ CASES = {
 CASES.update({f"a Russian line opened by a capital: {line}": ([line], "cp1251", None, QUIET)
               for line in ["Спасибо большое!", "Сколько это стоит?", "Как вас зовут?",
                            "Я не понимаю.", "Счастливого пути!", "Спокойной ночи."]})
+# An everyday line whose first capital a rarer encoding reads as a symbol glued to the word's small
+# letters ("®лка" of Mac Cyrillic for the Russian "Ёлка"), the model making it the likelier by more
+# than the rarer prior: a writer opens a sentence with a capital.
+CASES["a first capital that Mac Cyrillic reads as a symbol, cp1251: Ёлка стоит в углу."] = (
+    ["Ёлка стоит в углу."], "cp1251", None, QUIET)
 # A vulgar fraction of windows-1252 that stands as a quantity amid words, which VISCII reads as
 # the letter "ơ" alone: no word of the text.
 CASES.update({f"a fraction as a quantity: {line}": ([line], "cp1252", None, QUIET)

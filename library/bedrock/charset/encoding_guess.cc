@@ -534,6 +534,44 @@ void PutLikeliestQuotingFirst(std::vector<Reading>& readings, TextSyntax syntax)
   if (taken != readings.end()) std::rotate(readings.begin(), taken, std::next(taken));
 }
 
+namespace {
+
+// Whether writers set `c`, a sign or a blank, before no word: a symbol ("®"), a blank beyond ASCII
+// or a quotation mark that closes ("”", "»"). Dashes, apostrophes, the quotation marks that open
+// and the other punctuation open words as writers set them: "–zweite", "’t is", "‘tis", "«ja",
+// "…und dann".
+bool OpensNoWord(char16_t c) {
+  const std::optional<SymbolClass> sign = ClassOf(c);
+  return sign == SymbolClass::kSymbol || sign == SymbolClass::kOtherSpace ||
+         (sign == SymbolClass::kQuotation && u_charType(c) == U_FINAL_PUNCTUATION);
+}
+
+// Of `readings` (WeighedByWords), one not far less likely than `likeliest`, of an encoding met more
+// often, that reads otherwise only the capitals that open its sentences, where `likeliest` reads
+// each as the same letter small or as a sign that writers set before no word (OpensNoWord) glued to
+// the small letters of its word (DiffersInOpeningCapitalsAlone): the windows-1251 "Ёлка стоит в
+// углу." for the "®лка" of Mac Cyrillic. A writer opens a sentence with a capital, where the
+// model, weighing what follows each character, may make a rare capital dearer than a sign before
+// small letters by more than the rarer encoding's prior; Mac Roman's "’t Is mooi weer." and
+// "–zweite Zeile" stay its own. `likeliest` where none is so.
+const Reading& WithOpeningCapitals(const std::vector<Reading>& readings, const Reading& likeliest) {
+  for (const Reading& reading : readings) {
+    if (reading.likelihood.cost - likeliest.likelihood.cost >= kFarLessLikely) break;
+    if (reading.prior < likeliest.prior &&
+        DiffersInOpeningCapitalsAlone(reading.text, likeliest.text) &&
+        ForEachPlaceApart(
+            reading.text, likeliest.text,
+            [&](size_t at) {
+              return IsLetter(likeliest.text[at]) || OpensNoWord(likeliest.text[at]);
+            })) {
+      return reading;
+    }
+  }
+  return likeliest;
+}
+
+}  // namespace
+
 Encoding Likeliest(std::string_view part, bool whole, TextSyntax syntax, bool in_doubt,
                    bool ascii) {
   std::vector<Reading> damaged_readings;
@@ -544,7 +582,7 @@ Encoding Likeliest(std::string_view part, bool whole, TextSyntax syntax, bool in
     WarnOfGuess(kFallback);
     return {std::string(kFallback), 0};
   }
-  const Reading& likeliest = LikeliestBySigns(readings);
+  const Reading& likeliest = WithOpeningCapitals(readings, LikeliestBySigns(readings));
   // A reading taken for its words over the likeliest is a guess still: its text reads as no
   // language's.
   const Reading* as_words = LikelierAsWords(readings, likeliest, syntax);

@@ -171,38 +171,15 @@ RivalVerdict ReadsBlankForLetter(const LikeliestWeighed& best, const Reading& ri
   return true;
 }
 
-namespace {
-
-// Whether the character at `at` of `text` is a capital that opens a sentence: the text's first
-// character, or one after a mark that ends a sentence and blanks.
-bool OpensSentenceWithCapitalAt(std::u16string_view text, size_t at) {
-  if (!u_isupper(text[at])) return false;
-  size_t before = at;
-  while (before > 0 && IsSpace(text[before - 1])) --before;
-  return before == 0 || (before < at && u_hasBinaryProperty(text[before - 1], UCHAR_S_TERM));
-}
-
-}  // namespace
-
 // A rival that reads otherwise only the capitals that open the likeliest's sentences, each as a
-// sign or a blank glued to the small letters of its word, or as the same letter small, reads no
-// text that a writer writes: Mac Cyrillic's "—пасибо большое!", " ак вас зовут?" and "я не
-// понимаю." for the Russian "Спасибо большое!", "Как вас зовут?" and "Я не понимаю." of
-// windows-1251. No doubt, however near: the two read the same words.
+// sign or a blank glued to the small letters of its word, or as the same letter small
+// (DiffersInOpeningCapitalsAlone), reads no text that a writer writes: Mac Cyrillic's "—пасибо
+// большое!", " ак вас зовут?" and "я не понимаю." for the Russian "Спасибо большое!", "Как вас
+// зовут?" and "Я не понимаю." of windows-1251. No doubt, however near: the two read the same words.
 RivalVerdict ReadsOtherwiseOpeningCapitalsAlone(const LikeliestWeighed& best,
                                                 const Reading& rival) {
-  const std::u16string_view own = best.reading.text;
-  const std::u16string_view other = rival.text;
-  if (own.size() != other.size() || own == other) return std::nullopt;
-  if (!ForEachPlaceApart(own, other, [&](size_t i) {
-        const bool small_follows = i + 1 < own.size() && u_islower(own[i + 1]);
-        return OpensSentenceWithCapitalAt(own, i) &&
-               (other[i] == static_cast<char16_t>(u_tolower(own[i])) ||
-                (small_follows && !IsLetter(other[i])));
-      })) {
-    return std::nullopt;
-  }
-  return false;
+  if (DiffersInOpeningCapitalsAlone(best.reading.text, rival.text)) return false;
+  return std::nullopt;
 }
 
 namespace {

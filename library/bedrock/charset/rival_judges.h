@@ -45,6 +45,13 @@ RivalVerdict FirstVerdict(const Judge (&judges)[N], const Args&... args) {
 bool DiffersInSignsAlone(std::u16string_view text, std::u16string_view other,
                          bool letters_of_no_script = false);
 
+// Whether `other`, a reading of the bytes that `own` reads one character a unit too, reads
+// otherwise only the capitals that open `own`'s sentences (the text's first character, or one after
+// a mark that ends a sentence and blanks), each as a sign or a blank glued to the small letters of
+// its word, or as the same letter small: the "—пасибо" and "я не понимаю." of Mac Cyrillic for the
+// "Спасибо" and "Я не понимаю." of windows-1251.
+bool DiffersInOpeningCapitalsAlone(std::u16string_view own, std::u16string_view other);
+
 // Whether `other`, a reading of the bytes that `own` reads one character a unit too, differs from
 // it only in letters of Romanian that one holds with a cedilla and the other with a comma below
 // ("şi" of ISO-8859-2 and windows-1250, "și" of ISO-8859-16, the same bytes): one letter to its
