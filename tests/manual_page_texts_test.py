@@ -60,7 +60,7 @@ LANGUAGES = ["cs", "da", "de", "es", "fi", "fr", "hr", "hu", "id", "it", "ja", "
 # that word, misread with a warning, counts in its row neither for the program nor for the
 # detector; one read right on every road fails the test until it is taken out, so that the list
 # says what is left.
-PENDING = {("sl", "kasnejša"): "the \"kasnejđa\" of windows-1250"}
+PENDING = {}
 
 # encoding as Python or iconv name it: its name in a declaration, and the wrong declaration of a
 # near encoding that a page saved by another program may carry (one that reads some of its bytes

@@ -254,12 +254,14 @@ bool IsWordOfLanguageOf(std::u16string_view word, std::u16string_view text, int6
 // How many of the words of ASCII letters of a text tell its language over another (below): one
 // may be a name or a term that one language's messages write and another's translate.
 inline constexpr int kWordsTellingItsLanguage = 2;
-// Whether `word` is so of a language that the words of ASCII letters of `text` tell over the one
-// in which `text` costs least (LanguageOfAll): kWordsTellingItsLanguage or more of them are among
-// its commonest words (IsCommonWordOfAscii) and not of that one's, more than are of that one's and
-// not of it. The Croatian "ispiše" amid "samo", "sve", "ostalo" and "ide", where the letters of
-// "fuser samo PID-ove na stdout, a sve ostalo ide na stderr" read likelier as Portuguese.
-bool IsWordOfLanguageItsWordsTell(std::u16string_view word, std::u16string_view text);
+// The languages that `words`, a text's words of ASCII letters, tell over the one in which `rest`,
+// what every reading of the text's bytes reads alike, costs least (LanguageOfAll): those of which
+// kWordsTellingItsLanguage or more of them are among the commonest words (IsCommonWordOfAscii) and
+// not of that one's, more than are of that one's and not of its. The Croatian "samo", "sve" and
+// "ove" of "fuser samo PID-ove na stdout, a sve ostalo ide na stderr", whose letters read likelier
+// as Portuguese; the Slovene "si" and "ni" amid words that read likelier as Bosnian.
+std::vector<std::string_view> LanguagesItsWordsTell(std::span<const std::u16string_view> words,
+                                                    std::u16string_view rest);
 // What `letter`, a letter or a mark, costs in the texts of `language` (a name that Likelihood
 // gives), in 1/kCostScale bits, the pair before it aside: what a letter never seen costs where the
 // tables keep none of the language's; 0 for a language that they do not know.

@@ -398,16 +398,21 @@ TEST(LanguageModelTest, KnowsTheCommonestWordsBeyondAsciiAndClitics) {
   EXPECT_FALSE(IsWordOfLanguageOfAll(u"à", {}));
 }
 
-// A word of a language that the commonest words of a line tell over the language that its letters
-// read likeliest as: the Croatian "ispiše" amid "samo", "sve" and "ove", where the letters of the
-// rest read likelier as Portuguese; not amid words that Portuguese writes as often, nor a word of
-// no language.
-TEST(LanguageModelTest, TellsAWordOfTheLanguageThatTheWordsAboutItTell) {
-  EXPECT_TRUE(IsWordOfLanguageItsWordsTell(
-      u"ispiše", u"ps ispiše sve ove PID-ove na stdout, a ostalo ide na stderr."));
-  EXPECT_FALSE(IsWordOfLanguageItsWordsTell(u"ispiše", u"a casa ispiše e o carro de um amigo"));
-  EXPECT_FALSE(IsWordOfLanguageItsWordsTell(
-      u"ispiđe", u"ps ispiđe sve ove PID-ove na stdout, a ostalo ide na stderr."));
+// The languages that the commonest words of a line tell over the language that its letters read
+// likeliest as: Croatian amid "sve" and "ove", where the letters of the rest read likelier as
+// Portuguese; not amid words that Portuguese writes as well, nor by a word alone.
+TEST(LanguageModelTest, TellsTheLanguagesThatTheWordsOfATextTell) {
+  const std::u16string_view croatian[] = {u"ps",     u"sve", u"ove",    u"PID", u"ove", u"na",
+                                          u"stdout", u"a",   u"ostalo", u"ide", u"na",  u"stderr"};
+  const std::vector<std::string_view> told = LanguagesItsWordsTell(
+      croatian, u"ps isp e sve ove PID-ove na stdout, a ostalo ide na stderr.");
+  EXPECT_NE(std::find(told.begin(), told.end(), "hr"), told.end());
+  EXPECT_EQ(std::find(told.begin(), told.end(), "pt"), told.end());
+  const std::u16string_view portuguese[] = {u"a", u"casa", u"e", u"o", u"carro", u"de", u"um"};
+  EXPECT_EQ(std::ranges::count(LanguagesItsWordsTell(portuguese, u"a casa e o carro de um"), "hr"),
+            0);
+  const std::u16string_view alone[] = {u"stdout"};
+  EXPECT_TRUE(LanguagesItsWordsTell(alone, u"stdout").empty());
 }
 
 // A clitic costs a word as often as the language that writes it most joins it to one: the "l’" of

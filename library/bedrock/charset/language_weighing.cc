@@ -468,42 +468,25 @@ bool IsWordOfLanguageOf(std::u16string_view word, std::u16string_view text, int6
   });
 }
 
-bool IsWordOfLanguageItsWordsTell(std::u16string_view word, std::u16string_view text) {
-  const std::span<const uint8_t> languages = WordLanguages(word);
-  if (languages.empty()) return false;
-  // The words of ASCII letters alone, and what every encoding that reads ASCII so reads alike.
-  std::vector<std::u16string_view> words;
-  std::u16string rest(text);
-  for (size_t i = 0; i < text.size();) {
-    if (!IsLetter(text[i])) {
-      ++i;
-      continue;
-    }
-    const size_t start = i;
-    bool ascii = true;
-    while (i < text.size() && IsLetter(text[i])) {
-      if (text[i] >= 0x80) {
-        ascii = false;
-        rest[i] = u' ';
-      }
-      ++i;
-    }
-    if (ascii) words.push_back(text.substr(start, i - start));
-  }
+std::vector<std::string_view> LanguagesItsWordsTell(std::span<const std::u16string_view> words,
+                                                    std::u16string_view rest) {
+  std::vector<std::string_view> told;
+  if (words.size() < kWordsTellingItsLanguage) return told;
   const std::string_view likeliest = LanguageOfAll(rest);
-  return std::any_of(languages.begin(), languages.end(), [&](uint8_t index) {
-    const std::string_view language = kLanguageRows[index].name;
-    if (language == likeliest) return false;
+  for (size_t l = 0; l < kLanguages; ++l) {
+    const std::string_view language = kLanguageRows[l].name;
+    if (language == likeliest) continue;
     int own = 0;
     int against = 0;
-    for (const std::u16string_view other : words) {
-      const bool of_own = IsCommonWordOfAscii(other, language);
-      const bool of_likeliest = IsCommonWordOfAscii(other, likeliest);
+    for (const std::u16string_view word : words) {
+      const bool of_own = IsCommonWordOfAscii(word, language);
+      const bool of_likeliest = IsCommonWordOfAscii(word, likeliest);
       own += of_own && !of_likeliest;
       against += of_likeliest && !of_own;
     }
-    return own >= kWordsTellingItsLanguage && own > against;
-  });
+    if (own >= kWordsTellingItsLanguage && own > against) told.push_back(language);
+  }
+  return told;
 }
 
 }  // namespace brevane::docs::charset

@@ -72,9 +72,21 @@ std::u16string_view ShownLineAround(std::u16string_view text, size_t start, size
   return ShownText(text.substr(from, to - from), syntax, shown);
 }
 
+// The languages that the words of ASCII letters of `line` tell (LanguagesItsWordsTell) over the
+// likeliest of `rest`, what every reading of it reads alike (RestOf).
+std::vector<std::string_view> LanguagesItsWordsOfAsciiTell(std::u16string_view line,
+                                                           std::u16string_view rest) {
+  std::vector<std::u16string_view> words;
+  ForEachLetterRun(line, [&](LetterRun run) {
+    const std::u16string_view word = run.Of(line);
+    if (!HoldsBeyondAscii(word)) words.push_back(word);
+  });
+  return LanguagesItsWordsTell(words, rest);
+}
+
 // Whether `text` reads over [start, end) one of the commonest words of a language as which the rest
 // of its line, its characters of ASCII, reads nearly as likely as in its likeliest (kRestNear), or
-// that the commonest words of the line tell over its likeliest (IsWordOfLanguageItsWordsTell),
+// that the commonest words of the line tell over its likeliest (LanguagesItsWordsTell),
 // letters from the word's start to its end: the Croatian "ispiše" of ISO-8859-2, where ISO-8859-16
 // reads the "ispiče" of none, amid words that read as Bosnian as well, or amid "sve" and "ove",
 // where the letters of a line of names of streams read likelier as Portuguese; not the Vietnamese
@@ -91,7 +103,43 @@ bool ReadsWordOfItsLanguageAt(std::u16string_view text, size_t start, size_t end
   const std::u16string rest = RestOf(line);
   return std::count_if(rest.begin(), rest.end(), [](char16_t c) { return IsAsciiAlpha(c); }) >=
              kLettersOfLanguage &&
-         (IsWordOfLanguageOf(word, rest, kRestNear) || IsWordOfLanguageItsWordsTell(word, line));
+         (IsWordOfLanguageOf(word, rest, kRestNear) ||
+          std::ranges::any_of(LanguagesItsWordsOfAsciiTell(line, rest),
+                              [&](std::string_view of) { return IsKnownWord(word, of); }));
+}
+
+// Whether `other`, a reading of the bytes that `text` reads one character a unit too, reads over
+// [start, end), letters from a word's start to its end, letters that each language that the
+// commonest words of its line tell (LanguagesItsWordsTell) writes, each where the two differ, where
+// `text` reads there a letter that none of them writes: the Slovene "kasnejša" of windows-1257 amid
+// "si", "GNU" and "ni", where windows-1250 reads the "kasnejđa" of Bosnian letters, though the
+// rest's letters read likelier as Bosnian. None where the rest holds fewer than kLettersOfLanguage
+// letters, too few to tell its language.
+bool ReadsLettersOfItsWordsLanguageAt(std::u16string_view text, std::u16string_view other,
+                                      size_t start, size_t end, TextSyntax syntax) {
+  if (!IsWordAt(other, start, end)) return false;
+  std::u16string shown;
+  const std::u16string_view line = ShownLineAround(other, start, end, syntax, shown);
+  const std::u16string rest = RestOf(line);
+  if (std::count_if(rest.begin(), rest.end(), [](char16_t c) { return IsAsciiAlpha(c); }) <
+      kLettersOfLanguage) {
+    return false;
+  }
+  const std::vector<std::string_view> languages = LanguagesItsWordsOfAsciiTell(line, rest);
+  const auto lower = [](char16_t c) { return static_cast<char16_t>(u_tolower(c)); };
+  // Each language that they tell, as words of two languages tell both, writes the letters of
+  // `other` there and never `text`'s.
+  return !languages.empty() &&
+         std::all_of(languages.begin(), languages.end(), [&](std::string_view language) {
+           bool unwritten = false;
+           for (size_t i = start; i < end; ++i) {
+             if (text[i] == other[i]) continue;
+             if (!IsLetter(other[i]) || !WritesLetter(lower(other[i]), language)) return false;
+             unwritten =
+                 unwritten || (IsLetter(text[i]) && !WritesLetter(lower(text[i]), language));
+           }
+           return unwritten;
+         });
 }
 
 // Whether `text` reads over [start, end), letters from a word's start to its end, a word beyond
@@ -370,7 +418,9 @@ int64_t WordsReadOtherwiseCost(const WordsOfReading& reading,
                       ReadsWordOfItsWordsLanguageAt(other.text, run.start, run.end) ||
                       ReadsLoneWordOfItsLanguageAt(other.text, run.start, run.end, other.language,
                                                    syntax) ||
-                      ReadsLettersPartingNoWordsOver(other, run.start, run.end));
+                      ReadsLettersPartingNoWordsOver(other, run.start, run.end) ||
+                      ReadsLettersOfItsWordsLanguageAt(text, other.text, run.start, run.end,
+                                                       syntax));
             })) {
           cost += std::max(CostOfNoWord(text, run), CostOfWordsDashesJoin(text, run, near));
         }
