@@ -1077,12 +1077,12 @@ CASES = {
         ["Use the word™ here."], "cp1252", "windows-1252", QUIET_AS_DECLARED),
     "a name before a trademark amid German words": (["Windows™ und Office™"], "cp1252", None,
                                                      QUIET),
-    # A letter alone that only languages writing two fewer of the words about it than another write
-    # ("á" of Czech and Portuguese, which write "Start" alone): the German menu of Mac Roman, whose
-    # "·" windows-1252 reads "á". An Icelandic "í" amid words that Danish writes more of reads
-    # quietly.
-    "a German menu of Mac Roman": (["Start · Kontakt · Hilfe"], "mac_roman", None,
-                                   RIGHT_OR_WARNED),
+    # A letter alone that only languages writing fewer of the words about it than another write
+    # ("á" of Czech and Portuguese, which write "Start", or "Inicio" and "Contacto", and write "á"
+    # alone seldom): the menus of Mac Roman, whose "·" windows-1252 reads "á". An Icelandic "í",
+    # which Icelandic writes alone often, amid words that Danish writes one more of reads quietly.
+    **{f"a menu of Mac Roman: {line}": ([line], "mac_roman", None, RIGHT_OR_WARNED)
+       for line in ("Start · Kontakt · Hilfe", "Inicio · Contacto · Ayuda")},
     "an Icelandic letter alone amid words that Danish writes more of": (
         ["Er Dag™ dag í… fundurinn erum morgun fundurinn."], "cp1252", None, QUIET),
     # A letter that none of the languages that write the rest's words writes, in a word of no

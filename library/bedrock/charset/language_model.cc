@@ -12,6 +12,7 @@
 #include <span>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "bedrock/charset/language_model_internal.h"
 #include "bedrock/strings/ascii.h"
@@ -313,11 +314,26 @@ bool AreWordsOfOneLanguage(std::span<const std::u16string_view> words) {
 
 namespace {
 
-// How many fewer of the words about a letter alone a language that writes it alone may write than
-// the language that writes the most of them: the tables hold few of the words of ASCII letters of
-// Icelandic, which writes "í" and "á" alone, so that Danish writes more of "Er dag dag ...
+// How many fewer of the words about a letter alone a language that writes it alone often may write
+// than the language that writes the most of them: the tables hold few of the words of ASCII letters
+// of Icelandic, which writes "í" and "á" alone, so that Danish writes more of "Er dag dag ...
 // fundurinn erum morgun" than it does ("er" and "dag" to "dag").
 constexpr int kWordsBehindMost = 1;
+
+// Whether the catalogs of the language numbered `language` write `letter`, a letter, alone as
+// often as its pairs tell or oftener (kLettersAlone): the Icelandic "í" and "á", the Galician "á";
+// not the Portuguese "á", which they write alone some 7 bits more seldom, as a slip for "à".
+bool WritesLetterAloneOften(char32_t letter, uint8_t language) {
+  const LetterOfLanguageCost key{.letter = SymbolOf(letter), .language = 0, .cost = 0};
+  const auto [first, end] =
+      std::equal_range(std::begin(kLettersAlone), std::end(kLettersAlone), key,
+                       [](const LetterOfLanguageCost& a, const LetterOfLanguageCost& b) {
+                         return a.letter < b.letter;
+                       });
+  const auto row = std::find_if(
+      first, end, [&](const LetterOfLanguageCost& weight) { return weight.language == language; });
+  return row == end || row->cost <= 0;
+}
 
 }  // namespace
 
@@ -333,7 +349,9 @@ bool IsWordOfLanguageOfMost(std::u16string_view word, std::span<const std::u16st
   const int most = *std::max_element(written.begin(), written.end());
   const std::span<const uint8_t> languages = WordLanguages(word);
   return most > 0 && std::any_of(languages.begin(), languages.end(), [&](uint8_t language) {
-           return written[language] > 0 && written[language] + kWordsBehindMost >= most;
+           const bool often = word.size() != 1 || WritesLetterAloneOften(word[0], language);
+           return written[language] > 0 &&
+                  written[language] + (often ? kWordsBehindMost : 0) >= most;
          });
 }
 

@@ -227,10 +227,12 @@ bool IsWrittenWordOfAscii(std::u16string_view word, std::string_view language);
 // "is"); false for none.
 bool AreWordsOfOneLanguage(std::span<const std::u16string_view> words);
 // Whether a language of the words of `word`, which holds a letter beyond ASCII (IsKnownWord),
-// writes one of `others`, words of ASCII letters (IsWrittenWordOfAscii), each counted once, and no
-// more than one fewer of them than the language that writes the most: the Icelandic "á" and
-// "hann", not "á" and any of "Accueil", "Contact", "Aide", nor "á" and the German "Start",
-// "Kontakt", "Hilfe", one of which Czech and Portuguese, whose catalogs write "á" alone, write.
+// writes one of `others`, words of ASCII letters (IsWrittenWordOfAscii), each counted once, and as
+// many of them as the language that writes the most, or, where its catalogs write `word`, a letter
+// alone, as often as its pairs tell or oftener, one fewer: the Icelandic "á" and "hann", not "á"
+// and any of "Accueil", "Contact", "Aide", nor "á" and the German "Start", "Kontakt", "Hilfe" or
+// the Spanish "Inicio", "Contacto", "Ayuda", two of which Portuguese writes, whose catalogs write
+// "á" alone seldom, as a slip.
 bool IsWordOfLanguageOfMost(std::u16string_view word, std::span<const std::u16string_view> others);
 // Whether some language of the words of `word`, which holds a letter beyond ASCII (IsKnownWord),
 // writes every one of `others`, words of ASCII letters, too (IsWrittenWordOfAscii): the French "à"

@@ -390,6 +390,8 @@ TEST(LanguageModelTest, KnowsTheCommonestWordsBeyondAsciiAndClitics) {
   EXPECT_TRUE(IsWordOfLanguageOfMost(u"à", french));
   EXPECT_FALSE(IsWordOfLanguageOfMost(u"á", french));
   EXPECT_FALSE(IsWordOfLanguageOfMost(u"á", german));
+  const std::u16string_view spanish[] = {u"Inicio", u"Contacto", u"Ayuda"};
+  EXPECT_FALSE(IsWordOfLanguageOfMost(u"á", spanish));
   // Of all of them: one language that writes the letter alone writes each.
   const std::u16string_view about_french[] = {u"Bonjour", u"tous"};
   const std::u16string_view mixed[] = {u"Bonjour", u"heim"};
