@@ -1284,12 +1284,17 @@ CASES = {
     **{f"a letter alone amid words of its language: {line}": ([line], "cp1252", None, QUIET)
        for line in ["Il est à Paris depuis hier.", "Hann er á leiðinni heim.",
                     "Ella está en la casa á las tres.", "Jeg skal å gjøre det i dag."]},
-    # Where Mac Roman reads for the letter alone a sign that texts seldom set between words ("‡"),
-    # it reads fewer letters, not other ones: no doubt. Where it reads a separator of a list, or
-    # the words about the letter are too few to tell, the letter is a doubt.
+    # Where a rival reads for the letter alone a sign that texts seldom set between words (the "‡"
+    # of Mac Roman), or a letter alone that no language of the words about it writes (the Slovak
+    # "Č" of windows-1250 amid Italian), it reads fewer words, not other ones: no doubt. Where it
+    # reads a separator of a list, or the words about the letter are too few to tell, the letter
+    # is a doubt.
     **{f"a short line with a letter alone amid words of its language: {line}": (
-        [line], "cp1252", None, QUIET)
-       for line in ["Bonjour à tous", "Tea à la mode", "Je suis à la maison.", "On se voit à midi."]},
+        [line], codec, None, QUIET)
+       for line, codec in [("Bonjour à tous", "cp1252"), ("Tea à la mode", "cp1252"),
+                           ("Je suis à la maison.", "cp1252"), ("On se voit à midi.", "cp1252"),
+                           ("Perché no? È facile.", "cp1252"), ("Non so se è vero", "cp1252"),
+                           ("Ele foi à festa hoje", "cp1252"), ("Jeg liker å lese", "mac_roman")]},
     **{f"a short line of Mac Roman with a separator between words: {line}": (
         [line], "mac_roman", None, RIGHT_OR_WARNED)
        for line in ["Uno · dos · tres", "Qui –!", "Roma – Milano"]},

@@ -274,7 +274,7 @@ constexpr RivalJudge kRivalJudges[] = {
     ReadsLettersForSignsOfNumbers,
     SetsSignBesideNumberWorse,
     ReadsSignsAmidLettersForLetters,
-    ReadsSeldomSignForLetterAlone,
+    ReadsLessForLetterAlone,
 };
 // clang-format on
 

@@ -66,7 +66,7 @@ RivalVerdict ReadsOtherwiseOpeningCapitalsAlone(const LikeliestWeighed& best, co
 RivalVerdict ReadsNoWords(const LikeliestWeighed& best, const Reading& rival);
 RivalVerdict ReadsLoneRunsForWords(const LikeliestWeighed& best, const Reading& rival);
 RivalVerdict ReadsSignsAmidLettersForLetters(const LikeliestWeighed& best, const Reading& rival);
-RivalVerdict ReadsSeldomSignForLetterAlone(const LikeliestWeighed& best, const Reading& rival);
+RivalVerdict ReadsLessForLetterAlone(const LikeliestWeighed& best, const Reading& rival);
 RivalVerdict ReadsLettersOtherwiseFormedAlone(const LikeliestWeighed& best, const Reading& rival);
 
 }  // namespace brevane::docs::charset

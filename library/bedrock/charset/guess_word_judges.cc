@@ -392,12 +392,12 @@ RivalVerdict ReadsSignsAmidLettersForLetters(const LikeliestWeighed& best, const
   return std::nullopt;
 }
 
-// A rival that reads a sign that texts seldom set between words where the likeliest reads a letter
-// alone between words of a language that writes it so (ReadsSeldomSignForLetterAloneAmidItsWords)
-// reads fewer letters, not other ones: a doubt only where its signs, each weighed by itself, make
-// its text the likelier, as of a rival that reads other signs alone (MakesGuess).
-RivalVerdict ReadsSeldomSignForLetterAlone(const LikeliestWeighed& best, const Reading& rival) {
-  if (!ReadsSeldomSignForLetterAloneAmidItsWords(best.reading.text, rival.text)) {
+// A rival that reads less than a word where the likeliest reads a letter alone between words of a
+// language that writes it so (ReadsLessForLetterAloneAmidItsWords) reads fewer words, not other
+// ones: a doubt only where its signs, each weighed by itself, make its text the likelier, the
+// priors aside, as of a rival that reads other signs alone (MakesGuess).
+RivalVerdict ReadsLessForLetterAlone(const LikeliestWeighed& best, const Reading& rival) {
+  if (!ReadsLessForLetterAloneAmidItsWords(best.reading.text, rival.text)) {
     return std::nullopt;
   }
   return rival.likelihood.cost - rival.prior + SignsOfClassCost(rival.text) < best.signs;

@@ -251,15 +251,18 @@ bool ReadsLetterAloneThatItsWordsDoNotWrite(const Reading& reading);
 constexpr int64_t kSeldomSetBetweenWords = 8 * kCostScale;
 
 // Whether, wherever `own` and `other`, readings of the same bytes one character a unit, differ,
-// `other` reads a sign that texts set between words seldom (kSeldomSetBetweenWords), beside no
-// number, where `own` reads a letter beyond ASCII alone between two words of ASCII letters that
-// some language writes (IsWrittenWordOfAscii), as a word of a language that writes one of those
-// two and another word of `own` (IsWordOfLanguageOfAll): the "‡" of Mac Roman for the French "à"
-// of windows-1252 in "Bonjour à tous" and "Tea à la mode". The rival reads no other letters, but
-// fewer. Not so where the words about the letter are too few to tell (the "Qui đ!" of IBM852 for
-// the Italian "Qui –!" of Mac Roman), nor where the rival reads a separator ("Uno · dos · tres"
-// of Mac Roman, which windows-1252 reads with the Galician "á").
-bool ReadsSeldomSignForLetterAloneAmidItsWords(std::u16string_view own, std::u16string_view other);
+// `own` reads a letter beyond ASCII alone between two words of ASCII letters, spaces and signs of
+// ASCII alone between, as a word of a language that writes one of those two and another word of
+// `own` (IsWrittenWordOfAscii, IsWordOfLanguageOfAll), where `other` reads less than a word: a
+// sign that texts seldom set between words (kSeldomSetBetweenWords), beside no number, or a
+// letter alone that no language that writes both words writes alone. So the "‡" of Mac Roman
+// for the French "à" of windows-1252 in "Bonjour à tous" and "Tea à la mode", and the Slovak "Č"
+// of windows-1250 for the Italian "È" of "Perché no? È facile.": the rival reads no other words,
+// but fewer. Not so where the words about the letter are too few to tell (the "Qui đ!" of IBM852
+// for the Italian "Qui –!" of Mac Roman; the "í" of "Dag’s er í opin", amid one word alone that
+// the tables know of Icelandic), nor where the rival reads a separator ("Uno · dos · tres" of
+// Mac Roman, which windows-1252 reads with the Galician "á").
+bool ReadsLessForLetterAloneAmidItsWords(std::u16string_view own, std::u16string_view other);
 
 // `text` with a space in place of each character beyond ASCII: what every reading of its bytes in
 // an encoding that reads ASCII as ASCII reads alike.

@@ -101,30 +101,47 @@ bool ReadsLetterAloneThatItsWordsDoNotWrite(const Reading& reading) {
 
 namespace {
 
-// The word of ASCII letters, of two letters or more, that some language writes
-// (IsWrittenWordOfAscii), that stands right before the character at `at` of `text` (`before`) or
-// right after it, a space or more between; none where there is no such word.
-std::optional<std::u16string_view> WrittenWordBeside(std::u16string_view text, size_t at,
+// The word of ASCII letters, of two letters or more, that stands before the character at `at` of
+// `text` (`before`) or after it, with spaces and signs of ASCII alone between ("no? È"); none where
+// there is no such word.
+std::optional<std::u16string_view> WordOfAsciiBeside(std::u16string_view text, size_t at,
                                                      bool before) {
+  const auto between = [](char16_t c) {
+    return c == u' ' || ClassOf(c) == SymbolClass::kAsciiSign;
+  };
   size_t letter = at;
   if (before) {
-    while (letter > 0 && text[letter - 1] == u' ') --letter;
+    while (letter > 0 && between(text[letter - 1])) --letter;
     if (letter == at || letter == 0) return std::nullopt;
     --letter;
   } else {
     ++letter;
-    while (letter < text.size() && text[letter] == u' ') ++letter;
+    while (letter < text.size() && between(text[letter])) ++letter;
     if (letter == at + 1 || letter == text.size()) return std::nullopt;
   }
   if (!IsLetter(text[letter])) return std::nullopt;
   const std::u16string_view word = LetterRunAt(text, letter).Of(text);
-  if (word.size() < 2 || !IsWrittenWordOfAscii(word)) return std::nullopt;
+  if (word.size() < 2 || HoldsBeyondAscii(word)) return std::nullopt;
   return word;
+}
+
+// Whether `other` reads at `at`, where `own` reads a letter alone between `about`, two words of
+// ASCII letters, less than a word there: a sign that texts seldom set between words, beside no
+// number, or a letter alone that no language that writes both words writes alone.
+bool ReadsLessThanWordBetween(std::u16string_view other, size_t at,
+                              std::span<const std::u16string_view> about) {
+  const char16_t read = other[at];
+  if (IsLetter(read)) {
+    return LetterRunAt(other, at).end == at + 1 &&
+           !IsWordOfLanguageOfAll(other.substr(at, 1), about);
+  }
+  return IsSeenSign(read) && SignOfClassCost(read) >= kSeldomSetBetweenWords &&
+         !StandsBesideNumber(other, at);
 }
 
 }  // namespace
 
-bool ReadsSeldomSignForLetterAloneAmidItsWords(std::u16string_view own, std::u16string_view other) {
+bool ReadsLessForLetterAloneAmidItsWords(std::u16string_view own, std::u16string_view other) {
   if (own.size() != other.size() || own == other) return false;
   std::vector<std::u16string_view> words;
   ForEachLetterRun(own, [&](LetterRun run) {
@@ -133,20 +150,19 @@ bool ReadsSeldomSignForLetterAloneAmidItsWords(std::u16string_view own, std::u16
   });
   return ForEachPlaceApart(own, other, [&](size_t at) {
     const LetterRun run = LetterRunAt(own, at);
-    if (own[at] < 0x80 || run.end - run.start != 1 || !IsSeenSign(other[at]) ||
-        SignOfClassCost(other[at]) < kSeldomSetBetweenWords || StandsBesideNumber(other, at)) {
-      return false;
-    }
-    const std::optional<std::u16string_view> about[] = {WrittenWordBeside(own, at, true),
-                                                        WrittenWordBeside(own, at, false)};
-    if (!about[0] || !about[1]) return false;
+    if (own[at] < 0x80 || run.end - run.start != 1) return false;
+    const std::optional<std::u16string_view> before = WordOfAsciiBeside(own, at, true);
+    const std::optional<std::u16string_view> after = WordOfAsciiBeside(own, at, false);
+    if (!before || !after) return false;
+    const std::u16string_view about[] = {*before, *after};
     const std::u16string_view letter = own.substr(at, 1);
-    return std::any_of(std::begin(about), std::end(about), [&](const auto& word) {
-      return std::any_of(words.begin(), words.end(), [&](std::u16string_view second) {
-        const std::u16string_view pair[] = {*word, second};
-        return second.data() != word->data() && IsWordOfLanguageOfAll(letter, pair);
-      });
-    });
+    return ReadsLessThanWordBetween(other, at, about) &&
+           std::any_of(std::begin(about), std::end(about), [&](std::u16string_view word) {
+             return std::any_of(words.begin(), words.end(), [&](std::u16string_view second) {
+               const std::u16string_view pair[] = {word, second};
+               return second.data() != word.data() && IsWordOfLanguageOfAll(letter, pair);
+             });
+           });
   });
 }
 
