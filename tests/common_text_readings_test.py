@@ -590,12 +590,19 @@ CASES = {
     "a price in pounds": (["It costs £5."], "cp1252", None, QUIET),
     "prices in pounds in a table": (["item,price", "tea,£2", "cake,£3"], "cp1252", None, QUIET),
     "two apostrophes of typography": (["It’s John’s"], "cp1252", None, QUIET),
-    # The ordinal indicators of Spanish and Portuguese after a number, which no reading may take
+    # The ordinal indicators of Spanish and Portuguese beside a number, which no reading may take
     # for a sign with no word: windows-1255 and ISO-8859-8 read the "÷" and "×" of no ordinal there,
-    # and the "÷" is never set right after a number.
+    # and the "÷" is never set right after a number. Where the rival is a Hebrew encoding that
+    # reads no letter of its own, the ordinal is read with no word of a doubt, and under the
+    # declaration of windows-1252 too.
     **{f"an ordinal: {line}": ([line], "cp1252", None, RIGHT)
-       for line in ["1º lugar", "Los 40º de latitud norte."]},
-    "a feminine ordinal": (["La 1ª vez."], "cp1252", None, RIGHT_OR_WARNED),
+       for line in ["1º lugar", "Los 40º de latitud norte.", "Nº 5 de la lista"]},
+    **{f"an ordinal beside a number: {line}": ([line], "cp1252", None, QUIET)
+       for line in ["La 1ª vez.", "Fue la 1ª vez que vino.", "Hace 25 ºC.",
+                    "Vivo en el n.º 3 de la calle."]},
+    **{f"an ordinal under its declaration: {line}": ([line], "cp1252", "windows-1252",
+                                                      QUIET_AS_DECLARED)
+       for line in ["Calle 3ª", "Nº 7", "Nº 5 2ª planta"]},
     **{f"an ordinal amid words: {line}": ([line], "cp1252", None, QUIET)
        for line in ["Moro no 2º andar.", "No dia 1º de maio.", "Vivo en el 4º B.",
                     "El 1º de enero"]},

@@ -106,7 +106,9 @@ def signs_set_beside_numbers(texts_of, first, help_texts_of):
     `first`), the help (`help_texts_of`) and the documentation set alone before a number (after a
     space or at the start of a line, with spaces or none and a digit after); after, those of
     currency that some locale sets after its amounts and those that those texts set right after a
-    number, with spaces or none between ("20°", "5 ×", "1500 €"); each once in
+    number, with spaces or none between ("20°", "5 ×", "1500 €"), and the letters beyond ASCII
+    that those texts but the documentation, which is of every script, set so (the ordinal
+    indicators of "1º", "2ª"), which the model weighs there as signs; each once in
     SET_BESIDE_NUMBERS times that they write it or more often, and at least MIN_COUNT times. Then
     what each sign that those texts set right against a digit MIN_COUNT times or more costs there:
     -log2 of its share of the signs of those classes beyond ASCII that they set so, which tells
@@ -122,31 +124,41 @@ def signs_set_beside_numbers(texts_of, first, help_texts_of):
     of ASCII, a quotation mark or a price often, a letter beyond ASCII ("ž250") hardly ever."""
     written, before, after = collections.Counter(), collections.Counter(), collections.Counter()
     against_digit, glued, words = collections.Counter(), collections.Counter(), 0
+    letters_written, letters_after = collections.Counter(), collections.Counter()
     texts = [t for t, model_of in zip(texts_of, first) if model_of[6] == "LATIN"]
     texts += list(help_texts_of.values())
-    for text in itertools.chain(itertools.chain.from_iterable(texts), documentation_texts()):
+    # The documentation is of every script: only the others tell the letters of the Latin script.
+    tagged = itertools.chain(((True, t) for t in itertools.chain.from_iterable(texts)),
+                             ((False, t) for t in documentation_texts()))
+    for of_latin, text in tagged:
         words += len(text.split())
         for i, c in enumerate(text):
             if (i + 1 < len(text) and "0" <= text[i + 1] <= "9" and
                     (not i or character_class(text[i - 1]) not in (LETTER, DIGIT))):
                 glued[kind(symbol(c))] += 1
-            if ord(c) < 0x80 or character_class(c) not in TYPOGRAPHY:
+            if ord(c) < 0x80:
+                continue
+            if of_latin and character_class(c) == LETTER:
+                letters_written[c] += 1
+                letters_after[c] += number_precedes(text, i)
+            if character_class(c) not in TYPOGRAPHY:
                 continue
             written[c] += 1
             after[c] += number_precedes(text, i)
             against_digit[c] += i > 0 and "0" <= text[i - 1] <= "9"
             before[c] += (not i or is_space(text[i - 1])) and number_follows(text, i)
 
-    def set_so(counts):
+    def set_so(counts, of=written):
         return {c for c, n in counts.items()
-                if n >= MIN_COUNT and n * SET_BESIDE_NUMBERS >= written[c]}
+                if n >= MIN_COUNT and n * SET_BESIDE_NUMBERS >= of[c]}
 
     total_after = sum(against_digit.values())
     after_costs = {c: cost(n / total_after) for c, n in against_digit.items() if n >= MIN_COUNT}
     starting_none = {kind(s) for s in (SPACE, OTHER_SPACE, DIGIT, JUNK)}
     glued_costs = [0 if k in starting_none else cost((glued[k] or UNSEEN_GLUED) / words)
                    for k in range(KINDS)]
-    return (sorted(set_so(before)), sorted(set_so(after) | currency_signs(before=False)),
+    after_numbers = set_so(after) | set_so(letters_after, letters_written)
+    return (sorted(set_so(before)), sorted(after_numbers | currency_signs(before=False)),
             after_costs, cost(0.5 / max(total_after, 1)), glued_costs)
 
 

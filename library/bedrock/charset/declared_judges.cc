@@ -123,6 +123,15 @@ RivalVerdict ReadsOtherScriptThanItsLanguage(const Reading& own, const Reading& 
   return std::nullopt;
 }
 
+// Nor is one that reads a sign alone where the declared reading reads, beside a number, a letter
+// that texts set after numbers (ReadsSignsForOrdinalsAlone: the "Calle 3×" of windows-1255 for a
+// declared windows-1252 "Calle 3ª"): the model weighs the two alike as signs, and the declaration
+// tells the encoding.
+RivalVerdict ReadsSignsForItsOrdinals(const Reading& own, const Reading& other) {
+  if (ReadsSignsForOrdinalsAlone(own.text, other.text)) return false;
+  return std::nullopt;
+}
+
 // A rival whose text is as likely as the declared reading's or likelier, the priors of the
 // encodings aside (the declaration tells the encoding in their place), and that reads words better
 // (DoubtsDeclared) is a doubt: the Croatian "ograničenje" of ISO-8859-16, as likely as the
@@ -151,6 +160,7 @@ constexpr DoubtJudge kDeclaredRivalJudges[] = {
     ReadsNoWordsOfItsOwn,
     ReadsTheSameLettersOtherwiseFormed,
     ReadsOtherScriptThanItsLanguage,
+    ReadsSignsForItsOrdinals,
     DoubtsAsLikely,
     IsFarLessLikelyOrOfOtherLength,
     DeclaredReadsLetterGluedToNumber,

@@ -257,6 +257,7 @@ constexpr RivalJudge kRivalJudges[] = {
     ReadsSignForLetterAtWordsEnd,
     LeavesOutSignsOfNumbers,
     ReadsSignsOfOtherScriptForLetters,
+    ReadsSignOfOtherScriptForOrdinal,
     IsFarLessLikely,
     ReadsSignAfterWordForLetterAtWordsEnd,
     ReadsLettersThatItsWordsDoNotWrite,

@@ -97,6 +97,27 @@ RivalVerdict ReadsSignsOfOtherScriptForLetters(const LikeliestWeighed& best, con
   return true;
 }
 
+// No doubt where the rival, of an encoding as common or rarer whose letters are of another script
+// than most of the text's (ScriptOfEncoding), reads wherever it reads otherwise a sign after a
+// number, or before one, where the likeliest, of an encoding of the text's script, reads a letter
+// that texts set after numbers (IsSignSetAfterNumbers: the ordinal indicators): the windows-1255
+// "La 1× vez.", "Hace 25 ÷C." and "n.÷ 3" for the "1ª", "25 ºC" and "n.º 3" of windows-1252. The
+// model weighs the two alike there, as signs, so that the priors alone told them apart, and the
+// rival reads no letter of its script.
+RivalVerdict ReadsSignOfOtherScriptForOrdinal(const LikeliestWeighed& best, const Reading& rival) {
+  if (rival.prior < best.reading.prior ||
+      !ReadsSignsForOrdinalsAlone(best.reading.text, rival.text)) {
+    return std::nullopt;
+  }
+  const UScriptCode script = ScriptOfMostLetters(best.reading.text);
+  const UScriptCode other_script = ScriptOfEncoding(rival.encoding);
+  if (script == USCRIPT_COMMON || ScriptOfEncoding(best.reading.encoding) != script ||
+      other_script == USCRIPT_COMMON || other_script == script) {
+    return std::nullopt;
+  }
+  return false;
+}
+
 namespace {
 
 // Whether the character at `at` of `text` is a vulgar fraction that stands as a quantity: after

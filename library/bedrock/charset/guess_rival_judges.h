@@ -45,6 +45,7 @@ int WordsOfAsciiLetters(std::u16string_view text);
 // The judges of what the two read beside numbers (guess_number_judges.cc).
 RivalVerdict LeavesOutSignsOfNumbers(const LikeliestWeighed& best, const Reading& rival);
 RivalVerdict ReadsSignsOfOtherScriptForLetters(const LikeliestWeighed& best, const Reading& rival);
+RivalVerdict ReadsSignOfOtherScriptForOrdinal(const LikeliestWeighed& best, const Reading& rival);
 RivalVerdict ReadsRarerSignSetBeforeNoNumber(const LikeliestWeighed& best, const Reading& rival);
 RivalVerdict ReadsOtherwiseWhereNumberOpens(const LikeliestWeighed& best, const Reading& rival);
 RivalVerdict ReadsOtherwiseAgainstDigit(const LikeliestWeighed& best, const Reading& rival);

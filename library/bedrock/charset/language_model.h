@@ -347,7 +347,8 @@ bool IsSignSetBeforeNumbers(char32_t sign);
 // Whether `sign`, beyond ASCII, stands after numbers: the sign of a currency that some locale sets
 // after its amounts ("1500 €" of German and French), or one that texts set right after a number
 // often among the times they write it ("20°", "3 ×"; tools/language_model.py). Not the "§" or
-// "¤" that they seldom set so.
+// "¤" that they seldom set so. The letters that texts set so, the ordinal indicators of "1º" and
+// "2ª", are among them (StandsAsOrdinalAt).
 bool IsSignSetAfterNumbers(char32_t sign);
 // What `sign`, beyond ASCII, costs right against a digit among the signs that texts set there
 // (-log2 of its share of them, in 1/kCostScale bits; tools/language_model.py): the degree of

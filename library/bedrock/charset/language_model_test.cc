@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "bedrock/charset/word_judges.h"
 #include "bedrock/lexconv/utf.h"
 
 namespace brevane::docs::charset {
@@ -629,11 +630,26 @@ TEST(LanguageModelTest, KnowsTheWordsOfCurrenciesAfterAmounts) {
 }
 
 // Prices of German and French ("1500 €"), degrees and factors ("20°", "3 ×") stand after numbers,
-// where the section sign and the copyright sign stand before them.
+// and so do the ordinal indicators of Spanish and Portuguese ("1º", "2ª"), where the section sign
+// and the copyright sign stand before them.
 TEST(LanguageModelTest, KnowsTheSignsThatStandAfterNumbers) {
-  for (const char32_t sign : {U'€', U'°', U'×'}) EXPECT_TRUE(IsSignSetAfterNumbers(sign));
-  for (const char32_t other : {U'§', U'©', U'£', U'·', U'…', U'Û'}) {
+  for (const char32_t sign : {U'€', U'°', U'×', U'º', U'ª'})
+    EXPECT_TRUE(IsSignSetAfterNumbers(sign));
+  for (const char32_t other : {U'§', U'©', U'£', U'·', U'…', U'Û', U'é'}) {
     EXPECT_FALSE(IsSignSetAfterNumbers(other));
+  }
+}
+
+// An ordinal indicator stands as one after a number or closing an abbreviation before one; alone
+// before a number ("º250") it is the byte of another encoding's letter, and after a word a letter.
+TEST(LanguageModelTest, TellsAnOrdinalBesideANumber) {
+  const std::pair<std::u16string_view, bool> cases[] = {
+      {u"La 1ª vez.", true},  {u"Hace 25 ºC.", true}, {u"Nº 5", true}, {u"el n.º 3", true},
+      {u"Total º250", false}, {u"Da ª la", false},    {u"1é", false},
+  };
+  for (const auto& [text, ordinal] : cases) {
+    const size_t at = text.find_first_of(u"ªºé");
+    EXPECT_EQ(StandsAsOrdinalAt(text, at), ordinal) << *lexconv::UtfConv<char>(text);
   }
 }
 

@@ -15,6 +15,7 @@
 
 #include "bedrock/charset/language_model.h"
 #include "bedrock/charset/language_model_internal.h"
+#include "bedrock/charset/word_judges.h"
 
 namespace brevane::docs::charset {
 using namespace language_tables;  // NOLINT: the tables and their rows read as one model.
@@ -135,13 +136,19 @@ LineSymbols SymbolsOfLine(std::u16string_view text) {
     } else if (U16_IS_LEAD(c) && i == text.size()) {
       break;
     }
-    const char32_t symbol = SymbolOf(c);
+    const char32_t letter_symbol = SymbolOf(c);
+    const char32_t symbol =
+        c >= 0x80 && letter_symbol > Class(SymbolClass::kJunk) && StandsAsOrdinalAt(text, i - 1)
+            ? Class(SymbolClass::kSymbol)
+            : letter_symbol;
     if (c >= 0x80 && symbol > Class(SymbolClass::kJunk)) {
       line.letters_beyond.push_back(symbol);
     } else if (c >= 0x80 && symbol != Class(SymbolClass::kJunk)) {
       line.sign_pages.push_back(c >> 8);
       line.sign_costs += SignCostOf(c, symbol);
-      for (uint32_t scripts = ScriptsNotWriting(c, symbol); scripts != 0; scripts &= scripts - 1) {
+      // A letter weighed as a sign is one that the texts of its script write.
+      const uint32_t not_writing = symbol == letter_symbol ? ScriptsNotWriting(c, symbol) : 0;
+      for (uint32_t scripts = not_writing; scripts != 0; scripts &= scripts - 1) {
         ++line.unwritten_signs[static_cast<size_t>(std::countr_zero(scripts))];
       }
     }

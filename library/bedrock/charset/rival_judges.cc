@@ -221,6 +221,13 @@ bool StandsBesideNumber(std::u16string_view text, size_t at) {
   return NumberPrecedes(text, at) || NumberFollows(text, at);
 }
 
+bool ReadsSignsForOrdinalsAlone(std::u16string_view own, std::u16string_view other) {
+  if (own.size() != other.size()) return false;
+  return DiffersOnlyWhere(own, other, [&](size_t i) {
+    return StandsAsOrdinalAt(own, i) && !IsLetter(other[i]) && !IsSpace(other[i]);
+  });
+}
+
 bool ReadsBlankBesideBlankForSigns(std::u16string_view own, std::u16string_view other,
                                    std::string_view clitics_of) {
   if (own.size() != other.size()) return false;

@@ -279,6 +279,12 @@ bool StandsApartFromLetters(std::u16string_view text, size_t at);
 // spaces or none between.
 bool StandsBesideNumber(std::u16string_view text, size_t at);
 
+// Whether `other`, a reading of the bytes that `own` reads one character a unit too, differs from
+// it only where `own` reads an ordinal indicator beside a number (StandsAsOrdinalAt: "1º", "n.º
+// 3"), which the model weighs there as a sign, and `other` reads a sign: the "1×" of windows-1255
+// for the "1ª" of windows-1252.
+bool ReadsSignsForOrdinalsAlone(std::u16string_view own, std::u16string_view other);
+
 // Walks the places where `text` and `other`, readings of the same bytes one character a unit,
 // read other characters: `visit(at)` for each, first to last, while it returns true. Whether it
 // went through them all. Of readings of other lengths, the places that both hold.

@@ -415,6 +415,12 @@ bool NumberPrecedes(std::u16string_view text, size_t at) {
   return start > 0 && IsAsciiDigit(text[start - 1]);
 }
 
+bool StandsAsOrdinalAt(std::u16string_view text, size_t at) {
+  if (text[at] < 0x80 || !IsLetter(text[at]) || !IsSignSetAfterNumbers(text[at])) return false;
+  if (NumberPrecedes(text, at)) return true;
+  return at > 0 && (text[at - 1] == u'.' || IsLetter(text[at - 1])) && NumberFollows(text, at);
+}
+
 namespace {
 
 // Whether the letter alone at `at` of `text`, after a space or the start and before spaces and a
