@@ -1664,6 +1664,11 @@ CASES.update({f"a Russian line opened by a capital: {line}": ([line], "cp1251", 
 # than the rarer prior: a writer opens a sentence with a capital.
 CASES["a first capital that Mac Cyrillic reads as a symbol, cp1251: Ёлка стоит в углу."] = (
     ["Ёлка стоит в углу."], "cp1251", None, QUIET)
+# A Serbian line of windows-1251 whose small "ђ" Mac Cyrillic, a rarer encoding, reads as the
+# capital of a name amid the sentence ("Аак и Раволак."): the model makes the two nearly as likely,
+# and the reading is a guess.
+CASES["a Serbian line of small letters that Mac Cyrillic reads as capitals"] = (
+    ["Ђак и ђаволак."], "cp1251", None, RIGHT_OR_WARNED)
 # A vulgar fraction of windows-1252 that stands as a quantity amid words, which VISCII reads as
 # the letter "ơ" alone: no word of the text.
 CASES.update({f"a fraction as a quantity: {line}": ([line], "cp1252", None, QUIET)

@@ -261,6 +261,7 @@ constexpr RivalJudge kRivalJudges[] = {
     IsFarLessLikely,
     ReadsSignAfterWordForLetterAtWordsEnd,
     ReadsLettersThatItsWordsDoNotWrite,
+    ReadsSmallLettersForCapitalsAmidSentence,
     ReadsOtherwiseOpeningCapitalsAlone,
     ReadsLetterAloneForFraction,
     ReadsLetterForSymbolAtWordsEnd,

@@ -182,6 +182,35 @@ RivalVerdict ReadsOtherwiseOpeningCapitalsAlone(const LikeliestWeighed& best,
   return std::nullopt;
 }
 
+// A rival of a commoner encoding, not far less likely, that reads a letter of the likeliest's
+// script wherever the likeliest reads otherwise a capital that opens a word of no language, and a
+// small one where such a capital stands amid a sentence, is a doubt: the model weighs a name's
+// capital there no dearer than a rare small letter, so that Mac Cyrillic, whose capitals stand
+// where windows-1251 has the small letters of Serbian and Macedonian, reads "Аак и Раволак." for
+// the Serbian "Ђак и ђаволак." of windows-1251. A capital of a word ("Übersicht" of CP852, where
+// windows-1252 reads "šbersicht") tells the text.
+RivalVerdict ReadsSmallLettersForCapitalsAmidSentence(const LikeliestWeighed& best,
+                                                      const Reading& rival) {
+  const std::u16string_view own = best.reading.text;
+  const std::u16string_view other = rival.text;
+  if (rival.prior >= best.reading.prior || own.size() != other.size() || own == other) {
+    return std::nullopt;
+  }
+  const UScriptCode script = ScriptOfMostLetters(own);
+  bool amid = false;
+  const bool each = ForEachPlaceApart(own, other, [&](size_t i) {
+    if (!u_isupper(own[i]) || (i > 0 && IsLetter(own[i - 1])) || !IsLetter(other[i]) ||
+        ScriptOf(other.substr(i, 1)) != script ||
+        IsWordOfSomeLanguage(LetterRunAt(own, i).Of(own))) {
+      return false;
+    }
+    amid = amid || (u_islower(other[i]) && !OpensSentenceWithCapitalAt(own, i));
+    return true;
+  });
+  if (each && amid) return true;
+  return std::nullopt;
+}
+
 namespace {
 
 // Whether `other`, a reading of the bytes that `own` reads one character a unit too, reads words

@@ -45,6 +45,10 @@ RivalVerdict FirstVerdict(const Judge (&judges)[N], const Args&... args) {
 bool DiffersInSignsAlone(std::u16string_view text, std::u16string_view other,
                          bool letters_of_no_script = false);
 
+// Whether the character at `at` of `text` is a capital that opens a sentence: the text's first
+// character, or one after a mark that ends a sentence and blanks.
+bool OpensSentenceWithCapitalAt(std::u16string_view text, size_t at);
+
 // Whether `other`, a reading of the bytes that `own` reads one character a unit too, reads
 // otherwise only the capitals that open `own`'s sentences (the text's first character, or one after
 // a mark that ends a sentence and blanks), each as a sign or a blank glued to the small letters of

@@ -40,18 +40,12 @@ bool DiffersInLetterFormsAlone(std::u16string_view own, std::u16string_view othe
   });
 }
 
-namespace {
-
-// Whether the character at `at` of `text` is a capital that opens a sentence: the text's first
-// character, or one after a mark that ends a sentence and blanks.
 bool OpensSentenceWithCapitalAt(std::u16string_view text, size_t at) {
   if (!u_isupper(text[at])) return false;
   size_t before = at;
   while (before > 0 && IsSpace(text[before - 1])) --before;
   return before == 0 || (before < at && u_hasBinaryProperty(text[before - 1], UCHAR_S_TERM));
 }
-
-}  // namespace
 
 bool DiffersInOpeningCapitalsAlone(std::u16string_view own, std::u16string_view other) {
   if (own.size() != other.size() || own == other) return false;
