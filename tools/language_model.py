@@ -9,13 +9,14 @@ A text is read as a row of symbols: each letter or mark in lowercase, and each o
 its class (a space, a digit, a sign of ASCII, a quotation mark, ...); the table of the classes of
 all characters is written too, which language_model.cc, the junk rule and the weighing read alike,
 with the signs that the judges of the readings tell from the other signs of their classes (the
-bullets of BULLETS, the marks of names and of direction), the pages of the signs that the languages
-of each script write, and the priors of the encodings (ENCODING_SHARES). A class of signs of
-typography costs no more than its share among the catalogs of all the languages of its language's
-script makes it, LibreOffice's translated interface among them (TYPOGRAPHY, LIBREOFFICE_UI), and a
-sign between two letters costs as seldom as the system's catalogs write it so (WITHIN_WORDS); where
-two readings of a text differ in signs alone, each sign beyond ASCII of those classes costs too as
-often as the texts of its script write it among its class (signs_of_class_costs).
+bullets of BULLETS, the marks of names and of direction, the low quotation marks and the inverted
+marks), the pages of the signs that the languages of each script write, and the priors of the
+encodings (ENCODING_SHARES). A class of signs of typography costs no more than its share among the
+catalogs of all the languages of its language's script makes it, LibreOffice's translated
+interface among them (TYPOGRAPHY, LIBREOFFICE_UI), and a sign between two letters costs as seldom
+as the system's catalogs write it so (WITHIN_WORDS); where two readings of a text differ in signs
+alone, each sign beyond ASCII of those classes costs too as often as the texts of its script write
+it among its class (signs_of_class_costs).
 Each language keeps the letters seen at least MIN_COUNT times (MAX_LETTERS at most, the commonest)
 and its MAX_PAIRS commonest pairs, and the threes of symbols about a letter beyond ASCII seen as
 often (letter_triples); every cost is -log2 of a probability in 1/SCALE bits. It keeps

@@ -90,6 +90,12 @@ MARKS_OF_NAMES = ("TRADE MARK SIGN", "SERVICE MARK", "REGISTERED SIGN")
 # sign or a word of the other direction, not between two letters: Unicode's implicit marks of
 # direction, of FORMAT beside the joiners and the soft hyphen.
 DIRECTION_MARKS = ("LEFT-TO-RIGHT MARK", "RIGHT-TO-LEFT MARK", "ARABIC LETTER MARK")
+# The low quotation marks, which open a quotation in German, Polish and their neighbours ("„so"),
+# of QUOTE beside the marks that open or close one in other languages.
+LOW_QUOTES = ("SINGLE LOW-9 QUOTATION MARK", "DOUBLE LOW-9 QUOTATION MARK")
+# The inverted question and exclamation marks, which open a Spanish question or exclamation
+# ("¿Qué?"), of PUNCTUATION beside the dashes and the ellipsis.
+INVERTED_MARKS = ("INVERTED QUESTION MARK", "INVERTED EXCLAMATION MARK")
 
 
 def cost(probability):

@@ -146,7 +146,7 @@ bool ReadsCapitalForApostrophe(std::u16string_view own, std::u16string_view riva
   if (own.size() != rival.size()) return false;
   return AnyPlaceApart(own, rival, [&](size_t i) {
     return i > 0 && i + 1 < own.size() &&
-           (rival[i] == kAcuteAccent || rival[i] == u'\'' || rival[i] == u'\u2019') &&
+           (rival[i] == kAcuteAccent || ClassOf(rival[i]) == SymbolClass::kApostrophe) &&
            u_isupper(own[i]) && u_islower(own[i - 1]) && u_islower(own[i + 1]);
   });
 }

@@ -22,7 +22,7 @@ bool ReadsOtherwiseThanDeclared(std::u16string_view own, std::u16string_view oth
         !IsLetter(other[i])) {
       return false;
     }
-    if (own[i] == u'\u2019') return true;
+    if (IsApostropheOfTypography(own[i])) return true;
     // The acute accent is a common letter of other scripts ("ด" of TIS-620, "і" of Mac Cyrillic)
     // and of Latin ones ("ī" of Mac Central European): it stands for the apostrophe only where the
     // other reading's letter makes no word of any language with the letters about it, nor stands

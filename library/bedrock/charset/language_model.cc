@@ -69,6 +69,10 @@ bool IsMarkOfName(char32_t c) { return PlaceInSorted(kMarksOfNames, c).has_value
 
 bool IsDirectionMark(char32_t c) { return PlaceInSorted(kDirectionMarks, c).has_value(); }
 
+bool IsLowQuote(char32_t c) { return PlaceInSorted(kLowQuotes, c).has_value(); }
+
+bool IsInvertedMark(char32_t c) { return PlaceInSorted(kInvertedMarks, c).has_value(); }
+
 char32_t FirstOfClass(SymbolClass symbol_class) {
   static const auto firsts = [] {
     std::array<char32_t, Class(SymbolClass::kPrivateUse) + 1> firsts{};

@@ -168,6 +168,19 @@ bool IsMarkOfName(char32_t c);
 // kFormat beside the joiners.
 bool IsDirectionMark(char32_t c);
 
+// Whether a character is a low quotation mark ("„", "‚"), which opens a quotation in German, Polish
+// and their neighbours; of kQuotation beside the marks that open or close one in other languages.
+bool IsLowQuote(char32_t c);
+
+// Whether a character is an inverted question or exclamation mark ("¿", "¡"), which opens a Spanish
+// question or exclamation; of kPunctuation beside the dashes and the ellipsis.
+bool IsInvertedMark(char32_t c);
+
+// Whether a character is an apostrophe of typography ("’"), of kApostrophe beside that of ASCII.
+inline bool IsApostropheOfTypography(char32_t c) {
+  return c >= 0x80 && ClassOf(c) == SymbolClass::kApostrophe;
+}
+
 // Whether a character is a letter or a mark, of no class.
 inline bool IsLetter(char32_t c) { return !ClassOf(c).has_value(); }
 

@@ -248,14 +248,18 @@ TEST(LanguageModelTest, ReadsTheClassesOfCharactersFromOneTable) {
 }
 
 TEST(LanguageModelTest, TellsTheSignsThatTheJudgesTellFromTheirClasses) {
-  // The bullets of a list's item are signs of two classes, the marks of names symbols and the
-  // marks of direction format characters, beside signs of the same classes that are none of them.
+  // The bullets of a list's item are signs of two classes; the marks of names are symbols, the
+  // marks of direction format characters, the low quotation marks of the class of quotation marks
+  // and the inverted marks punctuation: each beside signs of the same classes that are none of
+  // them.
   struct Sign {
     char32_t c;
     std::optional<SymbolClass> symbol_class;
     bool bullet = false;
     bool mark_of_name = false;
     bool direction_mark = false;
+    bool low_quote = false;
+    bool inverted_mark = false;
   };
   const Sign signs[] = {
       {U'\u2022', SymbolClass::kPunctuation, true},
@@ -278,6 +282,14 @@ TEST(LanguageModelTest, TellsTheSignsThatTheJudgesTellFromTheirClasses) {
       {U'\u200D', SymbolClass::kFormat},
       {U'\u202A', SymbolClass::kFormat},
       {U'\u00AD', SymbolClass::kFormat},
+      {U'\u201E', SymbolClass::kQuotation, false, false, false, true},
+      {U'\u201A', SymbolClass::kQuotation, false, false, false, true},
+      {U'\u201C', SymbolClass::kQuotation},
+      {U'\u00AB', SymbolClass::kQuotation},
+      {U'\u00BF', SymbolClass::kPunctuation, false, false, false, false, true},
+      {U'\u00A1', SymbolClass::kPunctuation, false, false, false, false, true},
+      {U'?', SymbolClass::kAsciiSign},
+      {U'\u2014', SymbolClass::kPunctuation},
   };
   for (const Sign& sign : signs) {
     const auto code = static_cast<uint32_t>(sign.c);
@@ -285,7 +297,13 @@ TEST(LanguageModelTest, TellsTheSignsThatTheJudgesTellFromTheirClasses) {
     EXPECT_EQ(IsBullet(sign.c), sign.bullet) << code;
     EXPECT_EQ(IsMarkOfName(sign.c), sign.mark_of_name) << code;
     EXPECT_EQ(IsDirectionMark(sign.c), sign.direction_mark) << code;
+    EXPECT_EQ(IsLowQuote(sign.c), sign.low_quote) << code;
+    EXPECT_EQ(IsInvertedMark(sign.c), sign.inverted_mark) << code;
   }
+  // The apostrophe of typography is that of its class beyond ASCII.
+  EXPECT_TRUE(IsApostropheOfTypography(U'\u2019'));
+  EXPECT_FALSE(IsApostropheOfTypography(U'\''));
+  EXPECT_FALSE(IsApostropheOfTypography(U'\u2018'));
 }
 
 TEST(LanguageModelTest, KnowsTheCommonestWordsBeyondAsciiAndClitics) {

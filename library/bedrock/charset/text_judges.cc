@@ -116,7 +116,7 @@ bool HoldsStraySign(std::u16string_view text, bool numbers_open) {
   const auto apart = [text](size_t i) { return i >= text.size() || IsSpace(text[i]); };
   for (size_t i = 0; i < text.size(); ++i) {
     const LettersBeside beside(text, i);
-    if (text[i] == u'\u2019' && (i == 0 || apart(i - 1) || text[i - 1] == u'>') &&
+    if (IsApostropheOfTypography(text[i]) && (i == 0 || apart(i - 1) || text[i - 1] == u'>') &&
         !(numbers_open && OpensNumber(text, i))) {
       size_t end = i + 1;
       while (end < text.size() && IsAsciiDigit(text[end])) ++end;
@@ -124,12 +124,12 @@ bool HoldsStraySign(std::u16string_view text, bool numbers_open) {
         return true;
       }
     }
-    if ((text[i] == u'\u201E' || text[i] == u'\u201A') && apart(i + 1)) return true;
+    if (IsLowQuote(text[i]) && apart(i + 1)) return true;
     if (text[i] >= 0x80 && u_charType(text[i]) == U_MATH_SYMBOL && beside.after && !beside.before &&
         (i + 1 == text.size() || !IsAsciiDigit(text[i + 1]))) {
       return true;
     }
-    if ((text[i] == u'\u00BF' || text[i] == u'\u00A1') &&
+    if (IsInvertedMark(text[i]) &&
         (i + 1 == text.size() ||
          !(IsLetter(text[i + 1]) || ClassOf(text[i + 1]) == SymbolClass::kQuotation))) {
       return true;

@@ -316,9 +316,9 @@ bool ReadsSignInWordOf(std::u16string_view text, std::u16string_view other, size
   if (!beside.Any() || (!beside.before && IsSetAfterWord(c))) return false;
   const std::optional<SymbolClass> sign = ClassOf(c);
   // A low quotation mark opens a quotation, and another closes one that a mate before it opened.
-  const bool quotes_after = beside.after && !beside.before &&
-                            (c == u'\u201E' || c == u'\u201A' ||
-                             (sign == SymbolClass::kQuotation && !OpenedBefore(text, at)));
+  const bool quotes_after =
+      beside.after && !beside.before &&
+      (IsLowQuote(c) || (sign == SymbolClass::kQuotation && !OpenedBefore(text, at)));
   if (!quotes_after && sign != SymbolClass::kPunctuation && sign != SymbolClass::kNumber &&
       sign != SymbolClass::kSymbol) {
     return false;
