@@ -16,18 +16,24 @@ from .models import OFTEN_TRIPLE, kept_clitics
 from .signs import alone_before_numbers
 
 # How likely a text that is not UTF-8 is to be in each weighed encoding before its letters are
-# weighed, as a share of the texts in the commonest. W3Techs' survey of the character encodings of
-# web sites counts ISO-8859-1 and windows-1252 together (windows-1252 reads both, as browsers do)
-# on several times as many sites as any other legacy encoding: they are taken four times as common
-# as each of the others that it counts, the other encodings of one byte a character and the East
-# Asian ones, on about a tenth to some tenths of a percent of sites each. The rarer ones (the Mac
-# ones, CP852 and CP855, ISO-8859-3, -4, -10, -13, -14, KOI8-U, Windows-1257, Windows-874,
-# VISCII, EUC-TW), on too few to count, are taken 64 times rarer than those, as are UTF-16
-# without a mark or NULs, which a text seldom is. UTF-8 with stray bytes, a text of the commonest
-# encoding of all that two programs edited, is as common as windows-1252 but weighed only where it
-# is mostly UTF-8. The order is that of the tie: the commoner first.
-WINDOWS_1252, COUNTED = 1, 1 / 4
-RARE = COUNTED / 64
+# weighed, as a share of the texts in the commonest. The encodings fall in three tiers, in the order
+# of W3Techs' survey of the character encodings of web sites: it counts ISO-8859-1 and windows-1252
+# together (windows-1252 reads both, as browsers do) on several times as many sites as any other
+# legacy encoding; the other encodings of one byte a character and the East Asian ones on about a
+# tenth to some tenths of a percent of sites each; the rarer ones (the Mac ones, CP852 and CP855,
+# ISO-8859-3, -4, -10, -13, -14, KOI8-U, Windows-1257, Windows-874, VISCII, EUC-TW) on too few to
+# count. The ratios between the tiers are estimates, round powers of two chosen rather than
+# measured: the survey counts sites, not texts, and counts nothing of the rare tier, and the
+# corpora at hand are translations, which hold no encoding's share. COUNTED_BEHIND takes
+# windows-1252 four times (2 bits) as common as each counted encoding, as "several times" as many
+# sites; RARE_BEHIND takes each rare one 64 times (6 bits) rarer than those, as are UTF-16 without
+# a mark or NULs, which a text seldom is. UTF-8 with stray bytes, a text of the commonest encoding
+# of all that two programs edited, is as common as windows-1252 but weighed only where it is mostly
+# UTF-8. The order is that of the tie: the commoner first.
+COUNTED_BEHIND, RARE_BEHIND = 4, 64
+WINDOWS_1252 = 1
+COUNTED = WINDOWS_1252 / COUNTED_BEHIND
+RARE = COUNTED / RARE_BEHIND
 ENCODING_SHARES = [("windows-1252", WINDOWS_1252), ("UTF-8", WINDOWS_1252)] + [
     (name, COUNTED) for name in [
         "windows-1250", "windows-1251", "windows-1253", "windows-1254", "windows-1255",
