@@ -1669,6 +1669,12 @@ CASES["a first capital that Mac Cyrillic reads as a symbol, cp1251: Ёлка с�
 # and the reading is a guess.
 CASES["a Serbian line of small letters that Mac Cyrillic reads as capitals"] = (
     ["Ђак и ђаволак."], "cp1251", None, RIGHT_OR_WARNED)
+# An everyday line whose small letters a rarer encoding reads as capitals within words ("еТ
+# ТУРИЫ Р втыз." of IBM855 for the Russian "Ёж живёт в лесу."), its "ё" dearer in the model than
+# the capitals and the rarer prior: no word sets a capital after its small letters so. That
+# reading stays near, so a word of doubt may come.
+CASES["small letters that IBM855 reads as capitals within words, cp1251: Ёж живёт в лесу."] = (
+    ["Ёж живёт в лесу."], "cp1251", None, RIGHT)
 # A vulgar fraction of windows-1252 that stands as a quantity amid words, which VISCII reads as
 # the letter "ơ" alone: no word of the text.
 CASES.update({f"a fraction as a quantity: {line}": ([line], "cp1252", None, QUIET)

@@ -570,6 +570,24 @@ const Reading& WithOpeningCapitals(const std::vector<Reading>& readings, const R
   return likeliest;
 }
 
+// Of `readings` (WeighedByWords), one not far less likely than `likeliest`, of an encoding met more
+// often, that reads as words (ReadsAsWords: its signs and capitals as written, no word of two
+// scripts), where `likeliest` reads a capital beyond ASCII after a small letter within a word
+// (HoldsCapitalWithinWord), as the bytes of small letters read in a rarer encoding do: the
+// windows-1251 "Ёж живёт в лесу." for the "еТ ТУРИЫ Р втыз." of IBM855. The model weighs a
+// capital after a small letter as the catalogs write a few ("iPhone"), and a rare letter of the
+// commoner reading ("ё") may cost more than that and the rarer encoding's prior. `likeliest`
+// where none is so, or where it sets its capitals as written.
+const Reading& WithCapitalsAsWritten(const std::vector<Reading>& readings,
+                                     const Reading& likeliest) {
+  if (!HoldsCapitalWithinWord(likeliest.text)) return likeliest;
+  for (const Reading& reading : readings) {
+    if (reading.likelihood.cost - likeliest.likelihood.cost >= kFarLessLikely) break;
+    if (reading.prior < likeliest.prior && ReadsAsWords(reading.text)) return reading;
+  }
+  return likeliest;
+}
+
 }  // namespace
 
 Encoding Likeliest(std::string_view part, bool whole, TextSyntax syntax, bool in_doubt,
@@ -582,16 +600,21 @@ Encoding Likeliest(std::string_view part, bool whole, TextSyntax syntax, bool in
     WarnOfGuess(kFallback);
     return {std::string(kFallback), 0};
   }
-  const Reading& likeliest = WithOpeningCapitals(readings, LikeliestBySigns(readings));
+  const Reading& by_signs = WithOpeningCapitals(readings, LikeliestBySigns(readings));
+  const Reading& likeliest = WithCapitalsAsWritten(readings, by_signs);
   // A reading taken for its words over the likeliest is a guess still: its text reads as no
   // language's.
   const Reading* as_words = LikelierAsWords(readings, likeliest, syntax);
   const Reading& best = as_words ? *as_words : likeliest;
   const bool read_as_ascii = ascii && !HoldsBeyondAscii(best.text);
+  // A reading of every byte that the capitals alone chose is no rival of the reading that leaves
+  // a damaged byte unread: that is weighed against the likeliest by its letters ("vÎliau" of Mac
+  // Roman, for the Lithuanian "vėliau" of windows-1257 with a damaged byte before it).
+  const Reading& rival = &best == &likeliest ? by_signs : best;
   const DamagedJudgement damaged =
       read_as_ascii ? DamagedJudgement{}
                     : DamagedReadings(part, damaged_readings,
-                                      OneByteSize(readings, damaged_readings), syntax, best);
+                                      OneByteSize(readings, damaged_readings), syntax, rival);
   if (const std::optional<Reading>& own = damaged.own) {
     // A guess still where the reading that it is taken over is not far less likely, the priors
     // aside, than it is with a sign for each damaged byte.

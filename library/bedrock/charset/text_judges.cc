@@ -83,8 +83,6 @@ bool HoldsLoneQuotationMark(std::u16string_view text, bool numbers_open) {
       });
 }
 
-namespace {
-
 // Whether `text` holds a capital beyond ASCII right after a small letter, as a byte of a sign read
 // in another encoding does ("rødgrød…" of Mac Roman is the "rædgrædÉ" of ISO-8859-13); the
 // languages write capitals within a word seldom, and those of ASCII mostly ("iPhone"). Or a small
@@ -102,6 +100,8 @@ bool HoldsCapitalWithinWord(std::u16string_view text) {
   }
   return false;
 }
+
+namespace {
 
 // Whether `text` holds a sign of typography where the languages set none, as the byte of a letter
 // read in another encoding does: the apostrophe of typography after a space, the start or a page's

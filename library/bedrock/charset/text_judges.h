@@ -23,6 +23,12 @@ namespace brevane::docs::charset {
 // (LetterForSignBeforeNumber).
 bool SetsSignsAsWritten(std::u16string_view text, bool numbers_open = false);
 
+// Whether `text` holds a capital beyond ASCII right after a small letter, as a byte of a sign or of
+// a small letter read in another encoding does ("OpinÉ" of windows-1252 for the Mac Roman "Opin…",
+// "еТ" of IBM855 for the windows-1251 "Ёж"), or a small letter beyond ASCII that has a capital
+// right between two capitals ("PRZEGLäDARKA"); SetsSignsAsWritten asks it.
+bool HoldsCapitalWithinWord(std::u16string_view text);
+
 // Whether `text` holds a quotation mark of typography whose mate it does not hold, as the bytes of
 // a letter read in another encoding do (SetsSignsAsWritten, `numbers_open` alike): the "»aba" of
 // IBM855 for the Polish "Żaba", the "„окумент" of a reading of "Документ".
