@@ -1080,6 +1080,14 @@ CASES = {
        for line in ("Vamos de metrô hoje.", "Hoje o Bisavô veio.", "Vovô e Vovó vieram.")},
     "a Spanish verb of Mac Roman that ends in the byte of a dash": (
         ["Juan ganó."], "mac_roman", "windows-1252", RIGHT_OR_WARNED),
+    # A dash after letters that are no word, where Mac Roman reads there a letter that the words
+    # of the rest's language often end with after the letter before it ("-ció" of Catalan). A dash
+    # after a word of some language reads quietly.
+    **{f"a Catalan noun of Mac Roman that ends in the byte of a dash, declared {declared}": (
+        ["persones que composaren la gravació"], "mac_roman", declared, RIGHT_OR_WARNED)
+       for declared in (None, "windows-1252")},
+    **{f"a dash after an English word: {line}": ([line], "cp1252", None, QUIET)
+       for line in ("He said: wait—", "Our company— founded in 1990— grew fast")},
     "a word before a trademark under a declaration of windows-1252": (
         ["Use the word™ here."], "cp1252", "windows-1252", QUIET_AS_DECLARED),
     "a name before a trademark amid German words": (["Windows™ und Office™"], "cp1252", None,

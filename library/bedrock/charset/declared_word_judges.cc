@@ -103,7 +103,8 @@ bool ReadsSignAfterWordForLastLetter(const Reading& own, const Reading& other) {
     if (!rest) rest = AlikeRestOf(own, other);
     const std::u16string_view letters = LetterRunAt(text, i - 1).Of(text);
     const std::u16string_view word = LetterRunAt(other.text, i).Of(other.text);
-    const bool small_name = IsMarkOfName(text[i]) && HoldsNoCapital(letters);
+    const bool small_letters = HoldsNoCapital(letters);
+    const bool dash = u_charType(text[i]) == U_DASH_PUNCTUATION;
     std::vector<std::string_view> languages = LanguagesWritingMostWords(rest->words, letters);
     if (languages.empty()) {
       languages = RestLanguages{.told = LanguageOfRest(*rest), .near = LanguagesNearRest(*rest)}
@@ -116,8 +117,20 @@ bool ReadsSignAfterWordForLastLetter(const Reading& own, const Reading& other) {
         })) {
       return false;
     }
+    // After small letters, a mark of names follows no name, where a letter that their words end
+    // with reads as well. A dash after letters that are no word of any language breaks off no
+    // word where its letter ends their words often after the letter before it: the "ió" of the
+    // Catalan "gravació" ("gravaci—") and the "zó" of the Hungarian "tartalmazó"; not "wait—" or
+    // "company— founded", words of English.
+    const auto ends_word = [&](std::string_view language) {
+      if (!small_letters) return false;
+      if (IsMarkOfName(text[i])) return EndsWordsWith(other.text[i], language);
+      return dash && !IsWrittenWordOfAscii(letters) && !IsWordOfSomeLanguage(letters) &&
+             WritesLetterBetween(u_tolower(text[i - 1]), other.text[i], u' ', language,
+                                 Attested::kOften);
+    };
     return std::ranges::any_of(languages, [&](std::string_view language) {
-      return IsKnownWord(word, language) || (small_name && EndsWordsWith(other.text[i], language));
+      return IsKnownWord(word, language) || ends_word(language);
     });
   });
 }
