@@ -344,6 +344,19 @@ CASES = {
     # glued to its letters ("geografin雜"), where the rest's commonest words tell no Albanian.
     "Lithuanian of ISO-8859-13 that windows-1252 reads with an Albanian letter": (
         ["geografinės vietos constructing ilguma"], "iso8859_13", None, RIGHT_OR_WARNED),
+    # A short line whose opening capital beyond ASCII and the small letter after it GB18030 reads
+    # as one ideograph standing alone ("莂 marche."), the words after it of the opening word's
+    # language.
+    "French of windows-1252 opened by a capital that GB18030 reads as an ideograph": (
+        ["Ça marche."], "cp1252", None, QUIET),
+    "Spanish of ISO-8859-1 opened by a capital that GB18030 reads as an ideograph": (
+        ["Él y ella."], "iso8859_1", None, QUIET),
+    "French of ISO-8859-15 opened by a capital before a word of one letter": (
+        ["Ça y est."], "iso8859_15", None, QUIET),
+    # A rare ideograph before Latin words stays a doubt where no language of the word that a
+    # single-byte encoding reads for it writes the words after it, or these are a name.
+    "GB18030 of an ideograph before Spanish words": (["豨 y ella."], "gb18030", None, WARNED),
+    "GB18030 of an ideograph before a name": (["蓅 Linux"], "gb18030", None, WARNED),
     # The rival's own lines, whose rest is of the rival's language, read as before.
     "Albanian of windows-1252 amid English words": (
         ["result Objekti changeable shtegu bëjnë"], "cp1252", None, QUIET),

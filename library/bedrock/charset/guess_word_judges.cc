@@ -301,6 +301,38 @@ bool WordsOfAsciiTellItsLanguage(const Reading& reading) {
   return found >= kWordsOfAsciiTellingLanguage;
 }
 
+// Whether `own` opens with a word beyond ASCII, a capital and small letters, that `other` reads as
+// `lone`, one or two ideographs standing alone, the rest read alike, where the rest's words are of
+// ASCII letters and some language of the opening word writes each of those of small letters too
+// (IsWordOfLanguageOfAll): the "莂 marche." and "蒷 y ella." of GB18030 for the French "Ça marche."
+// and the Spanish "Él y ella." of windows-1252. A line so short holds too few words for the words
+// around to tell its script (ReadsLoneRunsForWords); the word that opens it and the small words
+// after it do, of one language, where a writer of ideographs glues names and terms to them ("Python
+// 和Java"). The "Øg" of windows-1252 before "y ella." or "Linux", for an ideograph of GB18030,
+// stays a doubt: no language that writes "øg" writes "y" and "ella", and "Linux" is a name.
+bool ReadsOpeningWordForLoneRun(std::u16string_view own, std::u16string_view other,
+                                LetterRun lone) {
+  std::optional<LetterRun> opening;
+  std::vector<std::u16string_view> small;
+  bool rest_of_ascii = true;
+  ForEachLetterRun(own, [&](LetterRun run) {
+    const std::u16string_view word = run.Of(own);
+    if (!opening) {
+      opening = run;
+      return;
+    }
+    rest_of_ascii = rest_of_ascii && !HoldsBeyondAscii(word);
+    if (!u_isupper(word[0])) small.push_back(word);
+  });
+  if (!opening || small.empty() || !rest_of_ascii) return false;
+  const std::u16string_view first = opening->Of(own);
+  const bool capital_first = first[0] >= 0x80 && u_isupper(first[0]) &&
+                             std::none_of(first.begin() + 1, first.end(), u_isupper);
+  return capital_first && lone.start == opening->start &&
+         own.substr(0, opening->start) == other.substr(0, lone.start) &&
+         own.substr(opening->end) == other.substr(lone.end) && IsWordOfLanguageOfAll(first, small);
+}
+
 }  // namespace
 
 // How many words of `text` are of ASCII letters alone, of kLeastLettersAround letters or more.
@@ -323,7 +355,9 @@ int WordsOfAsciiLetters(std::u16string_view text) {
 // letters beyond ASCII it writes between the letters about them, and its words of ASCII tell its
 // language (WordsOfAsciiTellItsLanguage): the "traser訛do" of Shift_JIS, its ideograph the
 // bytes of "ĉa", for the Esperanto "problemo pri traserĉado". A writer glues whole words to
-// ideographs. Not the "geografin雜" of GB18030 for the Albanian "geografinës" of windows-1252 amid
+// ideographs. Nor one whose one run stands where the likeliest reads the word that opens a short
+// line (ReadsOpeningWordForLoneRun): the "莂 marche." of GB18030 for the French "Ça marche.". Not
+// the "geografin雜" of GB18030 for the Albanian "geografinës" of windows-1252 amid
 // "vietos constructing ilguma", which is the Lithuanian "geografinės" of windows-1257.
 RivalVerdict ReadsLoneRunsForWords(const LikeliestWeighed& best, const Reading& rival) {
   const std::u16string_view own = best.reading.text;
@@ -331,6 +365,7 @@ RivalVerdict ReadsLoneRunsForWords(const LikeliestWeighed& best, const Reading& 
   if (std::any_of(own.begin(), own.end(), PartsNoWords)) return std::nullopt;
   bool found = false;
   bool glued = false;
+  std::optional<LetterRun> opening_run;
   for (size_t i = 0; i < other.size();) {
     if (!PartsNoWords(other[i])) {
       ++i;
@@ -343,10 +378,12 @@ RivalVerdict ReadsLoneRunsForWords(const LikeliestWeighed& best, const Reading& 
       if (!GluedToPartOfNoWord(other, i, end)) return std::nullopt;
       glued = true;
     }
+    opening_run = found ? std::nullopt : std::optional<LetterRun>(LetterRun{i, end});
     found = true;
     i = end;
   }
   if (!found) return std::nullopt;
+  if (!glued && opening_run && ReadsOpeningWordForLoneRun(own, other, *opening_run)) return false;
   const std::string_view language = best.reading.likelihood.language;
   bool known = true;
   ForEachLetterRun(own, [&](LetterRun run) {
