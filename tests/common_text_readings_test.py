@@ -1429,6 +1429,18 @@ CASES = {
     # windows-1250 alike and leaves its "ť" unread, and "Šťastnou" is in no table.
     "a Czech greeting whose letter windows-1252 leaves unread": (["Šťastnou cestu!"], "cp1250",
                                                                   None, QUIET),
+    # Nor where the reading taken is of an encoding commoner than the declared one, which reads the
+    # bytes as they read undeclared: the "š" and "€" of windows-1250 that ISO-8859-2 leaves unread,
+    # the commonest wrong declaration of Central European pages, and a Turkish line of windows-1256
+    # under ISO-8859-6, each read alike by windows-1252.
+    **{f"a line of {name} under a declaration of {declared}: {line!r}": (
+        [line], codec, declared, QUIET)
+       for name, line, codec, declared in [
+           ("windows-1250", "Koliko košta? 5 €.", "cp1250", "iso-8859-2"),
+           ("windows-1250", "Taj broj je „unsigned long integer“ pomnožen s 8.", "cp1250",
+            "iso-8859-2"),
+           ("windows-1256", "groupmod – bir grubun niteliklerini düzenler", "cp1256",
+            "iso-8859-6")]},
     # Where such a letter within a word does not make the other reading likelier, the declaration
     # is followed with the warning: its reading may have lost a letter.
     **{f"a Dutch word of {name} under a declaration of {declared}": (

@@ -322,11 +322,16 @@ Encoding Declaration::WithUnreadBytes(const Reading& own, const std::vector<Read
           ? best.likelihood.cost - best.prior < CostWithSignsForUnread(own, syntax)
           : best.likelihood.cost - (DiffersAtUnreadAlone(own.text, best.text) ? best.prior : 0) <
                 own.likelihood.cost;
-  // Given up in doubt where the letter read for an unread byte makes a word of no language: it is
-  // as likely a damaged byte of the declared encoding.
+  // Given up in doubt where the letter read for an unread byte makes a word of no language and
+  // the reading taken is of an encoding rarer than the declared one: it is as likely a damaged
+  // byte of the declared encoding (the CP852 "gelüscht" of a windows-1252 "gel\x81scht"). Not
+  // where the reading taken is of a commoner one, which reads the text as it reads undeclared:
+  // the windows-1250 "Koliko košta? 5 €." under the declaration of ISO-8859-2 that many of its
+  // pages give, whose "š" and "€" ISO-8859-2 leaves unread and windows-1252 reads alike.
   if (belied) {
     return GivenUpFor(best, readings, syntax,
-                      in_doubt || ReadsLetterOfNoWordForUnread(own.text, best.text));
+                      in_doubt || (best.prior > PriorOf(declared_) &&
+                                   ReadsLetterOfNoWordForUnread(own.text, best.text)));
   }
   // A code point for private use that the declared reading keeps is counted by no warning of
   // unread bytes, and the other reading reads a letter for it: followed with the warning.

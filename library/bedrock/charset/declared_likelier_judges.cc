@@ -221,16 +221,6 @@ RivalVerdict ReadsLettersAloneOfItsRest(const Reading& own, const Reading& other
   return std::nullopt;
 }
 
-// What the encoding `name` costs a reading as its prior (EncodingPriors); none for one that is not
-// weighed.
-int64_t PriorOf(std::string_view name) {
-  const std::span<const EncodingPrior> priors = EncodingPriors();
-  const auto found = std::find_if(priors.begin(), priors.end(), [&](const EncodingPrior& prior) {
-    return EqualsIgnoreCase(prior.encoding, name);
-  });
-  return found == priors.end() ? 0 : found->cost;
-}
-
 // Where the two read as many words of no language over the letters that differ, one at least,
 // and the rest tells no language (a few names and syllables), the model alone tells which the text
 // writes: a rival likelier by kWordsAloneNear, the priors aside, and likelier with the priors of

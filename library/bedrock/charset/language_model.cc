@@ -127,6 +127,13 @@ void ReadAcutesAsApostrophes(std::u16string& text) {
 
 std::span<const EncodingPrior> EncodingPriors() { return kEncodingPriors; }
 
+int64_t PriorOf(std::string_view name) {
+  const auto found = std::find_if(
+      std::begin(kEncodingPriors), std::end(kEncodingPriors),
+      [&](const EncodingPrior& prior) { return EqualsIgnoreCase(prior.encoding, name); });
+  return found == std::end(kEncodingPriors) ? 0 : found->cost;
+}
+
 namespace language_tables {
 
 // `text` in its composed form, in `composed` where it is not already, as the tables are of texts

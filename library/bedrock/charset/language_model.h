@@ -390,5 +390,8 @@ struct EncodingPrior {
 };
 // Every encoding weighed, the commoner first.
 std::span<const EncodingPrior> EncodingPriors();
+// What the encoding `name` costs a reading as its prior (EncodingPriors); none for one that is not
+// weighed.
+int64_t PriorOf(std::string_view name);
 
 }  // namespace brevane::docs::charset
