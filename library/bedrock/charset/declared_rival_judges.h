@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "bedrock/charset/declared_judges.h"
 #include "bedrock/charset/encoding_detection_internal.h"
 #include "bedrock/charset/rival_judges.h"
 
@@ -112,12 +113,13 @@ RivalVerdict DeclaredReadsLettersOfOtherProse(const Reading& own, const Reading&
 
 // So it is where the declared reading sets a sign after a word where the rival reads a letter that
 // the language writes there (ReadsSignForWordsEnd).
-RivalVerdict DeclaredReadsSignForWordsEnd(const Reading& own, const Reading& other);
+inline constexpr DoubtJudge DeclaredReadsSignForWordsEnd = DoubtWhere<ReadsSignForWordsEnd>;
 
 // So it is where the declared reading reads a sign set after a word where the rival reads a letter
 // that ends a word of the rest's language (ReadsSignAfterWordForLastLetter): the "metr™" of
 // windows-1252 for the Portuguese "metrô" of Mac Roman.
-RivalVerdict DeclaredReadsSignAfterWordForLastLetter(const Reading& own, const Reading& other);
+inline constexpr DoubtJudge DeclaredReadsSignAfterWordForLastLetter =
+    DoubtWhere<ReadsSignAfterWordForLastLetter>;
 
 // So it is where the declared reading reads a word of no language's (IsWordOfSomeLanguage) over a
 // letter for which the rival reads a sign that typography sets there: a dash or an ellipsis after

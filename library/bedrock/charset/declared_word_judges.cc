@@ -260,16 +260,6 @@ RivalVerdict DeclaredReadsLettersOfOtherProse(const Reading& own, const Reading&
   return std::nullopt;
 }
 
-RivalVerdict DeclaredReadsSignForWordsEnd(const Reading& own, const Reading& other) {
-  if (ReadsSignForWordsEnd(own, other)) return true;
-  return std::nullopt;
-}
-
-RivalVerdict DeclaredReadsSignAfterWordForLastLetter(const Reading& own, const Reading& other) {
-  if (ReadsSignAfterWordForLastLetter(own, other)) return true;
-  return std::nullopt;
-}
-
 RivalVerdict DeclaredReadsLetterForSignSetBesideWord(const Reading& own, const Reading& other) {
   std::optional<std::vector<std::string_view>> languages;
   const bool reads = AnyPlaceApart(own.text, other.text, [&](size_t i) {

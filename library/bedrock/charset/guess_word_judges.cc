@@ -70,8 +70,7 @@ RivalVerdict ReadsSignForLetterAtWordsEnd(const LikeliestWeighed& best, const Re
 // Spanish "ganó" of Mac Roman.
 RivalVerdict ReadsSignAfterWordForLetterAtWordsEnd(const LikeliestWeighed& best,
                                                    const Reading& rival) {
-  if (ReadsSignAfterWordForLastLetter(best.reading, rival)) return true;
-  return std::nullopt;
+  return DoubtWhere<ReadsSignAfterWordForLastLetter>(best.reading, rival);
 }
 
 // Near in likelihood, the likeliest is a guess where, at each place where the two read other

@@ -25,6 +25,14 @@ namespace brevane::docs::charset {
 // next judge to tell.
 using RivalVerdict = std::optional<bool>;
 
+// The judge whose whole rule is one test of the two readings, `own` and `other`: the rival is a
+// doubt where `Doubts` holds of them, and else it tells nothing.
+template <bool (*Doubts)(const Reading& own, const Reading& other)>
+RivalVerdict DoubtWhere(const Reading& own, const Reading& other) {
+  if (Doubts(own, other)) return true;
+  return std::nullopt;
+}
+
 // What the first of `judges`, each asked with `args` in their order, that tells says; nothing where
 // none tells.
 template <typename Judge, size_t N, typename... Args>
