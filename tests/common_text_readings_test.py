@@ -313,6 +313,13 @@ CASES = {
         ["Żaba skacze."], "iso8859_2", None, QUIET),
     "Polish of windows-1252 whose first capital Mac Cyrillic reads as a quotation mark": (
         ["Ósmy raz."], "cp1252", None, RIGHT_OR_WARNED),
+    # A short line whose one word that the tables hold opens it with a capital beyond ASCII, where
+    # windows-1252 reads the "Èas" of no language and the other word, of no table, alike: the word
+    # that the tables hold tells the line's language.
+    "Czech of windows-1250 whose first word windows-1252 reads as a word of none": (
+        ["Čas letí."], "cp1250", None, QUIET),
+    "Czech of ISO-8859-2 whose first word windows-1252 reads as a word of none": (
+        ["Čas letí!"], "iso8859_2", None, QUIET),
     # A heading set in capitals, whose capital of Mac Central European IBM852 reads as a small
     # letter amid the capitals ("PRZEGLäDARKA"), as no word in capitals is written.
     "Polish of Mac Central European set in capitals, that IBM852 reads with a small letter": (

@@ -164,22 +164,34 @@ bool ReadsWordOfItsWordsLanguageAt(std::u16string_view text, size_t start, size_
 // line's one word beyond ASCII and the rest of its line holds fewer than kLettersOfLanguage letters
 // of ASCII: nothing but the word tells the line's language there, so that the word tells it (the
 // Italian "più" of "© 1500 più.", where windows-1250 reads the "piů" and ISO-8859-4 the "pių" of
-// none). A line of more words is left to the judges above.
+// none). A word beyond ASCII that `weighed`, the reading whose word is weighed, reads alike and
+// that no table holds tells neither's language, and leaves the word alone, its ASCII letters
+// counted with the rest's: the Czech "Čas" of windows-1250's "Čas letí.", where windows-1252
+// reads the "Èas" of none and "letí" alike. A line of more words is left to the judges above.
 bool ReadsLoneWordOfItsLanguageAt(std::u16string_view text, size_t start, size_t end,
-                                  std::string_view language, TextSyntax syntax) {
+                                  std::string_view language, TextSyntax syntax,
+                                  std::u16string_view weighed) {
   if (end - start < 2 || !IsWordAt(text, start, end)) return false;
   const std::u16string_view word = text.substr(start, end - start);
   if (!IsKnownWord(word, language)) return false;
   std::u16string shown;
+  std::u16string weighed_shown;
   const std::u16string_view line = ShownLineAround(text, start, end, syntax, shown);
-  size_t words_beyond_ascii = 0;
+  const std::u16string_view weighed_line =
+      ShownLineAround(weighed, start, end, syntax, weighed_shown);
   size_t ascii_letters = 0;
+  bool seen = false;
   bool alone = true;
   ForEachLetterRun(line, [&](LetterRun run) {
     const std::u16string_view other = run.Of(line);
     if (!HoldsBeyondAscii(other)) {
       ascii_letters += other.size();
-    } else if (++words_beyond_ascii > 1 || other != word) {
+    } else if (other == word && !seen) {
+      seen = true;
+    } else if (!IsWordOfSomeLanguage(other) && weighed_line.size() == line.size() &&
+               run.Of(weighed_line) == other) {
+      ascii_letters += static_cast<size_t>(std::ranges::count_if(other, IsAsciiAlpha<char16_t>));
+    } else {
       alone = false;
     }
   });
@@ -417,7 +429,7 @@ int64_t WordsReadOtherwiseCost(const WordsOfReading& reading,
                       ReadsWordOfItsLanguageAt(other.text, run.start, run.end, syntax) ||
                       ReadsWordOfItsWordsLanguageAt(other.text, run.start, run.end) ||
                       ReadsLoneWordOfItsLanguageAt(other.text, run.start, run.end, other.language,
-                                                   syntax) ||
+                                                   syntax, text) ||
                       ReadsLettersPartingNoWordsOver(other, run.start, run.end) ||
                       ReadsLettersOfItsWordsLanguageAt(text, other.text, run.start, run.end,
                                                        syntax));
