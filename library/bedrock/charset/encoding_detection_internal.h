@@ -1,6 +1,7 @@
 // What the detector's files share: the part of a text that is weighed, the readings of it in the
-// weighed encodings and the margin by which one is far likelier than another, and the telling of
-// the encodings of seven bits a byte by their escapes.
+// weighed encodings and the margin by which one is far likelier than another, the walks over the
+// places where two readings differ, and the telling of the encodings of seven bits a byte by their
+// escapes.
 #pragma once
 
 #include <algorithm>
@@ -35,6 +36,47 @@ inline constexpr int64_t kFarLessLikely = 24 * kCostScale;
 // signs of one class alike, so that such readings differ by little but their encodings' priors,
 // the rarer ones' by this much.
 inline constexpr int64_t kSignsNear = 8 * kCostScale;
+
+// Walks the places where `text` and `other`, readings of the same bytes one character a unit,
+// read other characters: `visit(at)` for each, first to last, while it returns true. Whether it
+// went through them all. Of readings of other lengths, the places that both hold.
+template <typename Visit>
+bool ForEachPlaceApart(std::u16string_view text, std::u16string_view other, Visit&& visit) {
+  const size_t size = std::min(text.size(), other.size());
+  for (size_t at = 0; at < size; ++at) {
+    if (text[at] != other[at] && !visit(at)) return false;
+  }
+  return true;
+}
+
+// Whether `holds(at)` at one of the places where `text` and `other` read other characters
+// (ForEachPlaceApart), the first such place asked first.
+template <typename Holds>
+bool AnyPlaceApart(std::u16string_view text, std::u16string_view other, Holds&& holds) {
+  return !ForEachPlaceApart(text, other, [&](size_t at) { return !holds(at); });
+}
+
+// Whether `text` and `other` read other characters at one place at least (ForEachPlaceApart), and
+// `holds(at)` at each such place, the first asked first.
+template <typename Holds>
+bool DiffersOnlyWhere(std::u16string_view text, std::u16string_view other, Holds&& holds) {
+  bool found = false;
+  const bool each = ForEachPlaceApart(text, other, [&](size_t at) {
+    found = true;
+    return holds(at);
+  });
+  return each && found;
+}
+
+// Walks the characters where `text` and `other`, readings of the same bytes one character a unit,
+// read other letters: `visit(own, others)` for each, first to last, while it returns true. Whether
+// it went through them all.
+template <typename Visit>
+bool ForEachLetterApart(std::u16string_view text, std::u16string_view other, Visit&& visit) {
+  return ForEachPlaceApart(text, other, [&](size_t at) {
+    return !IsLetter(text[at]) || !IsLetter(other[at]) || visit(text[at], other[at]);
+  });
+}
 
 // Whether a unit of `text` lies beyond ASCII.
 inline bool HoldsBeyondAscii(std::u16string_view text) {

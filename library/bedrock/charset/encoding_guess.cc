@@ -193,15 +193,12 @@ constexpr std::string_view kUnweighedWitnesses[] = {"ibm-850", "ibm-861",  "ibm-
 bool ReadsClosingSignForLetter(std::u16string_view text, std::u16string_view other,
                                std::string_view language) {
   if (text.size() != other.size()) return false;
-  for (size_t at = 0; at + 1 < text.size(); ++at) {
+  return AnyPlaceApart(text, other, [&](size_t at) {
     const int8_t type = u_charType(text[at]);
-    if ((type == U_FINAL_PUNCTUATION || type == U_END_PUNCTUATION) && IsLetter(other[at]) &&
-        IsLetter(text[at + 1]) && (at == 0 || IsSpace(text[at - 1])) &&
-        !OpensCliticApartAt(text, at, language)) {
-      return true;
-    }
-  }
-  return false;
+    return (type == U_FINAL_PUNCTUATION || type == U_END_PUNCTUATION) && IsLetter(other[at]) &&
+           at + 1 < text.size() && IsLetter(text[at + 1]) && (at == 0 || IsSpace(text[at - 1])) &&
+           !OpensCliticApartAt(text, at, language);
+  });
 }
 
 // Whether `part` reads as a language's text in one of kUnweighedWitnesses, likelier there, priors

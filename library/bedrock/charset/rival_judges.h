@@ -7,7 +7,6 @@
 
 #include <unicode/uscript.h>
 
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -296,47 +295,6 @@ bool StandsBesideNumber(std::u16string_view text, size_t at);
 // 3"), which the model weighs there as a sign, and `other` reads a sign: the "1×" of windows-1255
 // for the "1ª" of windows-1252.
 bool ReadsSignsForOrdinalsAlone(std::u16string_view own, std::u16string_view other);
-
-// Walks the places where `text` and `other`, readings of the same bytes one character a unit,
-// read other characters: `visit(at)` for each, first to last, while it returns true. Whether it
-// went through them all. Of readings of other lengths, the places that both hold.
-template <typename Visit>
-bool ForEachPlaceApart(std::u16string_view text, std::u16string_view other, Visit&& visit) {
-  const size_t size = std::min(text.size(), other.size());
-  for (size_t at = 0; at < size; ++at) {
-    if (text[at] != other[at] && !visit(at)) return false;
-  }
-  return true;
-}
-
-// Whether `holds(at)` at one of the places where `text` and `other` read other characters
-// (ForEachPlaceApart), the first such place asked first.
-template <typename Holds>
-bool AnyPlaceApart(std::u16string_view text, std::u16string_view other, Holds&& holds) {
-  return !ForEachPlaceApart(text, other, [&](size_t at) { return !holds(at); });
-}
-
-// Whether `text` and `other` read other characters at one place at least (ForEachPlaceApart), and
-// `holds(at)` at each such place, the first asked first.
-template <typename Holds>
-bool DiffersOnlyWhere(std::u16string_view text, std::u16string_view other, Holds&& holds) {
-  bool found = false;
-  const bool each = ForEachPlaceApart(text, other, [&](size_t at) {
-    found = true;
-    return holds(at);
-  });
-  return each && found;
-}
-
-// Walks the characters where `text` and `other`, readings of the same bytes one character a unit,
-// read other letters: `visit(own, others)` for each, first to last, while it returns true. Whether
-// it went through them all.
-template <typename Visit>
-bool ForEachLetterApart(std::u16string_view text, std::u16string_view other, Visit&& visit) {
-  return ForEachPlaceApart(text, other, [&](size_t at) {
-    return !IsLetter(text[at]) || !IsLetter(other[at]) || visit(text[at], other[at]);
-  });
-}
 
 // The rest of the text of `reading`, a reading of the bytes that `other` reads one character a unit
 // too, where the two read alike: the text with its words where they differ and a page's tags left

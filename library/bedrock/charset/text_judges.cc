@@ -214,11 +214,10 @@ std::optional<bool> LetterAgainstDigitReadOtherwise(std::u16string_view text,
   bool elsewhere = false;
   bool letter_in_doubt = false;
   bool sign = false;
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == other[i]) continue;
+  ForEachPlaceApart(text, other, [&](size_t i) {
     if (!SetsCasedLetterAgainstDigitAt(text, i)) {
       elsewhere = true;
-      continue;
+      return true;
     }
     found = true;
     if (!IsLetter(other[i])) {
@@ -226,7 +225,8 @@ std::optional<bool> LetterAgainstDigitReadOtherwise(std::u16string_view text,
     } else if (ScriptOf(other.substr(i, 1)) == ScriptOf(text.substr(i, 1))) {
       letter_in_doubt = letter_in_doubt || as_common || WritesLetter(u_tolower(other[i]), language);
     }
-  }
+    return true;
+  });
   if (!found) return std::nullopt;
   if (elsewhere || letter_in_doubt) return true;
   if (sign) return std::nullopt;

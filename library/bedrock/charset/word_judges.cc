@@ -477,16 +477,12 @@ int64_t WordsOfNoLanguage(std::u16string_view text, std::u16string_view other,
 
 bool ReadsSignForLetter(std::u16string_view own, std::u16string_view other,
                         std::string_view language, std::string_view words_language) {
-  for (size_t i = 0; i < own.size(); ++i) {
-    if (IsLetter(own[i]) || !IsLetter(other[i])) continue;
+  return AnyPlaceApart(own, other, [&](size_t i) {
+    if (IsLetter(own[i]) || !IsLetter(other[i])) return false;
     const LettersBeside beside(own, i);
-    if (!beside.Any() || SetByTypography(own, i, beside, language, other) ||
-        FollowsWholeWord(own, i, words_language)) {
-      continue;
-    }
-    return true;
-  }
-  return false;
+    return beside.Any() && !SetByTypography(own, i, beside, language, other) &&
+           !FollowsWholeWord(own, i, words_language);
+  });
 }
 
 }  // namespace brevane::docs::charset
