@@ -104,10 +104,8 @@ RivalVerdict ReadsNoWordsOfItsOwn(const Reading& own, const Reading& other) {
 // Nor is one that differs from the declared reading only in letters otherwise formed ("şi" of
 // ISO-8859-2, "și" of ISO-8859-16, DiffersInLetterFormsAlone): it reads the text that the declared
 // one reads.
-RivalVerdict ReadsTheSameLettersOtherwiseFormed(const Reading& own, const Reading& other) {
-  if (DiffersInLetterFormsAlone(own.text, other.text)) return false;
-  return std::nullopt;
-}
+constexpr DoubtJudge ReadsTheSameLettersOtherwiseFormed =
+    NoDoubtWhere<OfTexts<DiffersInLetterFormsAlone>>;
 
 // Whether the declared reading reads a Latin letter where `other` reads otherwise.
 bool ReadsLatinWhereOtherDiffers(const Reading& own, const Reading& other) {
@@ -118,19 +116,13 @@ bool ReadsLatinWhereOtherDiffers(const Reading& own, const Reading& other) {
 
 // Nor is one that reads letters of another script where the declared reading reads as its
 // language's text in letters of a script other than Latin (DeclarationTellsScript).
-RivalVerdict ReadsOtherScriptThanItsLanguage(const Reading& own, const Reading& other) {
-  if (DeclarationTellsScript(own, other)) return false;
-  return std::nullopt;
-}
+constexpr DoubtJudge ReadsOtherScriptThanItsLanguage = NoDoubtWhere<DeclarationTellsScript>;
 
 // Nor is one that reads a sign alone where the declared reading reads, beside a number, a letter
 // that texts set after numbers (ReadsSignsForOrdinalsAlone: the "Calle 3×" of windows-1255 for a
 // declared windows-1252 "Calle 3ª"): the model weighs the two alike as signs, and the declaration
 // tells the encoding.
-RivalVerdict ReadsSignsForItsOrdinals(const Reading& own, const Reading& other) {
-  if (ReadsSignsForOrdinalsAlone(own.text, other.text)) return false;
-  return std::nullopt;
-}
+constexpr DoubtJudge ReadsSignsForItsOrdinals = NoDoubtWhere<OfTexts<ReadsSignsForOrdinalsAlone>>;
 
 // A rival whose text is as likely as the declared reading's or likelier, the priors of the
 // encodings aside (the declaration tells the encoding in their place), and that reads words better

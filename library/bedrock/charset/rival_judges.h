@@ -32,6 +32,20 @@ RivalVerdict DoubtWhere(const Reading& own, const Reading& other) {
   return std::nullopt;
 }
 
+// The judge whose whole rule is one test of the two readings that sets the rival aside: it is no
+// doubt where `Clears` holds of them, and else it tells nothing.
+template <bool (*Clears)(const Reading& own, const Reading& other)>
+RivalVerdict NoDoubtWhere(const Reading& own, const Reading& other) {
+  if (Clears(own, other)) return false;
+  return std::nullopt;
+}
+
+// The test of two readings that `Test` makes of their texts alone.
+template <bool (*Test)(std::u16string_view own, std::u16string_view other)>
+bool OfTexts(const Reading& own, const Reading& other) {
+  return Test(own.text, other.text);
+}
+
 // What the first of `judges`, each asked with `args` in their order, that tells says; nothing where
 // none tells.
 template <typename Judge, size_t N, typename... Args>
