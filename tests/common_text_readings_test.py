@@ -669,6 +669,15 @@ CASES = {
         ["Thunderbird™ est prêt."], "cp1252", "iso-8859-15", QUIET),
     "a trademark under a declaration of ISO-8859-2": (
         ["Thunderbird™ est prêt."], "cp1252", "iso-8859-2", QUIET),
+    # So are the em dash and the trademark between or after words of ASCII, where the C1 control
+    # that the declared reading reads for each costs less than the sign: the text loses no sign,
+    # and no Mac Roman letter glued into a word of no language ("Takkótakk.") reads it better.
+    **{f"a sign of windows-1252 under a declaration of {declared}: {line!r}": (
+        [line], "cp1252", declared, QUIET)
+       for line, declared in [("Grazie—grazie!", "iso-8859-15"), ("Takk—takk.", "iso-8859-15"),
+                              ("Domani™!", "iso-8859-15"),
+                              ("Tack för allt—vi ses i morgon.", "iso-8859-15"),
+                              ("Grazie—grazie!", "iso-8859-2")]},
     # A line whose near rivals read other signs alone, in rarer encodings, reads without a word.
     "guillemets of windows-1252": (["«wait»?"], "cp1252", None, QUIET),
     # German writers mix the low marks of German typography with its guillemets: a quotation that
@@ -1971,6 +1980,9 @@ class CommonTextReadingsTest(unittest.TestCase):
              "Grüße aus Köln \ufffd und mehr.", "a byte that windows-1252 does not read is U+FFFD"),
             ("page.html", declared("windows-1252", b"Das ist \x81 gut."), "Das ist \ufffd gut.",
              "a byte that windows-1252 does not read is U+FFFD"),
+            # Not given up for windows-1257, whose "¨" for the byte is no sign that a text sets.
+            ("page.html", declared("windows-1252", b"Caf\xe9 \x8d ouvert."),
+             "Café \ufffd ouvert.", "a byte that windows-1252 does not read is U+FFFD"),
             ("page.html", declared("windows-1252", b"Gr\xfc\xdfe aus K\xf6ln \x81 und mehr.", True),
              "Grüße aus Köln \ufffd und mehr.", "a byte that windows-1252 does not read is U+FFFD"),
             ("page.html", declared("windows-1250",

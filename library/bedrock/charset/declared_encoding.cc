@@ -158,6 +158,40 @@ bool DiffersAtUnreadAlone(std::u16string_view own, std::u16string_view other) {
   return ForEachPlaceApart(own, other, [&](size_t i) { return IsJunk(own[i]); });
 }
 
+// Whether `c`, beyond ASCII, is a sign of typography that word processors set in a text: a dash,
+// a quotation mark, the ellipsis or other punctuation, a currency's sign, a mark of names, a
+// bullet. Not the box drawing and mathematical signs that the codes 0x80-0x9F of other encodings
+// read (KOI8-R's), which no prose sets amid its words.
+bool IsSignOfTypography(char16_t c) {
+  switch (u_charType(c)) {
+    case U_DASH_PUNCTUATION:
+    case U_START_PUNCTUATION:
+    case U_END_PUNCTUATION:
+    case U_INITIAL_PUNCTUATION:
+    case U_FINAL_PUNCTUATION:
+    case U_OTHER_PUNCTUATION:
+    case U_CURRENCY_SYMBOL:
+      return true;
+    default:
+      return IsMarkOfName(c) || IsBullet(c);
+  }
+}
+
+// The likeliest of `readings` that reads `own`, a reading that leaves bytes unread, but for a sign
+// of typography where `own` reads a character that no text holds, and so reads its text with
+// nothing lost: the windows-1252 "dag—morgen" or "Thunderbird™" under a declared ISO-8859-15, which
+// reads their bytes 0x97 and 0x99 as C1 controls; null where none does.
+const Reading* SignsForUnread(const Reading& own, const std::vector<Reading>& readings) {
+  const auto signs = std::find_if(readings.begin(), readings.end(), [&](const Reading& reading) {
+    return reading.decodes && reading.text != own.text && reading.text.size() == own.text.size() &&
+           ForEachPlaceApart(own.text, reading.text, [&](size_t i) {
+             return IsJunk(own.text[i]) && reading.text[i] >= 0x80 &&
+                    IsSignOfTypography(reading.text[i]);
+           });
+  });
+  return signs == readings.end() ? nullptr : &*signs;
+}
+
 // Whether `reading` reads, where it reads otherwise than `own`, letters of `script` alone, and
 // reads as its language's text.
 bool ReadsAsLanguageInScript(const Reading& reading, const Reading& own, UScriptCode script) {
@@ -317,11 +351,31 @@ Encoding Declaration::WithUnreadBytes(const Reading& own, const std::vector<Read
                                       TextSyntax syntax, bool in_doubt) const {
   if (readings.empty() || readings.front().text == own.text) return Followed();
   const Reading& best = readings.front();
-  const bool belied =
-      ReadsLetterForUnread(own.text, best.text)
-          ? best.likelihood.cost - best.prior < CostWithSignsForUnread(own, syntax)
-          : best.likelihood.cost - (DiffersAtUnreadAlone(own.text, best.text) ? best.prior : 0) <
-                own.likelihood.cost;
+  const int64_t with_signs = CostWithSignsForUnread(own, syntax);
+  const bool reads_letter = ReadsLetterForUnread(own.text, best.text);
+  const Reading* signs = SignsForUnread(own, readings);
+  // A reading that differs from the declared one only where it leaves bytes unread, and reads
+  // there no letter nor sign of typography, reads a damaged byte no better (the "Café ¨ ouvert."
+  // of windows-1257 for a stray 0x8D of windows-1252): each such byte stays U+FFFD, and counted.
+  bool belied = best.likelihood.cost < own.likelihood.cost;
+  if (reads_letter) {
+    belied = best.likelihood.cost - best.prior < with_signs;
+  } else if (DiffersAtUnreadAlone(own.text, best.text)) {
+    belied = signs == &best && best.likelihood.cost - best.prior < own.likelihood.cost;
+  }
+  // A reading that reads the declared one's text but for a sign of typography at each byte that it
+  // leaves unread loses nothing that the declared one reads, and reads what it loses, where the
+  // signs cost, the priors aside, about what any sign costs there (kSignsNear, as the model weighs
+  // the signs of one class alike): the text of the commoner encoding that pages mislabel with its
+  // cousin's name (windows-1252's dashes, quotes and ellipsis under ISO-8859-15, which leaves them
+  // to C1 controls). It is taken over a likelier one that reads a letter there which makes a word
+  // of no language (the Mac Roman "Takkótakk." for "Takk—takk."), which is no likelier a text.
+  if (signs != nullptr &&
+      signs->likelihood.cost - signs->prior <=
+          std::max(with_signs, own.likelihood.cost) + kSignsNear &&
+      (!belied || (reads_letter && ReadsLetterOfNoWordForUnread(own.text, best.text)))) {
+    return GivenUpFor(*signs, readings, syntax, in_doubt);
+  }
   // Given up in doubt where the letter read for an unread byte makes a word of no language and
   // the reading taken is of an encoding rarer than the declared one: it is as likely a damaged
   // byte of the declared encoding (the CP852 "gelüscht" of a windows-1252 "gel\x81scht"). Not
