@@ -472,6 +472,11 @@ CASES = {
     # script tells nothing of which, and the misread is said.
     "Mac Roman under a declaration of windows-1252": (
         ["À… rien et rien!"], "mac_roman", "windows-1252", RIGHT_OR_WARNED),
+    # The Portuguese "só" of Mac Roman is "s—" in windows-1252: a letter alone before a dash is no
+    # word that the line's language sets so, and the misread is said.
+    "a Portuguese word of Mac Roman under a declaration of windows-1252": (
+        ["-q, --brief só reporta quando os ficheiros diferem"], "mac_roman", "windows-1252",
+        WARNED),
     # A dash, the trademark or an apostrophe of windows-1252 read as a letter of Mac Roman or Mac
     # Central European glued to a word, where the word that it makes is no language's; a sign set
     # after a number read as a letter against it.
