@@ -676,11 +676,12 @@ CASES = {
         ["Thunderbird™ est prêt."], "cp1252", "iso-8859-2", QUIET),
     # So are the em dash and the trademark between or after words of ASCII, where the C1 control
     # that the declared reading reads for each costs less than the sign: the text loses no sign,
-    # and no Mac Roman letter glued into a word of no language ("Takkótakk.") reads it better.
+    # and no Mac Roman letter glued into a word of no language ("Takkótakk.") reads it better, nor
+    # the "Mańana…" of windows-1250, where the bytes read undeclared as windows-1252.
     **{f"a sign of windows-1252 under a declaration of {declared}: {line!r}": (
         [line], "cp1252", declared, QUIET)
        for line, declared in [("Grazie—grazie!", "iso-8859-15"), ("Takk—takk.", "iso-8859-15"),
-                              ("Domani™!", "iso-8859-15"),
+                              ("Domani™!", "iso-8859-15"), ("Mañana… «gracias»?", "iso-8859-15"),
                               ("Tack för allt—vi ses i morgon.", "iso-8859-15"),
                               ("Grazie—grazie!", "iso-8859-2")]},
     # A line whose near rivals read other signs alone, in rarer encodings, reads without a word.

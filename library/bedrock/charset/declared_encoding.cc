@@ -192,6 +192,15 @@ const Reading* SignsForUnread(const Reading& own, const std::vector<Reading>& re
   return signs == readings.end() ? nullptr : &*signs;
 }
 
+// Whether `reading`, one of the weighed `readings`, reads the bytes as they read undeclared: the
+// likeliest of them by their words and signs.
+bool ReadsAsUndeclared(const Reading& reading, const std::vector<Reading>& readings,
+                       TextSyntax syntax) {
+  std::vector<Reading> weighed = WeighedByWords(readings, syntax);
+  PutLikeliestQuotingFirst(weighed, syntax);
+  return LikeliestBySigns(weighed).text == reading.text;
+}
+
 // Whether `reading` reads, where it reads otherwise than `own`, letters of `script` alone, and
 // reads as its language's text.
 bool ReadsAsLanguageInScript(const Reading& reading, const Reading& own, UScriptCode script) {
@@ -369,11 +378,15 @@ Encoding Declaration::WithUnreadBytes(const Reading& own, const std::vector<Read
   // the signs of one class alike): the text of the commoner encoding that pages mislabel with its
   // cousin's name (windows-1252's dashes, quotes and ellipsis under ISO-8859-15, which leaves them
   // to C1 controls). It is taken over a likelier one that reads a letter there which makes a word
-  // of no language (the Mac Roman "Takkótakk." for "Takk—takk."), which is no likelier a text.
+  // of no language (the Mac Roman "Takkótakk." for "Takk—takk."), which is no likelier a text,
+  // and over one that reads other letters where the bytes read undeclared as it reads them: the
+  // windows-1252 "Mañana… abierto", not the windows-1250 "Mańana…" that the model makes a bit
+  // likelier.
   if (signs != nullptr &&
       signs->likelihood.cost - signs->prior <=
           std::max(with_signs, own.likelihood.cost) + kSignsNear &&
-      (!belied || (reads_letter && ReadsLetterOfNoWordForUnread(own.text, best.text)))) {
+      (!belied || (reads_letter && ReadsLetterOfNoWordForUnread(own.text, best.text)) ||
+       (!reads_letter && ReadsAsUndeclared(*signs, readings, syntax)))) {
     return GivenUpFor(*signs, readings, syntax, in_doubt);
   }
   // Given up in doubt where the letter read for an unread byte makes a word of no language and
