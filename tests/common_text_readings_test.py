@@ -1719,6 +1719,14 @@ CASES.update({f"a Russian line opened by a capital: {line}": ([line], "cp1251", 
 # than the rarer prior: a writer opens a sentence with a capital.
 CASES["a first capital that Mac Cyrillic reads as a symbol, cp1251: Ёлка стоит в углу."] = (
     ["Ёлка стоит в углу."], "cp1251", None, QUIET)
+# A Ukrainian line of Mac Cyrillic opened by a capital that windows-1251, a commoner encoding, reads
+# as a small letter opening no word ("єдемо додому."): a writer opens a sentence with a capital, and
+# the reading of windows-1251 is a guess. A line of windows-1251 opened by its small letter that Mac
+# Cyrillic reads so, and one opened by a capital that it reads as another ("Ёхо"), stay quiet.
+CASES["a capital of Mac Cyrillic opening a sentence that windows-1251 reads small"] = (
+    ["Їдемо додому."], "mac_cyrillic", None, RIGHT_OR_WARNED)
+CASES.update({f"a line of windows-1251 whose first letter Mac Cyrillic reads otherwise: {line}": (
+    [line], "cp1251", None, QUIET) for line in ["єдиний шлях", "Эхо в горах."]})
 # A Serbian line of windows-1251 whose small "ђ" Mac Cyrillic, a rarer encoding, reads as the
 # capital of a name amid the sentence ("Аак и Раволак."): the model makes the two nearly as likely,
 # and the reading is a guess.

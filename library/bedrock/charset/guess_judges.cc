@@ -259,6 +259,7 @@ constexpr RivalJudge kRivalJudges[] = {
     ReadsSignsOfOtherScriptForLetters,
     ReadsSignOfOtherScriptForOrdinal,
     IsFarLessLikely,
+    ReadsCapitalsForSmallLettersOpeningSentences,
     ReadsSignAfterWordForLetterAtWordsEnd,
     ReadsLettersThatItsWordsDoNotWrite,
     ReadsSmallLettersForCapitalsAmidSentence,

@@ -64,6 +64,8 @@ RivalVerdict ReadsSignAfterWordForLetterAtWordsEnd(const LikeliestWeighed& best,
 RivalVerdict ReadsLettersThatItsWordsDoNotWrite(const LikeliestWeighed& best, const Reading& rival);
 RivalVerdict ReadsBlankForLetter(const LikeliestWeighed& best, const Reading& rival);
 RivalVerdict ReadsOtherwiseOpeningCapitalsAlone(const LikeliestWeighed& best, const Reading& rival);
+RivalVerdict ReadsCapitalsForSmallLettersOpeningSentences(const LikeliestWeighed& best,
+                                                          const Reading& rival);
 RivalVerdict ReadsSmallLettersForCapitalsAmidSentence(const LikeliestWeighed& best,
                                                       const Reading& rival);
 RivalVerdict ReadsNoWords(const LikeliestWeighed& best, const Reading& rival);

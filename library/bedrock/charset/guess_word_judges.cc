@@ -181,6 +181,32 @@ RivalVerdict ReadsOtherwiseOpeningCapitalsAlone(const LikeliestWeighed& best,
   return std::nullopt;
 }
 
+// A rival of a rarer encoding that reads otherwise only the letters that open sentences, each a
+// capital of the likeliest's script that the rival's language writes where the likeliest reads a
+// small letter that opens a word of no language, is a doubt: a writer opens a sentence with a
+// capital, and the model, which weighs a letter by how often the catalogs write it, may make a
+// rare one there ("Ї") dearer than a commoner small letter and the rarer prior, so that
+// windows-1251 reads "єдемо додому." for the Ukrainian "Їдемо додому." of Mac Cyrillic. A word
+// there tells the text.
+RivalVerdict ReadsCapitalsForSmallLettersOpeningSentences(const LikeliestWeighed& best,
+                                                          const Reading& rival) {
+  const std::u16string_view own = best.reading.text;
+  const std::u16string_view other = rival.text;
+  if (rival.prior <= best.reading.prior || own.size() != other.size() || own == other) {
+    return std::nullopt;
+  }
+  const UScriptCode script = ScriptOfMostLetters(own);
+  const bool each = ForEachPlaceApart(own, other, [&](size_t i) {
+    return u_islower(own[i]) && i + 1 < own.size() && u_islower(own[i + 1]) &&
+           OpensSentenceWithCapitalAt(other, i) && ScriptOf(own.substr(i, 1)) == script &&
+           ScriptOf(other.substr(i, 1)) == script &&
+           WritesLetter(static_cast<char16_t>(u_tolower(other[i])), rival.likelihood.language) &&
+           !IsWordOfSomeLanguage(LetterRunAt(own, i).Of(own));
+  });
+  if (each) return true;
+  return std::nullopt;
+}
+
 // A rival of a commoner encoding, not far less likely, that reads a letter of the likeliest's
 // script wherever the likeliest reads otherwise a capital that opens a word of no language, and a
 // small one where such a capital stands amid a sentence, is a doubt: the model weighs a name's
