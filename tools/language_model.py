@@ -9,8 +9,8 @@ A text is read as a row of symbols: each letter or mark in lowercase, and each o
 its class (a space, a digit, a sign of ASCII, a quotation mark, ...); the table of the classes of
 all characters is written too, which language_model.cc, the junk rule and the weighing read alike,
 with the signs that the judges of the readings tell from the other signs of their classes (the
-bullets of BULLETS, the marks of names and of direction, the low quotation marks and the inverted
-marks), the pages of the signs that the languages of each script write, and the priors of the
+bullets of BULLETS, the marks of names and of direction, the low quotation marks, the inverted
+marks, the ellipsis and the dash set closed), the pages of the signs that the languages of each script write, and the priors of the
 encodings (ENCODING_SHARES). A class of signs of typography costs no more than its share among the
 catalogs of all the languages of its language's script makes it, LibreOffice's translated
 interface among them (TYPOGRAPHY, LIBREOFFICE_UI), and a sign between two letters costs as seldom

@@ -96,6 +96,12 @@ LOW_QUOTES = ("SINGLE LOW-9 QUOTATION MARK", "DOUBLE LOW-9 QUOTATION MARK")
 # The inverted question and exclamation marks, which open a Spanish question or exclamation
 # ("¿Qué?"), of PUNCTUATION beside the dashes and the ellipsis.
 INVERTED_MARKS = ("INVERTED QUESTION MARK", "INVERTED EXCLAMATION MARK")
+# The ellipsis of typography ("…"), which ends a sentence as the full stop does and is set after a
+# word that trails off, of PUNCTUATION beside the dashes.
+ELLIPSES = ("HORIZONTAL ELLIPSIS",)
+# The dash that typography sets closed between two words ("Yes—no—maybe"), of PUNCTUATION beside
+# the en dash, which it sets between spaces or numbers ("10–12").
+CLOSED_DASHES = ("EM DASH",)
 
 
 def cost(probability):

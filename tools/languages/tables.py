@@ -4,8 +4,8 @@ import collections
 import itertools
 
 from .characters import (
-    BULLETS, DIRECTION_MARKS, INVERTED_MARKS, LOW_QUOTES, MARKS_OF_NAMES, MIN_COUNT, cost,
-    named_signs, table_class, word_hash)
+    BULLETS, CLOSED_DASHES, DIRECTION_MARKS, ELLIPSES, INVERTED_MARKS, LOW_QUOTES, MARKS_OF_NAMES,
+    MIN_COUNT, cost, named_signs, table_class, word_hash)
 from .corpora import HELP_CATALOG_NAMES, currency_signs, currency_words_after_amounts
 from .words import (
     DOCUMENTATION_LANGUAGE, ascii_words, clitic_costs, clitic_hosts, documentation_joins,
@@ -87,12 +87,13 @@ def class_table():
 
 def named_sign_tables():
     """The C++ lines of the signs that the judges of the readings tell from the other signs of
-    their classes (BULLETS, MARKS_OF_NAMES, DIRECTION_MARKS, LOW_QUOTES, INVERTED_MARKS), each set
-    in order."""
+    their classes (BULLETS, MARKS_OF_NAMES, DIRECTION_MARKS, LOW_QUOTES, INVERTED_MARKS, ELLIPSES,
+    CLOSED_DASHES), each set in order."""
     out = []
     for name, signs in (("kBullets", BULLETS), ("kMarksOfNames", MARKS_OF_NAMES),
                         ("kDirectionMarks", DIRECTION_MARKS), ("kLowQuotes", LOW_QUOTES),
-                        ("kInvertedMarks", INVERTED_MARKS)):
+                        ("kInvertedMarks", INVERTED_MARKS), ("kEllipses", ELLIPSES),
+                        ("kClosedDashes", CLOSED_DASHES)):
         out += [f"constexpr char32_t {name}[] = {{",
                 wrapped(f"0x{c:X}," for c in named_signs(signs)), "};"]
     return out

@@ -264,7 +264,7 @@ RivalVerdict DeclaredReadsLetterForSignSetBesideWord(const Reading& own, const R
   std::optional<std::vector<std::string_view>> languages;
   const bool reads = AnyPlaceApart(own.text, other.text, [&](size_t i) {
     if (!IsLetter(own.text[i]) || IsLetter(other.text[i]) || other.text[i] < 0x80) return false;
-    const bool closed_dash = other.text[i] == u'\u2014' && i > 0 && i + 1 < other.text.size() &&
+    const bool closed_dash = IsClosedDash(other.text[i]) && i > 0 && i + 1 < other.text.size() &&
                              IsLetter(other.text[i - 1]) && IsLetter(other.text[i + 1]);
     // A dash closed between words is weighed against the declared reading's word over it, as
     // JoinsWordsAsDash weighs one: the "I—i" and "wij—prijs" of windows-1252 join words where Mac

@@ -431,7 +431,7 @@ namespace {
 // Polish "Wybór" of Mac Central European). A mark of a name may stand anywhere.
 bool MayBeSetAfterWordAt(std::u16string_view text, size_t at) {
   if (!IsSetAfterWord(text[at])) return false;
-  const bool dash_or_ellipsis = u_charType(text[at]) == U_DASH_PUNCTUATION || text[at] == u'\u2026';
+  const bool dash_or_ellipsis = u_charType(text[at]) == U_DASH_PUNCTUATION || IsEllipsis(text[at]);
   if (!dash_or_ellipsis || at == 0 || at + 1 >= text.size() || !IsLetter(text[at - 1]) ||
       !IsLetter(text[at + 1])) {
     return true;

@@ -73,6 +73,10 @@ bool IsLowQuote(char32_t c) { return PlaceInSorted(kLowQuotes, c).has_value(); }
 
 bool IsInvertedMark(char32_t c) { return PlaceInSorted(kInvertedMarks, c).has_value(); }
 
+bool IsEllipsis(char32_t c) { return PlaceInSorted(kEllipses, c).has_value(); }
+
+bool IsClosedDash(char32_t c) { return PlaceInSorted(kClosedDashes, c).has_value(); }
+
 char32_t FirstOfClass(SymbolClass symbol_class) {
   static const auto firsts = [] {
     std::array<char32_t, Class(SymbolClass::kPrivateUse) + 1> firsts{};

@@ -176,6 +176,14 @@ bool IsLowQuote(char32_t c);
 // question or exclamation; of kPunctuation beside the dashes and the ellipsis.
 bool IsInvertedMark(char32_t c);
 
+// Whether a character is the ellipsis of typography ("…"), which ends a sentence as the full stop
+// does and is set after a word that trails off; of kPunctuation beside the dashes.
+bool IsEllipsis(char32_t c);
+
+// Whether a character is the dash that typography sets closed between two words ("Yes—no—maybe");
+// of kPunctuation beside the en dash, which it sets between spaces or numbers.
+bool IsClosedDash(char32_t c);
+
 // Whether a character is an apostrophe of typography ("’"), of kApostrophe beside that of ASCII.
 inline bool IsApostropheOfTypography(char32_t c) {
   return c >= 0x80 && ClassOf(c) == SymbolClass::kApostrophe;

@@ -250,8 +250,8 @@ TEST(LanguageModelTest, ReadsTheClassesOfCharactersFromOneTable) {
 TEST(LanguageModelTest, TellsTheSignsThatTheJudgesTellFromTheirClasses) {
   // The bullets of a list's item are signs of two classes; the marks of names are symbols, the
   // marks of direction format characters, the low quotation marks of the class of quotation marks
-  // and the inverted marks punctuation: each beside signs of the same classes that are none of
-  // them.
+  // and the inverted marks, the ellipsis and the dash set closed punctuation: each beside signs of
+  // the same classes that are none of them.
   struct Sign {
     char32_t c;
     std::optional<SymbolClass> symbol_class;
@@ -260,36 +260,39 @@ TEST(LanguageModelTest, TellsTheSignsThatTheJudgesTellFromTheirClasses) {
     bool direction_mark = false;
     bool low_quote = false;
     bool inverted_mark = false;
+    bool ellipsis = false;
+    bool closed_dash = false;
   };
   const Sign signs[] = {
-      {U'\u2022', SymbolClass::kPunctuation, true},
-      {U'\u2023', SymbolClass::kPunctuation, true},
-      {U'\u2043', SymbolClass::kPunctuation, true},
-      {U'\u25E6', SymbolClass::kSymbol, true},
-      {U'\u00B7', SymbolClass::kPunctuation},
-      {U'\u2026', SymbolClass::kPunctuation},
-      {U'\u2219', SymbolClass::kSymbol},
-      {U'\u25CB', SymbolClass::kSymbol},
-      {U'*', SymbolClass::kAsciiSign},
-      {U'\u2122', SymbolClass::kSymbol, false, true},
-      {U'\u2120', SymbolClass::kSymbol, false, true},
-      {U'\u00AE', SymbolClass::kSymbol, false, true},
-      {U'\u00A9', SymbolClass::kSymbol},
-      {U'\u20AC', SymbolClass::kSymbol},
-      {U'\u200E', SymbolClass::kFormat, false, false, true},
-      {U'\u200F', SymbolClass::kFormat, false, false, true},
-      {U'\u061C', SymbolClass::kFormat, false, false, true},
-      {U'\u200D', SymbolClass::kFormat},
-      {U'\u202A', SymbolClass::kFormat},
-      {U'\u00AD', SymbolClass::kFormat},
-      {U'\u201E', SymbolClass::kQuotation, false, false, false, true},
-      {U'\u201A', SymbolClass::kQuotation, false, false, false, true},
-      {U'\u201C', SymbolClass::kQuotation},
-      {U'\u00AB', SymbolClass::kQuotation},
-      {U'\u00BF', SymbolClass::kPunctuation, false, false, false, false, true},
-      {U'\u00A1', SymbolClass::kPunctuation, false, false, false, false, true},
-      {U'?', SymbolClass::kAsciiSign},
-      {U'\u2014', SymbolClass::kPunctuation},
+      {.c = U'\u2022', .symbol_class = SymbolClass::kPunctuation, .bullet = true},
+      {.c = U'\u2023', .symbol_class = SymbolClass::kPunctuation, .bullet = true},
+      {.c = U'\u2043', .symbol_class = SymbolClass::kPunctuation, .bullet = true},
+      {.c = U'\u25E6', .symbol_class = SymbolClass::kSymbol, .bullet = true},
+      {.c = U'\u00B7', .symbol_class = SymbolClass::kPunctuation},
+      {.c = U'\u2026', .symbol_class = SymbolClass::kPunctuation, .ellipsis = true},
+      {.c = U'\u2219', .symbol_class = SymbolClass::kSymbol},
+      {.c = U'\u25CB', .symbol_class = SymbolClass::kSymbol},
+      {.c = U'*', .symbol_class = SymbolClass::kAsciiSign},
+      {.c = U'\u2122', .symbol_class = SymbolClass::kSymbol, .mark_of_name = true},
+      {.c = U'\u2120', .symbol_class = SymbolClass::kSymbol, .mark_of_name = true},
+      {.c = U'\u00AE', .symbol_class = SymbolClass::kSymbol, .mark_of_name = true},
+      {.c = U'\u00A9', .symbol_class = SymbolClass::kSymbol},
+      {.c = U'\u20AC', .symbol_class = SymbolClass::kSymbol},
+      {.c = U'\u200E', .symbol_class = SymbolClass::kFormat, .direction_mark = true},
+      {.c = U'\u200F', .symbol_class = SymbolClass::kFormat, .direction_mark = true},
+      {.c = U'\u061C', .symbol_class = SymbolClass::kFormat, .direction_mark = true},
+      {.c = U'\u200D', .symbol_class = SymbolClass::kFormat},
+      {.c = U'\u202A', .symbol_class = SymbolClass::kFormat},
+      {.c = U'\u00AD', .symbol_class = SymbolClass::kFormat},
+      {.c = U'\u201E', .symbol_class = SymbolClass::kQuotation, .low_quote = true},
+      {.c = U'\u201A', .symbol_class = SymbolClass::kQuotation, .low_quote = true},
+      {.c = U'\u201C', .symbol_class = SymbolClass::kQuotation},
+      {.c = U'\u00AB', .symbol_class = SymbolClass::kQuotation},
+      {.c = U'\u00BF', .symbol_class = SymbolClass::kPunctuation, .inverted_mark = true},
+      {.c = U'\u00A1', .symbol_class = SymbolClass::kPunctuation, .inverted_mark = true},
+      {.c = U'?', .symbol_class = SymbolClass::kAsciiSign},
+      {.c = U'\u2014', .symbol_class = SymbolClass::kPunctuation, .closed_dash = true},
+      {.c = U'\u2013', .symbol_class = SymbolClass::kPunctuation},
   };
   for (const Sign& sign : signs) {
     const auto code = static_cast<uint32_t>(sign.c);
@@ -299,6 +302,8 @@ TEST(LanguageModelTest, TellsTheSignsThatTheJudgesTellFromTheirClasses) {
     EXPECT_EQ(IsDirectionMark(sign.c), sign.direction_mark) << code;
     EXPECT_EQ(IsLowQuote(sign.c), sign.low_quote) << code;
     EXPECT_EQ(IsInvertedMark(sign.c), sign.inverted_mark) << code;
+    EXPECT_EQ(IsEllipsis(sign.c), sign.ellipsis) << code;
+    EXPECT_EQ(IsClosedDash(sign.c), sign.closed_dash) << code;
   }
   // The apostrophe of typography is that of its class beyond ASCII.
   EXPECT_TRUE(IsApostropheOfTypography(U'\u2019'));

@@ -66,7 +66,7 @@ bool StartsSentence(std::u16string_view text, size_t at) {
     --at;
   }
   return at == 0 || text[at - 1] == u'\n' || text[at - 1] == u'.' || text[at - 1] == u'!' ||
-         text[at - 1] == u'?' || text[at - 1] == u'\u2026' || text[at - 1] == u'>';
+         text[at - 1] == u'?' || IsEllipsis(text[at - 1]) || text[at - 1] == u'>';
 }
 
 // How rarely a clitic may be joined to a word, in the language that writes it most often, for an
@@ -263,7 +263,7 @@ bool JoinsWordsAsDash(std::u16string_view text, size_t at, std::u16string_view o
 bool SetByTypography(std::u16string_view text, size_t at, LettersBeside beside,
                      std::string_view language, std::u16string_view other = {}) {
   if (beside.Between()) {
-    if (text[at] == u'\u2014') return JoinsWordsAsDash(text, at, other, language);
+    if (IsClosedDash(text[at])) return JoinsWordsAsDash(text, at, other, language);
     return ClassOf(text[at]) == SymbolClass::kApostrophe && JoinsAsWritten(text, at, language);
   }
   return beside.after && IsMarkOfName(text[at]);
@@ -272,7 +272,7 @@ bool SetByTypography(std::u16string_view text, size_t at, LettersBeside beside,
 }  // namespace
 
 bool IsSetAfterWord(char16_t c) {
-  return u_charType(c) == U_DASH_PUNCTUATION || c == u'\u2026' || IsMarkOfName(c);
+  return u_charType(c) == U_DASH_PUNCTUATION || IsEllipsis(c) || IsMarkOfName(c);
 }
 
 bool FollowsWholeWord(std::u16string_view text, size_t at, std::string_view language) {

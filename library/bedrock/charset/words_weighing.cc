@@ -260,7 +260,7 @@ int64_t CostOfWordsDashesJoin(std::u16string_view text, LetterRun run,
         const LetterRun word = LetterRunAt(other.text, i);
         cost += CostOfNoWord(other.text, {i, std::min(word.end, run.end)});
         i = word.end;
-      } else if (other.text[i] == u'\u2014' &&
+      } else if (IsClosedDash(other.text[i]) &&
                  !SetAsNoLanguage(other.text, i, other.language, /*for_letter=*/true, text)) {
         joined = true;
         ++i;
