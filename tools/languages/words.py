@@ -388,10 +388,16 @@ def letters_alone(texts_of):
 
 
 # How often a letter beyond ASCII must end the words of a language's catalogs, or how many words of
-# its word list it must end, for the language to be one that ends words with it. The catalogs are
-# messages of programs, which seldom write the words of everyday prose that end so (the Portuguese
-# "avô", "metrô", "robô" are in none of them); a list tells no frequency, but ten words of it that
-# end with the letter are no foreign word nor slip ("allô" of French is one of five).
+# its word list it must end, for the language to be one that ends words with it. Measured on the
+# catalogs: most letters that end words of the language's own end 1 in 2,000 of their words or
+# more (the Portuguese "à" 1 in 990, the Slovak "ď" 1 in 860, the Croatian "š" 1 in 1,720, the
+# Latvian "ļ" 1 in 1,890), and the letters of the names and words of other languages that a
+# catalog quotes 1 in 3,000 or fewer (the "ê", "ô" and "ā" of the Icelandic catalogs, 1 in 5,250
+# each); between the two lie a few of either kind (the Czech "ď" of "teď" 1 in 2,250, left out).
+# Below the share lie also letters of everyday prose that messages of programs seldom write at a
+# word's end (the "ú" of the Spanish "tú", 1 in 3,400; the Portuguese "avô", "metrô" and "robô"
+# are in none of them): the word lists tell those. A list tells no frequency, but ten words of it
+# that end with the letter are no foreign word nor slip ("allô" of French is one of five).
 ENDING_SHARE = 1 / 2000
 ENDING_LISTED = 10
 

@@ -310,11 +310,7 @@ bool WritesEachLetterBetweenItsOwn(std::u16string_view word, std::string_view la
   return true;
 }
 
-// How many of the words of ASCII letters of `reading` must be among the commonest of its language
-// for them to tell that language (WordsOfAsciiTellItsLanguage): one may be a name or a term.
-constexpr int kWordsOfAsciiTellingLanguage = 2;
-
-// Whether kWordsOfAsciiTellingLanguage of the words of ASCII letters of `reading`, a page's tags
+// Whether kWordsTellingItsLanguage of the words of ASCII letters of `reading`, a page's tags
 // left out, are among the commonest of its language (IsCommonWordOfAscii).
 bool WordsOfAsciiTellItsLanguage(const Reading& reading) {
   const AlikeRest all = AlikeRestOf(reading, reading);
@@ -323,7 +319,7 @@ bool WordsOfAsciiTellItsLanguage(const Reading& reading) {
     const std::u16string_view word = run.Of(all.words);
     found += !HoldsBeyondAscii(word) && IsCommonWordOfAscii(word, reading.likelihood.language);
   });
-  return found >= kWordsOfAsciiTellingLanguage;
+  return found >= kWordsTellingItsLanguage;
 }
 
 // Whether `own` opens with a word beyond ASCII, a capital and small letters, that `other` reads as

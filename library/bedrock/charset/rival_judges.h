@@ -271,8 +271,9 @@ constexpr size_t kWordsAboutLetterAlone = 3;
 bool ReadsLetterAloneThatItsWordsDoNotWrite(const Reading& reading);
 
 // How rare among the signs of its class (SignOfClassCost) a sign must be for a text to set it
-// between two words seldom: the separators of lists and menus that texts set so ("–", "…", "•",
-// "·", "—") cost 1 to 5.5 bits, the "‡" of Mac Roman 11.5.
+// between two words seldom: in the tables, the separators of lists and menus that texts set so
+// ("–", "…", "•", "·", "—") cost 1 to 5.5 bits, the "‡" of Mac Roman 11.5: 8 bits lies between
+// them, 2.5 bits above the dearest separator and 3.5 below the "‡".
 constexpr int64_t kSeldomSetBetweenWords = 8 * kCostScale;
 
 // Whether, wherever `own` and `other`, readings of the same bytes one character a unit, differ,

@@ -214,11 +214,6 @@ bool DiffersInLettersAlone(std::u16string_view text, std::u16string_view other) 
 
 namespace {
 
-// How many of the rest's words must be among the commonest of the likeliest's language and not of
-// the rival's for them to tell that language (RestTellsLanguageOverRivals): one may be a name or a
-// term that one language's messages write and another's translate.
-constexpr int kWordsTellingLanguage = 2;
-
 // Whether `word` is one of the commonest words of `language`, of ASCII or beyond it.
 bool IsCommonWordOf(std::u16string_view word, std::string_view language) {
   return IsCommonWordOfAscii(word, language) || IsKnownWord(word, language);
@@ -234,11 +229,11 @@ bool WritesEachLetterApart(std::u16string_view text, std::u16string_view other,
 }
 
 // Whether the words of `rest`, what two readings read alike, tell `language` over `rivals`, the
-// language of another reading: kWordsTellingLanguage or more of them are among the commonest words
-// of `language` and not of the rival's, more than are of the rival's and not of it. The "Objekto"
-// and "kelias" of a Lithuanian line amid English words, which no Albanian text writes, where
-// windows-1252 reads the Albanian "ë" for its "ė"; the Esperanto "per" and "de" beside the "tab"
-// that Czech messages write as the key is named.
+// language of another reading: kWordsTellingItsLanguage or more of them are among the commonest
+// words of `language` and not of the rival's, more than are of the rival's and not of it. The
+// "Objekto" and "kelias" of a Lithuanian line amid English words, which no Albanian text writes,
+// where windows-1252 reads the Albanian "ë" for its "ė"; the Esperanto "per" and "de" beside the
+// "tab" that Czech messages write as the key is named.
 bool RestTellsLanguageOverRivals(const AlikeRest& rest, std::string_view language,
                                  std::string_view rivals) {
   const std::u16string_view words = rest.words;
@@ -251,7 +246,7 @@ bool RestTellsLanguageOverRivals(const AlikeRest& rest, std::string_view languag
     own += of_own && !of_rivals;
     against += of_rivals && !of_own;
   });
-  return own >= kWordsTellingLanguage && own > against;
+  return own >= kWordsTellingItsLanguage && own > against;
 }
 
 }  // namespace
