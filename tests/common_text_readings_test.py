@@ -1115,6 +1115,14 @@ CASES = {
        for line in ("Vamos de metrô hoje.", "Hoje o Bisavô veio.", "Vovô e Vovó vieram.")},
     "a Spanish verb of Mac Roman that ends in the byte of a dash": (
         ["Juan ganó."], "mac_roman", "windows-1252", RIGHT_OR_WARNED),
+    # And where the letters before the sign are a word of a language that the rest may be of too,
+    # after names that tell no language: Irish writes the "gan" of "O'Donnell gan—.". A capital's
+    # word before a dash is a name broken off, and reads quietly.
+    **{f"a Spanish verb of Mac Roman that ends in the byte of a dash after a name: {line}": (
+        [line], "mac_roman", "windows-1252", RIGHT_OR_WARNED)
+       for line in ("O'Donnell ganó.", "Sean ganó.", "O'Neill ganó el premio.")},
+    "a name broken off by a dash": (["Tom— no, Jerry."], "cp1252", "windows-1252",
+                                    QUIET_AS_DECLARED),
     # A dash after letters that are no word, where Mac Roman reads there a letter that the words
     # of the rest's language often end with after the letter before it ("-ció" of Catalan). A dash
     # after a word of some language reads quietly.

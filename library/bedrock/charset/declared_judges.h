@@ -79,7 +79,9 @@ std::vector<std::string_view> LanguagesWritingMostWords(std::u16string_view word
 // that its words end with often (EndsWordsWith: "metrô" for "metr™"). A name before the mark is a
 // word of no language ("Thunderbird™", whose "ô" no language ends "Thunderbird" with) or one of
 // the rest's ("Merci™"), and a word before a dash one of the rest's ("Report— see below", where
-// Mac Roman reads the Spanish "Reportó" amid English).
+// Mac Roman reads the Spanish "Reportó" amid English), unless, after small letters, `other` reads
+// a word of the rest's languages there too (the "gan—" and "ganó" of "O'Donnell", Irish and
+// Spanish).
 bool ReadsSignAfterWordForLastLetter(const Reading& own, const Reading& other);
 
 // Whether `other`, a reading of the same bytes as `own` one character a byte, reads a letter of

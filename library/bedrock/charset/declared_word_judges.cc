@@ -111,11 +111,19 @@ bool ReadsSignAfterWordForLastLetter(const Reading& own, const Reading& other) {
                       .OfRestOrNear();
     }
     // Letters that are a word of one of them ("Hoje" of "Hoje— © 1500 aqui.", where Mac Roman
-    // reads the Spanish "Hojeó"; "word" of "Use the word™ here.") end where the sign stands.
+    // reads the Spanish "Hojeó"; "word" of "Use the word™ here.") end where the sign stands, unless
+    // the other reads there a word of one of them too after small letters: the rest of "O'Donnell
+    // ganó." may be of Irish, which writes "gan", and of Spanish, which writes "ganó", and a dash
+    // glued between a word and a full stop tells neither. A capital's word before a dash is a name
+    // broken off ("Tom— no, Jerry.").
+    const auto reads_word = [&] {
+      return std::ranges::any_of(
+          languages, [&](std::string_view language) { return IsKnownWord(word, language); });
+    };
     if (std::ranges::any_of(languages, [&](std::string_view language) {
           return IsWrittenWordAt(text, i - 1, language);
         })) {
-      return false;
+      return small_letters && reads_word();
     }
     // After small letters, a mark of names follows no name, where a letter that their words end
     // with reads as well. A dash after letters that are no word of any language breaks off no
@@ -129,9 +137,7 @@ bool ReadsSignAfterWordForLastLetter(const Reading& own, const Reading& other) {
              WritesLetterBetween(u_tolower(text[i - 1]), other.text[i], u' ', language,
                                  Attested::kOften);
     };
-    return std::ranges::any_of(languages, [&](std::string_view language) {
-      return IsKnownWord(word, language) || ends_word(language);
-    });
+    return reads_word() || std::ranges::any_of(languages, ends_word);
   });
 }
 
