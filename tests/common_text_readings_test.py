@@ -649,6 +649,10 @@ CASES = {
     **{f"an everyday elision: {line}": ([line], "cp1252", None, QUIET)
        for line in ["Aujourd’hui il pleut.", "J’arrive dans cinq minutes.", "Quest’anno no.",
                     "Nient’altro, grazie.", "Wat is ’t probleem?", "Hoe gaat ’t?"]},
+    # A word that the apostrophe joins as the language writes it ("c’è", "cos’è", "dov’è"), where
+    # a rival reads a letter there that makes with it no word ("C’č" of windows-1250).
+    **{f"an Italian elision before a verb: {line}": ([line], "cp1252", None, QUIET)
+       for line in ["C’è un problema.", "Non c’è niente.", "Cos’è?", "Dov’è?"]},
     # The clitic that an apostrophe joins, as some language joins it commonly, where the line is too
     # short to tell its language; and the Spanish word of Mac Roman whose byte of "í" windows-1252
     # reads as such an apostrophe.

@@ -4,6 +4,7 @@
 #include <unicode/uscript.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -301,6 +302,33 @@ bool ReadsCliticApartForLetter(const Reading& reading, const Reading& other) {
   });
 }
 
+// Whether, wherever `reading` and `other` differ, `reading` reads a letter of a word that an
+// apostrophe beside it joins as some language joins its clitics and words
+// (JoinsCliticToWordOfItsLanguage: the Italian "c’è"), where `other` reads letters that the same
+// apostrophe joins as none does: windows-1250's "C’č un problema." for that of windows-1252.
+bool JoinsCliticWhereOtherJoinsNone(const Reading& reading, const Reading& other) {
+  const std::u16string_view own = reading.text;
+  const std::u16string_view others = other.text;
+  if (own.size() != others.size()) return false;
+  const auto joins = [](std::u16string_view text, size_t at) {
+    return at > 0 && at + 1 < text.size() && ClassOf(text[at]) == SymbolClass::kApostrophe &&
+           IsLetter(text[at - 1]) && IsLetter(text[at + 1]) &&
+           JoinsCliticToWordOfItsLanguage(text, at);
+  };
+  return DiffersOnlyWhere(own, others, [&](size_t i) {
+    // Both read there a word between the same signs.
+    const LetterRun run = LetterRunAt(own, i);
+    const LetterRun rivals = LetterRunAt(others, i);
+    if (!IsLetter(own[i]) || !IsLetter(others[i]) || rivals.start != run.start ||
+        rivals.end != run.end) {
+      return false;
+    }
+    return std::ranges::any_of(std::array{run.start - 1, run.end}, [&](size_t at) {
+      return at < own.size() && own[at] == others[at] && joins(own, at) && !joins(others, at);
+    });
+  });
+}
+
 }  // namespace
 
 bool ReadsAsManyWords(const Reading& reading, const Reading& other) {
@@ -317,7 +345,7 @@ bool ReadsAsManyWords(const Reading& reading, const Reading& other) {
   // clitic's language, which reads words as well ("Sent’s" for Mac Roman's "Sentís"), as one that
   // sets a clitic of its language apart does ("’s avonds").
   if (ReadsWordOverApostrophe(other, reading, Apostrophes::kButThoseJoiningWords) ||
-      ReadsCliticApartForLetter(reading, other)) {
+      ReadsCliticApartForLetter(reading, other) || JoinsCliticWhereOtherJoinsNone(reading, other)) {
     return false;
   }
   if (ReadsWordOverApostrophe(reading, other)) return true;
