@@ -320,6 +320,17 @@ CASES = {
         ["Čas letí."], "cp1250", None, QUIET),
     "Czech of ISO-8859-2 whose first word windows-1252 reads as a word of none": (
         ["Čas letí!"], "iso8859_2", None, QUIET),
+    # A short line that opens with a capital beyond ASCII, whose words beyond ASCII no table holds,
+    # where a rival reads other letters, words of none as well, that the model makes far less
+    # likely ("Ęwiczź" of windows-1257, "Öðretmen" of windows-1252): no reading near in likelihood.
+    "Polish of windows-1250 whose first word windows-1257 reads far less likely": (
+        ["Ćwiczę codziennie."], "cp1250", None, QUIET),
+    "Polish of ISO-8859-2 whose first word windows-1257 reads far less likely": (
+        ["Ćwiczę codziennie."], "iso8859_2", None, QUIET),
+    "Turkish of windows-1254 whose first word windows-1252 reads far less likely": (
+        ["Öğretmen geldi."], "cp1254", None, QUIET),
+    "Turkish of ISO-8859-9 whose first word windows-1252 reads far less likely": (
+        ["Öğretmen geldi."], "iso8859_9", None, QUIET),
     # A heading set in capitals, whose capital of Mac Central European IBM852 reads as a small
     # letter amid the capitals ("PRZEGLäDARKA"), as no word in capitals is written.
     "Polish of Mac Central European set in capitals, that IBM852 reads with a small letter": (

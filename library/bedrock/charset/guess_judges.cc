@@ -281,6 +281,35 @@ constexpr RivalJudge kRivalJudges[] = {
 };
 // clang-format on
 
+// Whether `rival`, a reading of the bytes that `best` reads one character a unit too, reads letters
+// alone where the two differ, of scripts that part words by spaces (the tables keep no words of the
+// others), none of them in a word of some language, and as many words of no language there as
+// `best`, in any language, and is kSignsNear less likely than it, the priors aside: where the words
+// of neither tell, a rival that the model makes so much less likely is no reading near in
+// likelihood, and no doubt. So the Polish "Ćwiczę" of windows-1250, of which windows-1257 reads
+// "Ęwiczź", and the Turkish "Öğretmen" of windows-1254, of which windows-1252 reads the "Öðretmen"
+// of none; the tables hold neither word. The Polish "Ósmy" of windows-1252, of which IBM852 reads
+// "Ësmy", the model makes likelier by less: it stays a doubt.
+bool ReadsNoWordsFarLessLikely(const Reading& best, const Reading& rival) {
+  const std::u16string_view own = best.text;
+  const std::u16string_view other = rival.text;
+  if (own.size() != other.size() ||
+      rival.TextCost() - rival.prior < best.TextCost() - best.prior + kSignsNear ||
+      AnyPlaceApart(
+          own, other,
+          [&](size_t i) {
+            return !IsLetter(own[i]) || !IsLetter(other[i]) || PartsNoWords(own[i]) ||
+                   PartsNoWords(other[i]);
+          }) ||
+      WordsOfSomeLanguageReadOtherwise(other, own) > 0) {
+    return false;
+  }
+  const int64_t words = WordsOfNoLanguage(own, other, best.likelihood.language, Judged::kLikeliest,
+                                          WordsJudged::kInAnyLanguage);
+  return words > 0 && WordsOfNoLanguage(other, own, rival.likelihood.language, Judged::kRival,
+                                        WordsJudged::kInAnyLanguage) == words;
+}
+
 // Whether `rival`, a reading other than the likeliest, makes the likeliest a guess: as the first of
 // kRivalJudges that tells says, and else where it reads as well. One that reads other signs alone
 // reads the same words, and is a doubt only where its signs, each weighed by itself, make its text
@@ -292,7 +321,8 @@ bool MakesGuess(const LikeliestWeighed& best, const Reading& rival) {
   if (const RivalVerdict verdict = FirstVerdict(kRivalJudges, best, rival)) return *verdict;
   return DiffersInSignsAlone(best.reading.text, rival.text)
              ? rival.likelihood.cost - rival.prior + SignsOfClassCost(rival.text) < best.signs
-             : ReadsAsManyWords(best.reading, rival) ||
+             : (ReadsAsManyWords(best.reading, rival) &&
+                !ReadsNoWordsFarLessLikely(best.reading, rival)) ||
                    ReadsWordsThatTheMarginDoesNotTell(best.reading, rival);
 }
 
