@@ -495,6 +495,9 @@ CASES = {
         ["Account—!"], "cp1252", "macintosh", RIGHT_OR_WARNED),
     "a trademark under a declaration of Mac Roman": (["Wait™"], "cp1252", "macintosh",
                                                      RIGHT_OR_WARNED),
+    # Even where the model makes the letters of Mac Roman far likelier than windows-1252's signs.
+    "signs of windows-1252 read as letters of no word under a declaration of Mac Roman": (
+        ["Vi™ tak—vi vi’s!"], "cp1252", "macintosh", RIGHT_OR_WARNED),
     "an apostrophe of a clitic under a declaration of Mac Roman": (
         ["Sent wait £5 team’s!"], "cp1252", "macintosh", RIGHT_OR_WARNED),
     # A dash or an ellipsis of windows-1252 right before a number, read as a letter

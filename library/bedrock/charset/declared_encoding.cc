@@ -304,8 +304,10 @@ Encoding Declaration::Weighed(std::string_view part, bool whole, TextSyntax synt
   if (!own.decodes) return WithUnreadBytes(own, readings, syntax, in_doubt);
   const auto rival = std::find_if(readings.begin(), readings.end(),
                                   [&](const Reading& reading) { return reading.text != own.text; });
-  if (rival == readings.end() || rival->likelihood.cost >= own.likelihood.cost + kFarLessLikely) {
-    return Followed();
+  if (rival == readings.end()) return Followed();
+  if (rival->likelihood.cost >= own.likelihood.cost + kFarLessLikely) {
+    return GluesLettersWhereCommonerReadsSigns(own, *rival) ? FollowedInDoubt(rival->encoding)
+                                                            : Followed();
   }
   // The likeliest other reading, where it reads an apostrophe where the declared one reads a
   // capital within a word, reads the text.

@@ -190,6 +190,16 @@ bool DeclarationTellsScript(const Reading& own, const Reading& other) {
          !ReadsLatinWhereOtherDiffers(own, other) && ReadsAsLanguage(own);
 }
 
+bool GluesLettersWhereCommonerReadsSigns(const Reading& own, const Reading& rival) {
+  if (rival.text.size() != own.text.size() || rival.prior >= PriorOf(own.encoding) ||
+      !DiffersOnlyWhere(own.text, rival.text, [&](size_t i) {
+        return IsLetter(own.text[i]) && rival.text[i] >= 0x80 && IsSeenSign(rival.text[i]);
+      })) {
+    return false;
+  }
+  return DeclaredReadsLetterForSignSetBesideWord(own, rival).value_or(false);
+}
+
 bool PutsDeclarationInDoubt(const Reading& own, const Reading& rival) {
   return FirstVerdict(kDeclaredRivalJudges, own, rival).value_or(false);
 }

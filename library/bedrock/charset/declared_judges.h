@@ -114,4 +114,13 @@ bool DeclarationTellsScript(const Reading& own, const Reading& other);
 // tells.
 bool PutsDeclarationInDoubt(const Reading& own, const Reading& rival);
 
+// Whether `rival`, a reading of the bytes that `own`, the declared reading, reads one character a
+// unit too, in an encoding commoner than the declared one, reads signs beyond ASCII alone where
+// `own` reads letters, and a sign that typography sets beside a word where `own` reads a letter
+// that makes a word of no language (DeclaredReadsLetterForSignSetBesideWord): a doubt even where
+// the rival is far less likely, as the model makes letters within words likelier than signs
+// whatever words they make. The "Viô takóvi viís!" of a declared Mac Roman, for the windows-1252
+// "Vi™ tak—vi vi’s!".
+bool GluesLettersWhereCommonerReadsSigns(const Reading& own, const Reading& rival);
+
 }  // namespace brevane::docs::charset
