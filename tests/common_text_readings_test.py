@@ -488,6 +488,9 @@ CASES = {
     "a Portuguese word of Mac Roman under a declaration of windows-1252": (
         ["-q, --brief só reporta quando os ficheiros diferem"], "mac_roman", "windows-1252",
         WARNED),
+    # A capital alone before a dash is a grade, a plan's letter or a pronoun.
+    "a capital alone before a dash under its declaration": (
+        ["Grade A— excellent."], "cp1252", "windows-1252", QUIET_AS_DECLARED),
     # A dash, the trademark or an apostrophe of windows-1252 read as a letter of Mac Roman or Mac
     # Central European glued to a word, where the word that it makes is no language's; a sign set
     # after a number read as a letter against it.

@@ -336,12 +336,13 @@ RivalVerdict DeclaredReadsSignBesideWordOfNoLanguage(const Reading& own, const R
       }
       // Where the rival's word is one of those languages' words, the letters must be a whole word
       // of one of them: the "Merci" of "Merci™" amid French, where Mac Roman reads "Merciô", and
-      // not the "Vov" of "O Vov™ chegou ontem.", the Portuguese "Vovô" of Mac Roman. A letter of
-      // ASCII alone is a word of the tables by chance (an option's or a unit's letter), no whole
-      // word that prose sets a dash after: the "s" of the "--brief s— reporta" of a declared
-      // windows-1252, for the Portuguese "só" of Mac Roman.
+      // not the "Vov" of "O Vov™ chegou ontem.", the Portuguese "Vovô" of Mac Roman. A small
+      // letter of ASCII alone is a word of the tables by chance (an option's or a unit's letter),
+      // no whole word that prose sets a dash after: the "s" of the "--brief s— reporta" of a
+      // declared windows-1252, for the Portuguese "só" of Mac Roman. A capital alone is a grade,
+      // a plan's letter or a pronoun that a dash may follow ("Grade A— excellent.", "I— I").
       const std::vector<std::string_view> languages = rest->OfRest();
-      const bool lone_letter = letters.size() == 1 && !HoldsBeyondAscii(letters);
+      const bool lone_letter = letters.size() == 1 && letters[0] < 0x80 && u_islower(letters[0]);
       const bool whole =
           !no_name && !lone_letter && std::ranges::any_of(languages, [&](std::string_view of) {
             return IsWrittenWordAt(text, i - 1, of);
