@@ -1756,6 +1756,14 @@ CASES["a capital of Mac Cyrillic opening a sentence that windows-1251 reads smal
     ["Їдемо додому."], "mac_cyrillic", None, RIGHT_OR_WARNED)
 CASES.update({f"a line of windows-1251 whose first letter Mac Cyrillic reads otherwise: {line}": (
     [line], "cp1251", None, QUIET) for line in ["єдиний шлях", "Эхо в горах."]})
+# A Macedonian line of Mac Cyrillic whose first capital windows-1251, a commoner encoding, reads as
+# another opening a word of no language ("Ќевалидно" for "Невалидно"), where the model makes the
+# text of Mac Cyrillic the likelier, the priors aside: a reader takes the word. Where both read
+# words there ("Ќе" and "Не"), the commoner encoding's reading stands.
+CASES["a capital of Mac Cyrillic opening a word that windows-1251 reads as another"] = (
+    ["Невалидно име на датотеката."], "mac_cyrillic", None, QUIET)
+CASES["a Macedonian line of windows-1251 opened by a word that Mac Cyrillic reads otherwise"] = (
+    ["Ќе го направам тоа."], "cp1251", None, RIGHT)
 # A Serbian line of windows-1251 whose small "ђ" Mac Cyrillic, a rarer encoding, reads as the
 # capital of a name amid the sentence ("Аак и Раволак."): the model makes the two nearly as likely,
 # and the reading is a guess.

@@ -313,6 +313,39 @@ const Reading& WithOpeningCapitals(const std::vector<Reading>& readings, const R
   return likeliest;
 }
 
+// Whether `reading`, a reading of the bytes that `other` reads one character a unit too, reads
+// otherwise only capitals that open words, each opening a word of its language (IsKnownWord) of two
+// letters or more where `other` reads another capital, opening a word of no language.
+bool ReadsWordsForCapitalsOpeningWords(const Reading& reading, std::u16string_view other) {
+  const std::u16string_view text = reading.text;
+  if (text.size() != other.size()) return false;
+  return DiffersOnlyWhere(text, other, [&](size_t i) {
+    const LetterRun word = LetterRunAt(text, i);
+    return word.start == i && word.end - word.start >= 2 && u_isupper(text[i]) &&
+           u_isupper(other[i]) && IsKnownWord(word.Of(text), reading.likelihood.language) &&
+           !IsWordOfSomeLanguage(LetterRunAt(other, i).Of(other));
+  });
+}
+
+// Of `readings` (WeighedByWords), one not far less likely than `likeliest`, whose text is likelier
+// than its, the priors of their encodings aside, that reads as words (ReadsAsWords) and otherwise
+// only capitals that open words, a word of its language at each where `likeliest` reads a capital
+// opening none (ReadsWordsForCapitalsOpeningWords): only its rarer prior lost it the choice, and a
+// reader takes the word, as the Macedonian "Невалидно име на проширениот атрибут" of Mac Cyrillic,
+// whose "Н" windows-1251 reads as the "Ќ" of "Ќевалидно". Where both read words there ("Не можам"
+// and "Ќе можам"), the prior tells. `likeliest` where none is so.
+const Reading& WithWordsForOpeningCapitals(const std::vector<Reading>& readings,
+                                           const Reading& likeliest) {
+  for (const Reading& reading : readings) {
+    if (reading.likelihood.cost - likeliest.likelihood.cost >= kFarLessLikely) break;
+    if (reading.likelihood.cost - reading.prior < likeliest.likelihood.cost - likeliest.prior &&
+        ReadsAsWords(reading.text) && ReadsWordsForCapitalsOpeningWords(reading, likeliest.text)) {
+      return reading;
+    }
+  }
+  return likeliest;
+}
+
 // Of `readings` (WeighedByWords), one not far less likely than `likeliest`, of an encoding met more
 // often, that reads as words (ReadsAsWords: its signs and capitals as written, no word of two
 // scripts), where `likeliest` reads a capital beyond ASCII after a small letter within a word
@@ -343,7 +376,8 @@ Encoding Likeliest(std::string_view part, bool whole, TextSyntax syntax, bool in
     WarnOfGuess(kFallback);
     return {std::string(kFallback), 0};
   }
-  const Reading& by_signs = WithOpeningCapitals(readings, LikeliestBySigns(readings));
+  const Reading& by_signs = WithWordsForOpeningCapitals(
+      readings, WithOpeningCapitals(readings, LikeliestBySigns(readings)));
   const Reading& likeliest = WithCapitalsAsWritten(readings, by_signs);
   // A reading taken for its words over the likeliest is a guess still: its text reads as no
   // language's.
