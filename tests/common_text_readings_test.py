@@ -665,7 +665,8 @@ CASES = {
     # count: joined to a word ("aujourd’hui", "quest’anno") or set apart before one ("’t").
     **{f"an everyday elision: {line}": ([line], "cp1252", None, QUIET)
        for line in ["Aujourd’hui il pleut.", "J’arrive dans cinq minutes.", "Quest’anno no.",
-                    "Nient’altro, grazie.", "Wat is ’t probleem?", "Hoe gaat ’t?"]},
+                    "Nient’altro, grazie.", "Wat is ’t probleem?", "Hoe gaat ’t?",
+                    "’t Regent weer."]},
     # A word that the apostrophe joins as the language writes it ("c’è", "cos’è", "dov’è"), where
     # a rival reads a letter there that makes with it no word ("C’č" of windows-1250).
     **{f"an Italian elision before a verb: {line}": ([line], "cp1252", None, QUIET)

@@ -136,16 +136,14 @@ bool OpensCliticApartAt(std::u16string_view text, size_t at, std::string_view la
   const size_t end = LetterRunAt(text, at + 1).end;
   const std::u16string_view clitic = text.substr(at, end - at);
   if (IsKnownWord(clitic, language)) return true;
-  // The language of a short line is a guess: the clitic is its language's where a word beside it,
-  // the one before or the one after, is one of that language's commonest ("Wat is ’t probleem?").
-  size_t before = at;
-  while (before > 0 && IsSpace(text[before - 1])) --before;
-  size_t after = end;
-  while (after < text.size() && IsSpace(text[after])) ++after;
-  return (before > 0 && before < at && IsLetter(text[before - 1]) &&
-          JoinsCliticToItsWord(clitic, LetterRunAt(text, before - 1).Of(text))) ||
-         (after > end && after < text.size() && IsLetter(text[after]) &&
-          JoinsCliticToItsWord(clitic, LetterRunAt(text, after).Of(text)));
+  // The language of a short line is a guess: the clitic is its language's where another word of
+  // the line is one of that language's commonest, beside it ("Wat is ’t probleem?") or not ("’t
+  // Regent weer.", whose "weer" Dutch writes).
+  bool found = false;
+  ForEachLetterRun(text, [&](LetterRun run) {
+    found = found || (run.start != at + 1 && JoinsCliticToItsWord(clitic, run.Of(text)));
+  });
+  return found;
 }
 
 bool OpenedBefore(std::u16string_view text, size_t at) {
