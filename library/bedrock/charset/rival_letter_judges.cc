@@ -166,11 +166,10 @@ bool ReadsLettersOfLanguageForUnwritten(const Reading& reading, const Reading& o
   bool against = false;
   ForEachLetterRun(text, [&](LetterRun run) {
     if (against || !run.Differs(text, other.text)) return;
-    bool unwritten = false;
-    for (size_t i = run.start; i < run.end; ++i) {
-      unwritten = unwritten || (text[i] != other.text[i] && text[i] >= 0x80 &&
-                                !WritesLetter(u_tolower(text[i]), language));
-    }
+    const bool unwritten = AnyPlaceApart(run.Of(text), run.Of(other.text), [&](size_t at) {
+      const char16_t letter = text[run.start + at];
+      return letter >= 0x80 && !WritesLetter(u_tolower(letter), language);
+    });
     against = !unwritten || IsWordOfSomeLanguage(run.Of(text));
     found = true;
   });
