@@ -274,8 +274,13 @@ std::optional<int64_t> CliticCost(std::u16string_view clitic);
 // that makes it likeliest, its cost no more than `near` above (the Croatian "ispiše" amid words
 // that read as Bosnian as well, but not the Vietnamese "tợ" amid Welsh).
 bool IsWordOfLanguageOf(std::u16string_view word, std::u16string_view text, int64_t near);
-// How many of the words of ASCII letters of a text tell its language over another (below): one
-// may be a name or a term that one language's messages write and another's translate.
+// How many of the commonest words of a language among a text's words tell that language, or tell
+// it over another (below): one may be a name or a term that one language's messages write and
+// another's translate. Measured on the translated manual pages and the signs of typography before
+// numbers: at one, 6 of the pages' 12,548 right readings and 40 of the signs' 20,498 are lost to a
+// language that a single word tells; at three, a short line of two common words tells none, and
+// the Esperanto "DIR1 ni difinas ĉenstablo kiel" and "-T ĝustigi per antaŭmeto de tabo" of
+// ISO-8859-3, read right, are warned of on every road.
 inline constexpr int kWordsTellingItsLanguage = 2;
 // The languages that `words`, a text's words of ASCII letters, tell over the one in which `rest`,
 // what every reading of the text's bytes reads alike, costs least (LanguageOfAll): those of which

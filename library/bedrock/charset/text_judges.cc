@@ -257,7 +257,10 @@ bool ReadsAsWordsOfLanguageNear(const Reading& reading, TextSyntax syntax) {
 
 namespace {
 
-// How many letters with no case a text must hold beside the quoted words.
+// How many letters with no case beyond ASCII a text must hold beside the quoted words for the rest
+// to be a text of a script with no case: a letter alone tells no script's text. The catalogs, the
+// translated manual pages and the drawn texts read alike with one to three (each text there that
+// quotes words holds more such letters), so the value is fitted to none of them.
 constexpr int64_t kLettersOfTheRest = 2;
 
 // The script of the letter `c`, USCRIPT_COMMON where it has none of its own.
