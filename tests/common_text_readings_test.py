@@ -768,6 +768,17 @@ CASES = {
                                                           RIGHT_OR_WARNED),
     "signs that words take at their end": (["Smith† and Jones’ notes, a 10 m² room, «oui»."],
                                            "cp1252", None, QUIET),
+    # Central European lines that open with a capital that windows-1252 reads as a sign that opens
+    # no word glued to small letters ("«uk »uk!", "‘‡bel"), or as another capital of a word of no
+    # language ("Únieg"): the guess says so. Quotation marks that open and close words as written
+    # read quietly.
+    "a Slovak line of ISO-8859-2 opening with a capital": (["Ťuk ťuk!"], "iso8859_2", None,
+                                                            RIGHT_OR_WARNED),
+    "a Czech line of Mac Central European": (["Ďábel spí."], "mac_latin2", None, RIGHT_OR_WARNED),
+    "a Polish line of windows-1257": (["Śnieg pada."], "cp1257", None, RIGHT_OR_WARNED),
+    "a Polish line of ISO-8859-13": (["Śnieg pada."], "iso8859_13", None, RIGHT_OR_WARNED),
+    "quotation marks of German and Swedish": (["Er sagte »und dann« nichts, ”hej” sa hon."],
+                                              "cp1252", None, QUIET),
     # Letters of Mac Roman that windows-1252 reads as apostrophes standing alone.
     "an Icelandic line of Mac Roman": (["© 250 á í í er í?"], "mac_roman", None,
                                        RIGHT_OR_WARNED),

@@ -255,6 +255,7 @@ constexpr RivalJudge kRivalJudges[] = {
     ReadsLettersOtherwiseFormedAlone,
     ReadsLettersOfItsProse,
     ReadsSignForLetterAtWordsEnd,
+    ReadsSignOpeningNoWordForLetter,
     LeavesOutSignsOfNumbers,
     ReadsSignsOfOtherScriptForLetters,
     ReadsSignOfOtherScriptForOrdinal,

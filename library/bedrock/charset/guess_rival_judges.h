@@ -58,6 +58,7 @@ RivalVerdict ReadsLettersForSignsOfNumbers(const LikeliestWeighed& best, const R
 // The judges of the letters and words the two read (guess_word_judges.cc).
 RivalVerdict ReadsLettersOfItsProse(const LikeliestWeighed& best, const Reading& rival);
 RivalVerdict ReadsSignForLetterAtWordsEnd(const LikeliestWeighed& best, const Reading& rival);
+RivalVerdict ReadsSignOpeningNoWordForLetter(const LikeliestWeighed& best, const Reading& rival);
 RivalVerdict ReadsLetterForSymbolAtWordsEnd(const LikeliestWeighed& best, const Reading& rival);
 RivalVerdict ReadsSignAfterWordForLetterAtWordsEnd(const LikeliestWeighed& best,
                                                    const Reading& rival);

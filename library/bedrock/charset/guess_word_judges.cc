@@ -64,6 +64,76 @@ RivalVerdict ReadsSignForLetterAtWordsEnd(const LikeliestWeighed& best, const Re
   return std::nullopt;
 }
 
+namespace {
+
+// Whether a quotation mark of `text` after `at` closes a quotation: one right after a letter,
+// before none.
+bool ClosesQuotationAfter(std::u16string_view text, size_t at) {
+  for (size_t i = at + 1; i < text.size(); ++i) {
+    if (ClassOf(text[i]) == SymbolClass::kQuotation && IsLetter(text[i - 1]) &&
+        (i + 1 == text.size() || !IsLetter(text[i + 1]))) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// Whether `text` sets at `at` a sign beyond ASCII that writers set before no word, glued before a
+// small letter at a word's start (the text's start, after a blank or after a mark that opens a
+// quotation or a bracket): a symbol or a blank beyond ASCII but a bullet and an accent set apart
+// (writers type "´" for a quotation mark: "´readonly' seçeneği"), a mark of punctuation that is no
+// dash, ellipsis, bullet or inverted mark (the daggers, the section and paragraph signs), or a
+// quotation mark that closes, where no mark after it closes a quotation, as "»" opens one in German
+// ("»und dann«") and "”" in Swedish ("”hej”").
+bool SetsSignOpeningNoWordAt(std::u16string_view text, size_t at) {
+  const char16_t sign = text[at];
+  if (sign < 0x80 || at + 1 >= text.size() || !u_islower(text[at + 1])) return false;
+  if (at > 0) {
+    const int8_t before = u_charType(text[at - 1]);
+    if (!IsSpace(text[at - 1]) && before != U_INITIAL_PUNCTUATION &&
+        before != U_START_PUNCTUATION) {
+      return false;
+    }
+  }
+  const std::optional<SymbolClass> sign_class = ClassOf(sign);
+  switch (sign_class.value_or(SymbolClass::kJunk)) {
+    case SymbolClass::kSymbol:
+    case SymbolClass::kOtherSpace:
+      return !IsBullet(sign) && u_charType(sign) != U_MODIFIER_SYMBOL;
+    case SymbolClass::kPunctuation:
+      return !IsSetAfterWord(sign) && !IsBullet(sign) && !IsInvertedMark(sign);
+    case SymbolClass::kQuotation:
+      return (u_charType(sign) == U_FINAL_PUNCTUATION || u_charType(sign) == U_END_PUNCTUATION) &&
+             !ClosesQuotationAfter(text, at);
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+// At any distance, the likeliest is a guess where it sets a sign that opens no word at a word's
+// start before its small letters (SetsSignOpeningNoWordAt) where a rival, one character a byte as
+// it is, that reads as words and as its language's text, reads a letter that its language writes:
+// no writer sets it so, and bytes of letters read in another encoding do (the "«uk »uk!" of
+// windows-1252 for the Slovak "Ťuk ťuk!" of ISO-8859-2, the "‘‡bel sp’." for the Czech "Ďábel
+// spí." of Mac Central European).
+RivalVerdict ReadsSignOpeningNoWordForLetter(const LikeliestWeighed& best, const Reading& rival) {
+  const std::u16string_view own = best.reading.text;
+  const std::u16string_view other = rival.text;
+  if (own.size() != other.size() || own == other) return std::nullopt;
+  if (AnyPlaceApart(own, other,
+                    [&](size_t i) {
+                      return IsLetter(other[i]) && SetsSignOpeningNoWordAt(own, i) &&
+                             WritesLetter(static_cast<char16_t>(u_tolower(other[i])),
+                                          rival.likelihood.language);
+                    }) &&
+      ReadsAsWords(other) && ReadsAsLanguage(rival)) {
+    return true;
+  }
+  return std::nullopt;
+}
+
 // Near in likelihood, the likeliest is a guess where it reads a sign set after a word where a
 // rival reads a letter that ends a word of the rest's language (ReadsSignAfterWordForLastLetter):
 // the "metr™", "Bisav™" and "gan—" of windows-1252 for the Portuguese "metrô" and "Bisavô" and the

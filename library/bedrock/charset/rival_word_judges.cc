@@ -404,10 +404,14 @@ bool ReadsAsManyWords(const Reading& reading, const Reading& other) {
     return false;
   }
   // As many: the rival reads fewer where only the likeliest's letters that the two read otherwise
-  // stand where a language writes them (WritesOnlyItsOwnLettersApart,
-  // WritesWhereNoLanguageWritesTheRivals).
+  // stand where a language writes them (WritesOnlyItsOwnLettersApart), or where the rival's stand
+  // where none does (WritesWhereNoLanguageWritesTheRivals) and the model makes the likeliest's text
+  // the likelier, the priors aside: the tables of what stands about a letter miss what their
+  // catalogs seldom write, as the "Śn" that opens the Polish "Śnieg pada." of windows-1257, whose
+  // text is likelier than the "Únieg" of windows-1252 but for windows-1257's prior.
   if (WritesOnlyItsOwnLettersApart(reading, other, rest, near) ||
-      WritesWhereNoLanguageWritesTheRivals(reading, other)) {
+      (WritesWhereNoLanguageWritesTheRivals(reading, other) &&
+       reading.TextCost() - reading.prior < other.TextCost() - other.prior)) {
     return false;
   }
   return !ReadsLettersOfNoLanguage(reading, other);
