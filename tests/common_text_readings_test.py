@@ -777,6 +777,12 @@ CASES = {
     "a Czech line of Mac Central European": (["Ďábel spí."], "mac_latin2", None, RIGHT_OR_WARNED),
     "a Polish line of windows-1257": (["Śnieg pada."], "cp1257", None, RIGHT_OR_WARNED),
     "a Polish line of ISO-8859-13": (["Śnieg pada."], "iso8859_13", None, RIGHT_OR_WARNED),
+    # A Hungarian capital that Mac Cyrillic reads as an apostrophe opening no clitic; the clitics
+    # that languages set apart with one read quietly.
+    "a Hungarian line of windows-1250 opening with a capital": (["Ősz van."], "cp1250", None,
+                                                                 RIGHT_OR_WARNED),
+    "a Hungarian line of ISO-8859-2 opening with a capital": (
+        ["Ősszel hullanak a levelek."], "iso8859_2", None, RIGHT_OR_WARNED),
     "quotation marks of German and Swedish": (["Er sagte »und dann« nichts, ”hej” sa hon."],
                                               "cp1252", None, QUIET),
     # Letters of Mac Roman that windows-1252 reads as apostrophes standing alone.

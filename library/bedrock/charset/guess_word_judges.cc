@@ -84,8 +84,11 @@ bool ClosesQuotationAfter(std::u16string_view text, size_t at) {
 // (writers type "´" for a quotation mark: "´readonly' seçeneği"), a mark of punctuation that is no
 // dash, ellipsis, bullet or inverted mark (the daggers, the section and paragraph signs), or a
 // quotation mark that closes, where no mark after it closes a quotation, as "»" opens one in German
-// ("»und dann«") and "”" in Swedish ("”hej”").
-bool SetsSignOpeningNoWordAt(std::u16string_view text, size_t at) {
+// ("»und dann«") and "”" in Swedish ("”hej”"). An apostrophe opens a clitic ("’t is", "’s avonds")
+// where `capital`, a capital that a reading of the same bytes reads there, opens no word of
+// `language`'s instead (OpensCliticApartAt).
+bool SetsSignOpeningNoWordAt(std::u16string_view text, size_t at, std::string_view language,
+                             bool capital) {
   const char16_t sign = text[at];
   if (sign < 0x80 || at + 1 >= text.size() || !u_islower(text[at + 1])) return false;
   if (at > 0) {
@@ -95,8 +98,7 @@ bool SetsSignOpeningNoWordAt(std::u16string_view text, size_t at) {
       return false;
     }
   }
-  const std::optional<SymbolClass> sign_class = ClassOf(sign);
-  switch (sign_class.value_or(SymbolClass::kJunk)) {
+  switch (ClassOf(sign).value_or(SymbolClass::kJunk)) {
     case SymbolClass::kSymbol:
     case SymbolClass::kOtherSpace:
       return !IsBullet(sign) && u_charType(sign) != U_MODIFIER_SYMBOL;
@@ -105,6 +107,8 @@ bool SetsSignOpeningNoWordAt(std::u16string_view text, size_t at) {
     case SymbolClass::kQuotation:
       return (u_charType(sign) == U_FINAL_PUNCTUATION || u_charType(sign) == U_END_PUNCTUATION) &&
              !ClosesQuotationAfter(text, at);
+    case SymbolClass::kApostrophe:
+      return capital && !OpensCliticApartAt(text, at, language);
     default:
       return false;
   }
@@ -117,14 +121,17 @@ bool SetsSignOpeningNoWordAt(std::u16string_view text, size_t at) {
 // it is, that reads as words and as its language's text, reads a letter that its language writes:
 // no writer sets it so, and bytes of letters read in another encoding do (the "«uk »uk!" of
 // windows-1252 for the Slovak "Ťuk ťuk!" of ISO-8859-2, the "‘‡bel sp’." for the Czech "Ďábel
-// spí." of Mac Central European).
+// spí." of Mac Central European, the "’sz van." of Mac Cyrillic for the Hungarian "Ősz van." of
+// windows-1250).
 RivalVerdict ReadsSignOpeningNoWordForLetter(const LikeliestWeighed& best, const Reading& rival) {
   const std::u16string_view own = best.reading.text;
   const std::u16string_view other = rival.text;
   if (own.size() != other.size() || own == other) return std::nullopt;
   if (AnyPlaceApart(own, other,
                     [&](size_t i) {
-                      return IsLetter(other[i]) && SetsSignOpeningNoWordAt(own, i) &&
+                      return IsLetter(other[i]) &&
+                             SetsSignOpeningNoWordAt(own, i, best.reading.likelihood.language,
+                                                     u_isupper(other[i])) &&
                              WritesLetter(static_cast<char16_t>(u_tolower(other[i])),
                                           rival.likelihood.language);
                     }) &&
