@@ -128,6 +128,10 @@ bool JoinsCliticToWordOfItsLanguage(std::u16string_view text, size_t at) {
          JoinsCliticToItsWord(leading, trailing.substr(1));
 }
 
+// How many words on each side of a clitic set apart OpensCliticApartAt asks of its language: those
+// of a short line, or of a sentence's clause about it.
+constexpr int kWordsAboutClitic = 3;
+
 bool OpensCliticApartAt(std::u16string_view text, size_t at, std::string_view language) {
   if (ClassOf(text[at]) != SymbolClass::kApostrophe || (at > 0 && IsLetter(text[at - 1])) ||
       at + 1 == text.size() || !IsLetter(text[at + 1])) {
@@ -136,14 +140,33 @@ bool OpensCliticApartAt(std::u16string_view text, size_t at, std::string_view la
   const size_t end = LetterRunAt(text, at + 1).end;
   const std::u16string_view clitic = text.substr(at, end - at);
   if (IsKnownWord(clitic, language)) return true;
-  // The language of a short line is a guess: the clitic is its language's where another word of
-  // the line is one of that language's commonest, beside it ("Wat is ’t probleem?") or not ("’t
-  // Regent weer.", whose "weer" Dutch writes).
-  bool found = false;
-  ForEachLetterRun(text, [&](LetterRun run) {
-    found = found || (run.start != at + 1 && JoinsCliticToItsWord(clitic, run.Of(text)));
-  });
-  return found;
+  // The language of a short line is a guess: the clitic is its language's where a word near it is
+  // one of that language's commonest, beside it ("Wat is ’t probleem?") or not ("’t Regent weer.",
+  // whose "weer" Dutch writes). The nearest few on each side are asked, so that a text of many
+  // clitics costs each the same.
+  int asked = 0;
+  for (size_t i = end; i < text.size() && asked < kWordsAboutClitic;) {
+    if (!IsLetter(text[i])) {
+      ++i;
+      continue;
+    }
+    const LetterRun run = LetterRunAt(text, i);
+    if (JoinsCliticToItsWord(clitic, run.Of(text))) return true;
+    ++asked;
+    i = run.end;
+  }
+  asked = 0;
+  for (size_t i = at; i > 0 && asked < kWordsAboutClitic;) {
+    if (!IsLetter(text[i - 1])) {
+      --i;
+      continue;
+    }
+    const LetterRun run = LetterRunAt(text, i - 1);
+    if (JoinsCliticToItsWord(clitic, run.Of(text))) return true;
+    ++asked;
+    i = run.start;
+  }
+  return false;
 }
 
 bool OpenedBefore(std::u16string_view text, size_t at) {

@@ -160,9 +160,9 @@ bool ReadsSignInWordOf(std::u16string_view text, std::u16string_view other, size
 bool JoinsCliticToWordOfItsLanguage(std::u16string_view text, size_t at);
 
 // Whether the sign at `at` of `text` is an apostrophe that opens a word, whose letters make with it
-// a clitic that stands apart, of `language` (IsKnownWord) or of a language of which another word
-// of `text` is one of the commonest (JoinsCliticToItsWord): the "’s" and "’t" of Dutch, whose texts
-// write "’s avonds", "’t is mooi" and "’t Regent weer.".
+// a clitic that stands apart, of `language` (IsKnownWord) or of a language of which one of the
+// three words nearest it on either side is one of the commonest (JoinsCliticToItsWord): the "’s"
+// and "’t" of Dutch, whose texts write "’s avonds", "’t is mooi" and "’t Regent weer.".
 bool OpensCliticApartAt(std::u16string_view text, size_t at, std::string_view language);
 
 // Whether `c` is a sign that typography sets right after a word: a dash, the ellipsis, or a mark of
