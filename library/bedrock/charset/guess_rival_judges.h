@@ -34,7 +34,11 @@ using RivalJudge = RivalVerdict (*)(const LikeliestWeighed& best, const Reading&
 // The most characters of a run of a script that parts no words by spaces that ReadsLoneRunsForWords
 // takes for the bytes of a word of another script read two a character, and the least words of
 // ASCII letters, of kLeastLettersAround letters or more, amid which they must stand: a short text
-// tells nothing by them ("文" of UTF-16BE is the "e‡" of windows-1252).
+// tells nothing by them ("文" of UTF-16BE is the "e‡" of windows-1252). Measured for the words
+// around: at four, the lines of three such words that set a fraction as a quantity ("Add ½ cup of
+// sugar.", "Das sind ½ Liter.") are warned of; at two, one right reading fewer of 2,990 generated
+// short Western lines is warned of, and every other figure of the corpora and generators at hand
+// stays, so that three errs towards a warning.
 constexpr size_t kMostOfLoneRun = 2;
 constexpr int kLeastWordsAround = 3;
 constexpr size_t kLeastLettersAround = 3;
