@@ -331,6 +331,13 @@ CASES = {
         ["Öğretmen geldi."], "cp1254", None, QUIET),
     "Turkish of ISO-8859-9 whose first word windows-1252 reads far less likely": (
         ["Öğretmen geldi."], "iso8859_9", None, QUIET),
+    # A capital that opens a line, which Mac Cyrillic reads as an apostrophe glued to the word's
+    # letters ("’sz van."): an apostrophe that opens no clitic of any language elides nothing, and
+    # no word is read through it.
+    "Hungarian of ISO-8859-2 whose first capital Mac Cyrillic reads as an apostrophe": (
+        ["Ősz van."], "iso8859_2", None, QUIET),
+    "Hungarian of windows-1250 whose first capital Mac Cyrillic reads as an apostrophe": (
+        ["Ősszel hullanak a levelek."], "cp1250", None, QUIET),
     # A heading set in capitals, whose capital of Mac Central European IBM852 reads as a small
     # letter amid the capitals ("PRZEGLäDARKA"), as no word in capitals is written.
     "Polish of Mac Central European set in capitals, that IBM852 reads with a small letter": (

@@ -24,6 +24,19 @@
 namespace brevane::docs::charset {
 namespace {
 
+// Whether `text` reads at `at` an apostrophe of typography that opens a word, no letter before it,
+// glued to letters that no language joins to it as a clitic (CliticCost): such an apostrophe
+// elides no letters, and no word is read through it (the "’sz van." of Mac Cyrillic for the
+// Hungarian "Ősz van." of windows-1250), where "’s" and "’t" open the clitics of Dutch.
+bool OpensNoClitic(std::u16string_view text, size_t at) {
+  if (!IsApostropheOfTypography(text[at]) || (at > 0 && IsLetter(text[at - 1])) ||
+      at + 1 >= text.size() || !IsLetter(text[at + 1])) {
+    return false;
+  }
+  const LetterRun run = LetterRunAt(text, at + 1);
+  return !CliticCost(text.substr(at, run.end - at)).has_value();
+}
+
 // Whether `text`'s letters and signs over [start, end), another reading's of the bytes of a word,
 // read as ASCII letters and signs set as `language` sets them ("Domani—" where Mac Roman reads
 // "Domanió", "–" where Mac Cyrillic reads "а"), or as a letter alone that is a word of some
@@ -32,14 +45,16 @@ namespace {
 // with few catalogs miss many of its words ("tŷ" of Welsh, where windows-1258 reads the "tợ" of
 // Vietnamese). `weighed` is the reading whose word is weighed, against which an em dash between
 // letters is weighed (SetAsNoLanguage: the "Wait—a" of windows-1252 where Mac Roman reads the
-// "Waitóa" of no language).
+// "Waitóa" of no language). No word is read through an apostrophe that opens no clitic
+// (OpensNoClitic).
 bool ReadsWordOver(std::u16string_view text, size_t start, size_t end, std::string_view language,
                    UScriptCode script, std::u16string_view weighed) {
   for (size_t i = start; i < end;) {
     if (!IsLetter(text[i])) {
       if (SetAsNoLanguage(text, i, language, true, weighed) ||
           (text[i] >= 0x80 && ClassOf(text[i]) == SymbolClass::kQuotation &&
-           LettersBeside(text, i).before && HoldsLoneQuotationMark(text))) {
+           LettersBeside(text, i).before && HoldsLoneQuotationMark(text)) ||
+          OpensNoClitic(text, i)) {
         return false;
       }
       ++i;
