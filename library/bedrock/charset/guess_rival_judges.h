@@ -38,7 +38,8 @@ using RivalJudge = RivalVerdict (*)(const LikeliestWeighed& best, const Reading&
 // around: at four, the lines of three such words that set a fraction as a quantity ("Add ½ cup of
 // sugar.", "Das sind ½ Liter.") are warned of; at two, one right reading fewer of 2,990 generated
 // short Western lines is warned of, and every other figure of the corpora and generators at hand
-// stays, so that three errs towards a warning.
+// stays, so that three errs towards a warning. For the letters of each word: at four, "cup" and
+// "Das" count no more, and the same two lines are warned of; at two, every figure stays.
 constexpr size_t kMostOfLoneRun = 2;
 constexpr int kLeastWordsAround = 3;
 constexpr size_t kLeastLettersAround = 3;
