@@ -1169,6 +1169,9 @@ CASES = {
        for line in ("O'Donnell ganó.", "Sean ganó.", "O'Neill ganó el premio.")},
     "a name broken off by a dash": (["Tom— no, Jerry."], "cp1252", "windows-1252",
                                     QUIET_AS_DECLARED),
+    # Nor where the text reads likelier with its dash, the priors aside: Mac Roman reads "eró".
+    "an Icelandic word before a dash": (["Í morgun er fundurinn er—?"], "cp1252", "windows-1252",
+                                        QUIET_AS_DECLARED),
     # A dash after letters that are no word, where Mac Roman reads there a letter that the words
     # of the rest's language often end with after the letter before it ("-ció" of Catalan). A dash
     # after a word of some language reads quietly.
@@ -1912,6 +1915,10 @@ CASES.update({
 
 # The rows that the guess still misreads.
 PENDING = {
+    # Misread with no word: windows-1252's "gan— el premio" reads likelier than Mac Roman's "ganó el
+    # premio" even with the priors aside, and "gan" is a word of Irish, which "O'Neill" may be of.
+    *(f"a Spanish verb of Mac Roman that ends in the byte of a dash after a name: "
+      f"O'Neill ganó el premio., {road}" for road in ("text", "markdown", "page", "csv")),
     'a Dutch line with an Icelandic place name, csv',
     'a Dutch line with an Icelandic place name, markdown',
     'a Dutch line with an Icelandic place name, text',

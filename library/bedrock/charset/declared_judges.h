@@ -80,8 +80,8 @@ std::vector<std::string_view> LanguagesWritingMostWords(std::u16string_view word
 // word of no language ("Thunderbird™", whose "ô" no language ends "Thunderbird" with) or one of
 // the rest's ("Merci™"), and a word before a dash one of the rest's ("Report— see below", where
 // Mac Roman reads the Spanish "Reportó" amid English), unless, after small letters, `other` reads
-// a word of the rest's languages there too (the "gan—" and "ganó" of "O'Donnell", Irish and
-// Spanish).
+// a word of the rest's languages there too, and its text is the likelier, the priors aside (the
+// "gan—" and "ganó" of "O'Donnell", Irish and Spanish).
 bool ReadsSignAfterWordForLastLetter(const Reading& own, const Reading& other);
 
 // Whether `other`, a reading of the same bytes as `own` one character a byte, reads a letter of

@@ -112,10 +112,12 @@ bool ReadsSignAfterWordForLastLetter(const Reading& own, const Reading& other) {
     }
     // Letters that are a word of one of them ("Hoje" of "Hoje— © 1500 aqui.", where Mac Roman
     // reads the Spanish "Hojeó"; "word" of "Use the word™ here.") end where the sign stands, unless
-    // the other reads there a word of one of them too after small letters: the rest of "O'Donnell
-    // ganó." may be of Irish, which writes "gan", and of Spanish, which writes "ganó", and a dash
-    // glued between a word and a full stop tells neither. A capital's word before a dash is a name
-    // broken off ("Tom— no, Jerry.").
+    // the other reads there a word of one of them too after small letters, and its text is the
+    // likelier, the priors aside: the rest of "O'Donnell ganó." may be of Irish, which writes
+    // "gan", and of Spanish, which writes "ganó", and a dash glued between a word and a full stop
+    // tells neither; the Icelandic "Í morgun er fundurinn er—?" reads likelier with its dash than
+    // with Mac Roman's "eró". A capital's word before a dash is a name broken off ("Tom— no,
+    // Jerry.").
     const auto reads_word = [&] {
       return std::ranges::any_of(
           languages, [&](std::string_view language) { return IsKnownWord(word, language); });
@@ -123,7 +125,8 @@ bool ReadsSignAfterWordForLastLetter(const Reading& own, const Reading& other) {
     if (std::ranges::any_of(languages, [&](std::string_view language) {
           return IsWrittenWordAt(text, i - 1, language);
         })) {
-      return small_letters && reads_word();
+      return small_letters && reads_word() &&
+             other.likelihood.cost - other.prior < own.likelihood.cost - own.prior;
     }
     // After small letters, a mark of names follows no name, where a letter that their words end
     // with reads as well. A dash after letters that are no word of any language breaks off no
