@@ -1792,6 +1792,14 @@ CASES["a capital of Mac Cyrillic opening a word that windows-1251 reads as anoth
     ["Невалидно име на датотеката."], "mac_cyrillic", None, QUIET)
 CASES["a Macedonian line of windows-1251 opened by a word that Mac Cyrillic reads otherwise"] = (
     ["Ќе го направам тоа."], "cp1251", None, RIGHT)
+# A line of Mac Cyrillic opened by a preposition of one letter that windows-1251, a commoner
+# encoding, reads as a quotation mark that opens before a word and that nothing closes ("‚ доме
+# тихо.", "‘ ним всё хорошо."): the letter is a word of the language of the line's other words.
+CASES.update({f"a preposition of Mac Cyrillic that windows-1251 reads as a lone mark: {line}": (
+    [line], "mac_cyrillic", None, QUIET)
+    for line in ["В доме тихо.", "С ним всё хорошо.", "В Linux это просто."]})
+CASES["a lone opening mark of windows-1251 that Mac Cyrillic reads as a letter"] = (
+    ["‘ Это цитата."], "cp1251", None, RIGHT_OR_WARNED)
 # A Serbian line of windows-1251 whose small "ђ" Mac Cyrillic, a rarer encoding, reads as the
 # capital of a name amid the sentence ("Аак и Раволак."): the model makes the two nearly as likely,
 # and the reading is a guess.

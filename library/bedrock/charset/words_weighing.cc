@@ -350,13 +350,11 @@ bool StandsAsSetBesideNumber(std::u16string_view text, size_t at) {
 
 // Whether `other`, a reading of the bytes that `text` reads one character a unit too, reads at
 // `at`, where `text` reads a sign beyond ASCII apart from every letter and digit, and not as texts
-// set it beside a number, a word of one letter of a language that the rest of its line may be of
-// (IsWordOfLanguageOfRest): the Icelandic "á" of windows-1252's "© 99 á." and "Á £250?", where
-// Mac Roman reads "·" and "¡"; not the "й" that IBM866 reads for the "©" of "© 99", nor a capital
-// within a sentence (IsNoWord: the Faroese "Ð" of windows-1252 for the dash of Mac Roman's
-// "skickad –!").
-bool ReadsWordOfOneLetterForSign(std::u16string_view text, const WordsOfReading& other, size_t at,
-                                 LanguagesOfRests& rests) {
+// set it beside a number, a word of one letter: the Icelandic "á" of windows-1252's "© 99 á." and
+// "Á £250?", where Mac Roman reads "·" and "¡"; not the "й" that IBM866 reads for the "©" of "©
+// 99", nor a capital within a sentence (IsNoWord: the Faroese "Ð" of windows-1252 for the dash of
+// Mac Roman's "skickad –!").
+bool ReadsWordOfOneLetterForSign(std::u16string_view text, const WordsOfReading& other, size_t at) {
   const auto digit_at = [&](size_t i) { return i < text.size() && IsAsciiDigit(text[i]); };
   if (text[at] < 0x80 || !IsSeenSign(text[at]) || !StandsApartFromLetters(text, at) ||
       (at > 0 && digit_at(at - 1)) || digit_at(at + 1) || StandsAsSetBesideNumber(text, at) ||
@@ -365,8 +363,39 @@ bool ReadsWordOfOneLetterForSign(std::u16string_view text, const WordsOfReading&
   }
   return ReadsWordOver(other.text, at, at + 1, other.language, other.script, text) &&
          !IsNoWord(other.text, at, at + 1, other.script, other.language,
-                   WordsJudged::kInAnyLanguage) &&
-         IsWordOfLanguageOfRest(other.text, at, rests);
+                   WordsJudged::kInAnyLanguage);
+}
+
+// Whether `text` reads at `at` a quotation mark beyond ASCII that opens a quotation before a word,
+// a space between, that nothing closes (HoldsLoneQuotationMark): the "‚" of windows-1251's "‚
+// системе включен", where Mac Cyrillic reads the Russian "В системе включен". Texts set an opening
+// mark against the word that it opens.
+bool OpensLoneQuotationBeforeWord(std::u16string_view text, size_t at) {
+  return ClassOf(text[at]) == SymbolClass::kQuotation && at + 2 < text.size() &&
+         IsSpace(text[at + 1]) && IsLetter(text[at + 2]) && HoldsLoneQuotationMark(text);
+}
+
+// Whether `other` reads at `at` a word of one letter of the language as which it reads likeliest,
+// which its letters tell, where its line holds other words beyond ASCII, of two letters or more,
+// and one of them at least is a word of that language too, if the tables hold any: the "В" of Mac
+// Cyrillic's "В системе включен SELinux.", a Russian line, where the rest's ASCII letters
+// ("SELinux") are too few to tell its language.
+bool ReadsLetterOfItsWordsLanguageAt(const WordsOfReading& other, size_t at, TextSyntax syntax) {
+  if (!IsKnownWord(other.text.substr(at, 1), other.language)) return false;
+  std::u16string shown;
+  const std::u16string_view line = ShownLineAround(other.text, at, at + 1, syntax, shown);
+  bool others = false;
+  bool known = false;
+  bool of_its_language = false;
+  ForEachLetterRun(line, [&](LetterRun run) {
+    const std::u16string_view word = run.Of(line);
+    if (word.size() < 2 || !HoldsBeyondAscii(word)) return;
+    others = true;
+    if (!IsWordOfSomeLanguage(word)) return;
+    known = true;
+    of_its_language = of_its_language || IsKnownWord(word, other.language);
+  });
+  return others && (of_its_language || !known);
 }
 
 // Of the readings of a text's bytes that read a sign beyond ASCII at a place: the least that one
@@ -420,13 +449,16 @@ class SignsOfReadings {
 // over the letters that they join (ReadsWordOverApostropheAt: the "l’nea" of windows-1252 for Mac
 // Roman's "línea"); and each of its signs beyond ASCII that stands apart from letters and digits
 // where one of them, of an encoding commoner than every reading of a sign there, reads a word of
-// one letter (ReadsWordOfOneLetterForSign), what a sign there costs among the signs of its class at
-// least (SignsOfReadings): the model weighs a sign by its class alone, and a letter by itself, so
-// that a rarer encoding's sign alone, of the class of every dash and bullet, costs less than the
-// commoner's word of one letter by more than its prior ("© 99 ·." of Mac Roman for the Icelandic
-// "© 99 á."). Where a reading of a sign there is of the commoner encoding, the priors tell: the "®"
-// of windows-1252's "® 2024" against the "о" of IBM866, and the dash of Mac Roman's "Øl –?"
-// against IBM852's "đ".
+// one letter (ReadsWordOfOneLetterForSign) of a language that the rest of its line may be of
+// (IsWordOfLanguageOfRest), or, where the sign is a lone quotation mark opening before a word
+// (OpensLoneQuotationBeforeWord), one of any encoding reads a word of one letter of its line's
+// other words' language (ReadsLetterOfItsWordsLanguageAt), what a sign there costs among the
+// signs of its class at least (SignsOfReadings): the model weighs a sign by its class alone, and a
+// letter by itself, so that a rarer encoding's sign alone, of the class of every dash and bullet,
+// costs less than the commoner's word of one letter by more than its prior ("© 99 ·." of Mac Roman
+// for the Icelandic "© 99 á."). Where a reading of a sign there is of the commoner encoding, the
+// priors tell: the "®" of windows-1252's "® 2024" against the "о" of IBM866, and the dash of Mac
+// Roman's "Øl –?" against IBM852's "đ".
 int64_t WordsReadOtherwiseCost(const WordsOfReading& reading,
                                const std::vector<WordsOfReading>& near, TextSyntax syntax,
                                LanguagesOfRests& rests, SignsOfReadings& signs_of_readings) {
@@ -461,8 +493,11 @@ int64_t WordsReadOtherwiseCost(const WordsOfReading& reading,
         } else if (text[at] >= 0x80) {
           const SignsAt& signs = signs_of_readings.At(at);
           if (AnotherReads(text, near, [&](const WordsOfReading& other) {
-                return other.prior < signs.commonest_prior &&
-                       ReadsWordOfOneLetterForSign(text, other, at, rests);
+                return ReadsWordOfOneLetterForSign(text, other, at) &&
+                       ((other.prior < signs.commonest_prior &&
+                         IsWordOfLanguageOfRest(other.text, at, rests)) ||
+                        (OpensLoneQuotationBeforeWord(text, at) &&
+                         ReadsLetterOfItsWordsLanguageAt(other, at, syntax)));
               })) {
             cost += signs.least_cost;
           }
