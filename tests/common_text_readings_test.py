@@ -1402,6 +1402,13 @@ CASES = {
                            ("Je suis à la maison.", "cp1252"), ("On se voit à midi.", "cp1252"),
                            ("Perché no? È facile.", "cp1252"), ("Non so se è vero", "cp1252"),
                            ("Ele foi à festa hoje", "cp1252"), ("Jeg liker å lese", "mac_roman")]},
+    # So of a capital alone that opens a line before a word of its language, which tells alone
+    # the language that writes the letter so: the Italian "È vero.", which windows-1250 reads
+    # as the "Č" that no language of "vero" writes alone.
+    **{f"a short line opened by a capital alone of its language: {line}": (
+        [line], codec, None, QUIET)
+       for line, codec in [("È vero.", "cp1252"), ("È tardi.", "cp1252"), ("È finita.", "cp1252"),
+                           ("È vero.", "iso8859_15"), ("À demain.", "cp1252")]},
     **{f"a short line of Mac Roman with a separator between words: {line}": (
         [line], "mac_roman", None, RIGHT_OR_WARNED)
        for line in ["Uno · dos · tres", "Qui –!", "Roma – Milano"]},

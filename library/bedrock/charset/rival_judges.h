@@ -287,7 +287,10 @@ constexpr int64_t kSeldomSetBetweenWords = 8 * kCostScale;
 // but fewer. Not so where the words about the letter are too few to tell (the "Qui đ!" of IBM852
 // for the Italian "Qui –!" of Mac Roman; the "í" of "Dag’s er í opin", amid one word alone that
 // the tables know of Icelandic), nor where the rival reads a separator ("Uno · dos · tres" of
-// Mac Roman, which windows-1252 reads with the Galician "á").
+// Mac Roman, which windows-1252 reads with the Galician "á"). A capital alone that opens the text
+// before a word of ASCII letters is one of a language that writes that word ("È vero.", whose "Č"
+// of windows-1250 is a word of none), as a writer opens a sentence with a word and the rival's
+// letter is none.
 bool ReadsLessForLetterAloneAmidItsWords(std::u16string_view own, std::u16string_view other);
 
 // `text` with a space in place of each character beyond ASCII: what every reading of its bytes in

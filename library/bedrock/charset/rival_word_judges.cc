@@ -1,6 +1,7 @@
 // The judges of the words that two readings of the same bytes read where they differ: over an
 // apostrophe, alone, as words of no language, and as many words as the other reads.
 
+#include <unicode/uchar.h>
 #include <unicode/uscript.h>
 
 #include <algorithm>
@@ -154,9 +155,15 @@ bool ReadsLessForLetterAloneAmidItsWords(std::u16string_view own, std::u16string
     if (own[at] < 0x80 || run.end - run.start != 1) return false;
     const std::optional<std::u16string_view> before = WordOfAsciiBeside(own, at, true);
     const std::optional<std::u16string_view> after = WordOfAsciiBeside(own, at, false);
-    if (!before || !after) return false;
-    const std::u16string_view about[] = {*before, *after};
+    if (!after) return false;
     const std::u16string_view letter = own.substr(at, 1);
+    if (!before) {
+      // A capital alone that opens the text, before a word: the word after it tells alone.
+      if (!u_isupper(own[at]) || !OpensSentenceWithCapitalAt(own, at)) return false;
+      const std::u16string_view about[] = {*after};
+      return ReadsLessThanWordBetween(other, at, about) && IsWordOfLanguageOfAll(letter, about);
+    }
+    const std::u16string_view about[] = {*before, *after};
     return ReadsLessThanWordBetween(other, at, about) &&
            std::any_of(std::begin(about), std::end(about), [&](std::u16string_view word) {
              return std::any_of(words.begin(), words.end(), [&](std::u16string_view second) {
