@@ -655,6 +655,15 @@ CASES = {
     **{f"an ordinal amid words: {line}": ([line], "cp1252", None, QUIET)
        for line in ["Moro no 2º andar.", "No dia 1º de maio.", "Vivo en el 4º B.",
                     "El 1º de enero"]},
+    # The ordinals of Spanish and Portuguese closed by the point of an abbreviation ("1.º", "2.ª"),
+    # which windows-1250, windows-1255 and ISO-8859-10 read as the "1.ş", "2.÷" and "3.š" of no
+    # ordinal.
+    **{f"an ordinal after a point: {line}": ([line], "cp1252", None, RIGHT)
+       for line in ["Calle Mayor, n.º 3, 1.ª planta.", "Quedó en 1.º lugar.", "O 3.º capítulo."]},
+    **{f"an ordinal after a point: {line}": ([line], "cp1252", None, QUIET)
+       for line in ["Vivo en el 2.º piso.", "Es la 3.ª vez que llamo.", "Vive no 5.º esquerdo."]},
+    # A temperature of Mac Roman, whose "°C" Big5 reads as the one ideographic full stop "。".
+    "a temperature of Mac Roman": (["Heute sind es 30 °C."], "mac_roman", None, RIGHT),
     # A temperature's degree sign after its number, which GB18030, Big5 and windows-949 read with
     # the "C" after it as one ideograph or syllable, and ISO-8859-14 as the "ḞC" of no word.
     **{f"a temperature: {line}": ([line], "cp1252", None, QUIET)

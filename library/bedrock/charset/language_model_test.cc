@@ -668,7 +668,8 @@ TEST(LanguageModelTest, KnowsTheSignsThatStandAfterNumbers) {
 TEST(LanguageModelTest, TellsAnOrdinalBesideANumber) {
   const std::pair<std::u16string_view, bool> cases[] = {
       {u"La 1ª vez.", true},  {u"Hace 25 ºC.", true}, {u"Nº 5", true}, {u"el n.º 3", true},
-      {u"Total º250", false}, {u"Da ª la", false},    {u"1é", false},
+      {u"Total º250", false}, {u"Da ª la", false},    {u"1é", false},  {u"la 1.ª planta", true},
+      {u"el 2.º piso", true}, {u"Es.ª", false},
   };
   for (const auto& [text, ordinal] : cases) {
     const size_t at = text.find_first_of(u"ªºé");

@@ -439,6 +439,9 @@ bool NumberPrecedes(std::u16string_view text, size_t at) {
 bool StandsAsOrdinalAt(std::u16string_view text, size_t at) {
   if (text[at] < 0x80 || !IsLetter(text[at]) || !IsSignSetAfterNumbers(text[at])) return false;
   if (NumberPrecedes(text, at)) return true;
+  // "1.º", "2.ª": the number closed by the point of an abbreviation, as Spanish and Portuguese
+  // write their ordinals.
+  if (at > 1 && text[at - 1] == u'.' && IsAsciiDigit(text[at - 2])) return true;
   return at > 0 && (text[at - 1] == u'.' || IsLetter(text[at - 1])) && NumberFollows(text, at);
 }
 

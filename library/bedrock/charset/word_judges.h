@@ -123,9 +123,9 @@ bool NumberPrecedes(std::u16string_view text, size_t at);
 
 // Whether the character at `at` of `text` is a letter that texts set after numbers
 // (IsSignSetAfterNumbers: the ordinal indicators) standing as they set it: after a number, with
-// spaces or none between ("1º", "2ª", "25 ºC"), or closing an abbreviation right before one ("Nº
-// 5", "n.º 3"). The model weighs it there as a sign, of whatever language, as the catalogs of few
-// of the languages that set it write it.
+// spaces or none between ("1º", "2ª", "25 ºC"), or the point of an abbreviation between ("1.º",
+// "2.ª"), or closing an abbreviation right before one ("Nº 5", "n.º 3"). The model weighs it there
+// as a sign, of whatever language, as the catalogs of few of the languages that set it write it.
 bool StandsAsOrdinalAt(std::u16string_view text, size_t at);
 
 // Whether the sign at `at` of `text` stands where `language` sets none, as the byte of a letter

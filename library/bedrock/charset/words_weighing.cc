@@ -529,6 +529,55 @@ bool ReadsUnsetSignAfterNumberForLetter(std::u16string_view reading, std::u16str
   });
 }
 
+// What the signs beyond ASCII that `text` reads after numbers where `other`, a reading of the same
+// bytes one character a unit, reads signs that texts set after numbers cost beside the other's,
+// each among the signs that texts set so (SignAgainstDigitCost): the "25 ‘C" of ISO-8859-7 for the
+// degree of Mac Roman's "25 °C", whatever the spaces between the number and the sign.
+int64_t SignsAfterNumbersApartCost(std::u16string_view text, std::u16string_view other) {
+  int64_t cost = 0;
+  ForEachPlaceApart(text, other, [&](size_t i) {
+    if (text[i] >= 0x80 && other[i] >= 0x80 && NumberPrecedes(text, i) &&
+        IsSignSetAfterNumbers(other[i]) && !IsSignSetAfterNumbers(text[i])) {
+      cost += SignAgainstDigitCost(text[i]) - SignAgainstDigitCost(other[i]);
+    }
+    return true;
+  });
+  return cost;
+}
+
+// What `reading` costs where it reads, after a number, one character beyond ASCII, no letter, that
+// texts never set after one (SignAfterNumberCost, IsSignSetAfterNumbers) where `other`, a reading
+// of the same bytes of another length that reads the rest alike, reads there a sign that they set
+// so, and after it letters of ASCII alone: the ideographic full stop "25 。 warm" of Big5, which
+// reads two bytes as one character, for the temperature "25 °C warm" of Mac Roman. As a word of no
+// language, or what the one sign costs beside the other among the signs that texts set after
+// numbers, whichever is more (SignAgainstDigitCost). None where it reads no such sign.
+std::optional<int64_t> UnsetSignAfterNumberForUnitOfOtherLengthCost(std::u16string_view reading,
+                                                                    std::u16string_view other) {
+  if (reading.size() == other.size()) return std::nullopt;
+  const size_t shorter = std::min(reading.size(), other.size());
+  size_t start = 0;
+  while (start < shorter && reading[start] == other[start]) ++start;
+  size_t end = 0;
+  while (end < shorter - start &&
+         reading[reading.size() - 1 - end] == other[other.size() - 1 - end]) {
+    ++end;
+  }
+  if (reading.size() - end != start + 1 || other.size() - end <= start) return std::nullopt;
+  const char16_t sign = reading[start];
+  if (sign < 0x80 || IsLetter(sign) || !NumberPrecedes(reading, start) ||
+      SignAfterNumberCost(sign) || IsSignSetAfterNumbers(sign) ||
+      !StandsAsSetBesideNumber(other, start)) {
+    return std::nullopt;
+  }
+  const std::u16string_view unit = other.substr(start + 1, other.size() - end - start - 1);
+  if (!std::all_of(unit.begin(), unit.end(), [](char16_t c) { return c < 0x80 && IsLetter(c); })) {
+    return std::nullopt;
+  }
+  return std::max(WordOfNoLanguageCost(),
+                  SignAgainstDigitCost(sign) - SignAgainstDigitCost(other[start]));
+}
+
 // What `reading` costs where it reads after a number a sign that texts do not set there, where one
 // of `near`, readings of the same bytes, reads one that they do (ReadsSignsBesideNumbersWorse,
 // after numbers): as a word of no language, since the model weighs the two alike by their class
@@ -542,8 +591,11 @@ int64_t SignsAfterNumbersReadWorseCost(const WordsOfReading& reading,
   int64_t most = 0;
   for (const WordsOfReading& other : near) {
     if (other.text.data() == reading.text.data()) continue;
-    if (ReadsSignsBesideNumbersWorse(reading.text, other.text, /*before=*/false) ||
-        ReadsUnsetSignAfterNumberForLetter(reading.text, other.text)) {
+    if (ReadsSignsBesideNumbersWorse(reading.text, other.text, /*before=*/false)) {
+      most = std::max(
+          {most, WordOfNoLanguageCost(), SignsAfterNumbersApartCost(reading.text, other.text)});
+    }
+    if (ReadsUnsetSignAfterNumberForLetter(reading.text, other.text)) {
       most = std::max(most, WordOfNoLanguageCost());
     }
     if (const std::optional<int64_t> cost =
@@ -559,28 +611,45 @@ int64_t SignsAfterNumbersReadWorseCost(const WordsOfReading& reading,
 std::vector<Reading> WeighedByWords(std::vector<Reading> readings, TextSyntax syntax) {
   if (readings.size() < 2) return readings;
   const int64_t word_cost = MostWordOfNoLanguageCost();
-  std::vector<size_t> near;
-  std::vector<WordsOfReading> words;
+  // The readings near the likeliest, by the length of their text: words and signs are weighed
+  // against the readings that read the same bytes as as many characters.
+  std::map<size_t, std::vector<size_t>> near_by_size;
+  size_t count = 0;
   const int64_t least = readings.front().likelihood.cost;
-  for (size_t k = 0; k < readings.size(); ++k) {
-    const Reading& reading = readings[k];
-    if (reading.likelihood.cost - least >= kFarLessLikely + word_cost) break;
-    if (reading.text.size() != readings.front().text.size()) continue;
-    near.push_back(k);
-    words.push_back({reading.text, reading.likelihood.language, ScriptOfMostLetters(reading.text),
-                     ReadsAsLanguage(reading), reading.prior});
+  for (; count < readings.size(); ++count) {
+    if (readings[count].likelihood.cost - least >= kFarLessLikely + word_cost) break;
+    near_by_size[readings[count].text.size()].push_back(count);
   }
-  if (near.size() < 2) return readings;
-  std::vector<int64_t> added(near.size());
+  if (count < 2) return readings;
+  std::vector<int64_t> added(count);
   LanguagesOfRests rests(syntax);
-  SignsOfReadings signs(words);
-  for (size_t k = 0; k < near.size(); ++k) {
-    added[k] = WordsReadOtherwiseCost(words[k], words, syntax, rests, signs) +
-               SignsAfterNumbersReadWorseCost(words[k], words);
+  for (const auto& [size, near] : near_by_size) {
+    if (near.size() < 2) continue;
+    std::vector<WordsOfReading> words;
+    for (const size_t k : near) {
+      const Reading& reading = readings[k];
+      words.push_back({reading.text, reading.likelihood.language, ScriptOfMostLetters(reading.text),
+                       ReadsAsLanguage(reading), reading.prior});
+    }
+    SignsOfReadings signs(words);
+    for (size_t k = 0; k < near.size(); ++k) {
+      added[near[k]] = WordsReadOtherwiseCost(words[k], words, syntax, rests, signs) +
+                       SignsAfterNumbersReadWorseCost(words[k], words);
+    }
   }
-  for (size_t k = 0; k < near.size(); ++k) {
-    readings[near[k]].likelihood.cost += added[k];
-    readings[near[k]].words_cost += added[k];
+  for (size_t k = 0; k < count; ++k) {
+    int64_t most = 0;
+    for (size_t j = 0; j < count; ++j) {
+      if (const std::optional<int64_t> cost =
+              UnsetSignAfterNumberForUnitOfOtherLengthCost(readings[k].text, readings[j].text)) {
+        most = std::max(most, *cost);
+      }
+    }
+    added[k] += most;
+  }
+  for (size_t k = 0; k < count; ++k) {
+    readings[k].likelihood.cost += added[k];
+    readings[k].words_cost += added[k];
   }
   std::stable_sort(readings.begin(), readings.end(), [](const Reading& a, const Reading& b) {
     return a.likelihood.cost < b.likelihood.cost;
