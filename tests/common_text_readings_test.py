@@ -338,6 +338,10 @@ CASES = {
         ["Ősz van."], "iso8859_2", None, QUIET),
     "Hungarian of windows-1250 whose first capital Mac Cyrillic reads as an apostrophe": (
         ["Ősszel hullanak a levelek."], "cp1250", None, QUIET),
+    # An apostrophe that elides a sentence's first letters, before its capital: no capital that
+    # another reading reads there ("ÕTwas" of windows-1252) makes a word.
+    **{f"an apostrophe of Mac Roman before a sentence's capital, declared {declared}": (
+        ["’Twas brillig."], "mac_roman", declared, QUIET) for declared in [None, "macintosh"]},
     # A heading set in capitals, whose capital of Mac Central European IBM852 reads as a small
     # letter amid the capitals ("PRZEGLäDARKA"), as no word in capitals is written.
     "Polish of Mac Central European set in capitals, that IBM852 reads with a small letter": (

@@ -27,14 +27,22 @@ namespace {
 // Whether `text` reads at `at` an apostrophe of typography that opens a word, no letter before it,
 // glued to letters that no language joins to it as a clitic (CliticCost): such an apostrophe
 // elides no letters, and no word is read through it (the "’sz van." of Mac Cyrillic for the
-// Hungarian "Ősz van." of windows-1250), where "’s" and "’t" open the clitics of Dutch.
+// Hungarian "Ősz van." of windows-1250), where "’s" and "’t" open the clitics of Dutch. A capital
+// after it that opens small letters opens a sentence whose first letters the apostrophe elides
+// ("’Twas brillig.", of the "it" that "’twas" drops), as no letter of another reading sets a word:
+// a capital beyond ASCII that such a reading's apostrophe stands for is followed by small letters
+// ("Ősz"), and letters that all are capitals after it ("’SZ VAN.") elide nothing either.
 bool OpensNoClitic(std::u16string_view text, size_t at) {
   if (!IsApostropheOfTypography(text[at]) || (at > 0 && IsLetter(text[at - 1])) ||
       at + 1 >= text.size() || !IsLetter(text[at + 1])) {
     return false;
   }
   const LetterRun run = LetterRunAt(text, at + 1);
-  return !CliticCost(text.substr(at, run.end - at)).has_value();
+  const std::u16string_view letters = run.Of(text);
+  const bool opens_sentence =
+      letters.size() > 1 && u_isupper(letters[0]) &&
+      std::all_of(letters.begin() + 1, letters.end(), [](char16_t c) { return u_islower(c); });
+  return !opens_sentence && !CliticCost(text.substr(at, run.end - at)).has_value();
 }
 
 // Whether `text`'s letters and signs over [start, end), another reading's of the bytes of a word,
