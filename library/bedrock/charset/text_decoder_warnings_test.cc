@@ -1,5 +1,6 @@
 // The warnings of the text decoder: the bytes that it does not read, and the controls and
 // non-characters that it leaves out, each counted where it stands.
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -93,41 +94,31 @@ TEST(TextDecoderTest, CountsEachByteThatALegacyEncodingDoesNotRead) {
   // Undefined in windows-1252, a C1 control in ISO-8859-15 and in the table of ISO-8859-16, and
   // undefined in windows-1251; the bytes that ICU reads as C1 controls in EUC-JP, EUC-TW, Big5 and
   // windows-949, each after a character of two bytes or more, and counted where it stands.
+  // `unread` bytes not read, the first at `offset`; none, no warning.
   struct Case {
     std::string_view encoding;
     std::string bytes;
     std::u16string_view text;
-    std::string_view warning;
+    int unread;
+    int offset;
   };
   const Case cases[] = {
-      {"windows-1252", "Gr\xFC\xDF\x81 \x8D", u"Grüß\uFFFD \uFFFD",
-       "2 bytes that windows-1252 does not read are U+FFFD, the first at offset 14"},
-      {"iso-8859-15", "Thunderbird\x99", u"Thunderbird\uFFFD",
-       "a byte that iso-8859-15 does not read is U+FFFD, at offset 21"},
-      {"iso-8859-16", "Thunderbird\x99", u"Thunderbird\uFFFD",
-       "a byte that iso-8859-16 does not read is U+FFFD, at offset 21"},
-      {"windows-1251", "\xD4\xE0\xE9\xEB \x98", u"Файл \uFFFD",
-       "a byte that windows-1251 does not read is U+FFFD, at offset 15"},
-      {"EUC-JP", "\xC6\xFC\xCB\xDC \x81 \x8F\xB0\xA1\x9F", u"日本 \uFFFD 丂\uFFFD",
-       "2 bytes that EUC-JP does not read are U+FFFD, the first at offset 15"},
-      {"EUC-TW", "\xC4\xE3\xC5\xC6\x8E\xA2\xA1\xA1 \x85", u"中文乂 \uFFFD",
-       "a byte that EUC-TW does not read is U+FFFD, at offset 19"},
-      {"big5", "\xA4\xA4\xA4\xE5 \x80", u"中文 \uFFFD",
-       "a byte that big5 does not read is U+FFFD, at offset 15"},
-      {"windows-949", "\xC7\xD1\x80\xB1\xDB", u"한\uFFFD글",
-       "a byte that windows-949 does not read is U+FFFD, at offset 12"},
+      {"windows-1252", "Gr\xFC\xDF\x81 \x8D", u"Grüß\uFFFD \uFFFD", 2, 14},
+      {"iso-8859-15", "Thunderbird\x99", u"Thunderbird\uFFFD", 1, 21},
+      {"iso-8859-16", "Thunderbird\x99", u"Thunderbird\uFFFD", 1, 21},
+      {"windows-1251", "\xD4\xE0\xE9\xEB \x98", u"Файл \uFFFD", 1, 15},
+      {"EUC-JP", "\xC6\xFC\xCB\xDC \x81 \x8F\xB0\xA1\x9F", u"日本 \uFFFD 丂\uFFFD", 2, 15},
+      {"EUC-TW", "\xC4\xE3\xC5\xC6\x8E\xA2\xA1\xA1 \x85", u"中文乂 \uFFFD", 1, 19},
+      {"big5", "\xA4\xA4\xA4\xE5 \x80", u"中文 \uFFFD", 1, 15},
+      {"windows-949", "\xC7\xD1\x80\xB1\xDB", u"한\uFFFD글", 1, 12},
       // Bytes that ICU reads as code points for private use: TIS-620's and windows-874's undefined
       // ones, and 0xFF of windows-949 and of Big5. Mac Roman's Apple logo, and a character of
       // two bytes in the range that windows-949 leaves to its users, are characters.
-      {"tis-620", "\xBB\xD5 \xDB\xFC", u"ปี \uFFFD\uFFFD",
-       "2 bytes that tis-620 does not read are U+FFFD, the first at offset 13"},
-      {"windows-874", "\xBB\xD5 \xFF", u"ปี \uFFFD",
-       "a byte that windows-874 does not read is U+FFFD, at offset 13"},
-      {"windows-949", "\xC7\xD1 \xFF \xC9\xA1", u"한 \uFFFD \uE000",
-       "a byte that windows-949 does not read is U+FFFD, at offset 13"},
-      {"big5", "\xA4\xA4 \xFF", u"中 \uFFFD",
-       "a byte that big5 does not read is U+FFFD, at offset 13"},
-      {"macintosh", "\xF0 Caf\x8E", u"\uF8FF Café", ""},
+      {"tis-620", "\xBB\xD5 \xDB\xFC", u"ปี \uFFFD\uFFFD", 2, 13},
+      {"windows-874", "\xBB\xD5 \xFF", u"ปี \uFFFD", 1, 13},
+      {"windows-949", "\xC7\xD1 \xFF \xC9\xA1", u"한 \uFFFD \uE000", 1, 13},
+      {"big5", "\xA4\xA4 \xFF", u"中 \uFFFD", 1, 13},
+      {"macintosh", "\xF0 Caf\x8E", u"\uF8FF Café", 0, 0},
   };
   for (const Case& c : cases) {
     warnings.clear();
@@ -135,9 +126,16 @@ TEST(TextDecoderTest, CountsEachByteThatALegacyEncodingDoesNotRead) {
     std::u16string decoded;
     decoder.Decode(c.bytes, true, decoded);
     EXPECT_EQ(decoded, c.text) << c.encoding;
-    EXPECT_EQ(warnings, c.warning.empty() ? std::vector<std::string>{}
-                                          : std::vector<std::string>{std::string(c.warning)})
-        << c.encoding;
+    std::vector<std::string> expected;
+    if (c.unread == 1) {
+      expected.push_back(fmt::format("a byte that {} does not read is U+FFFD, at offset {}",
+                                     c.encoding, c.offset));
+    } else if (c.unread > 1) {
+      expected.push_back(
+          fmt::format("{} bytes that {} does not read are U+FFFD, the first at offset {}", c.unread,
+                      c.encoding, c.offset));
+    }
+    EXPECT_EQ(warnings, expected) << c.encoding;
   }
   SetLogHandler({});
 }
